@@ -37,9 +37,9 @@ std::vector<std::string> FolderRowsFromIndexBytes(const std::string& bytes);
 std::string CabinetDirectory(const std::string& indexPath);
 
 // The directory that holds the folder's message files, without a closing separator.
-// `ok` is false when the reference cannot be a directory of this cabinet (it would leave the
-// cabinet directory, or a basket row of an index in a root directory); the returned path then
-// names no directory, so entering it fails.
+// When the reference cannot be a directory of this cabinet (it would leave the
+// cabinet directory, or is a basket row of an index in a root directory), the result
+// names a directory that cannot exist, so entering it fails.
 std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const std::string& folderRow);
 
 }  // namespace cabinet

@@ -1,0 +1,16 @@
+// The subcommands of `quarrix`. Each takes the arguments after its name and returns the exit
+// code: 0 success (for `search`: something matched), 1 nothing matched, 2 an error or bad usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Arguments = std::vector<std::string>;
+
+int RunFolders(const Arguments& arguments);
+int RunSearch(const Arguments& arguments);
+int RunShow(const Arguments& arguments);
+
+}  // namespace cli

@@ -1,0 +1,32 @@
+#include <cstdio>
+#include <cstring>
+
+#include "cli/commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: quarrix folders INDEX\n"
+    "       quarrix search INDEX [--folder NAME]... [--american] TERM [JOIN TERM]\n"
+    "       quarrix show PATH POSITION\n"
+    "Run 'quarrix COMMAND --help' for the details of one command.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  cli::Arguments arguments(argv + 2, argv + argc);
+  if (std::strcmp(argv[1], "folders") == 0) return cli::RunFolders(arguments);
+  if (std::strcmp(argv[1], "search") == 0) return cli::RunSearch(arguments);
+  if (std::strcmp(argv[1], "show") == 0) return cli::RunShow(arguments);
+  std::fprintf(stderr, "quarrix: unknown command '%s'\n", argv[1]);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
