@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace settings {
+struct Key;
+}
+
 namespace cabinet {
 
 // Which cabinet a search dialog shows.
@@ -13,7 +17,8 @@ enum class CabinetKind { Main, Alias, Reserved, Aux };
 // "Reserved" selects Aux.
 CabinetKind CabinetKindFromWord(const std::string& word);
 
-// The name of the "Directorys" key that holds the kind's index path ("Cab", "AliasCab", ...).
+// The "Directorys" key that holds the kind's index path, and its name ("Cab", "AliasCab", ...).
+const settings::Key& IndexKey(CabinetKind kind);
 const char* IndexKeyName(CabinetKind kind);
 
 // The byte that marks a directory reference as a sibling of the cabinet directory.
@@ -41,5 +46,8 @@ std::string CabinetDirectory(const std::string& indexPath);
 // cabinet directory, or is a basket row of an index in a root directory), the result
 // names a directory that cannot exist, so entering it fails.
 std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const std::string& folderRow);
+
+// That directory: a path that no directory can have on this platform.
+extern const char kNoFolderDirectory[];
 
 }  // namespace cabinet

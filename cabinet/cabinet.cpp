@@ -1,0 +1,144 @@
+#include "cabinet/cabinet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/settings_schema.h"
+#include "platform/dosfs/dosfs.h"
+
+namespace cabinet {
+
+// Windows refuses '|' in any file name; on POSIX nothing can lie below a device file.
+#ifdef _WIN32
+const char kNoFolderDirectory[] = "|no folder directory|";
+#else
+const char kNoFolderDirectory[] = "/dev/null/no folder directory";
+#endif
+
+namespace {
+
+constexpr size_t kHeaderSize = 20;
+constexpr size_t kRecordSize = 30;
+constexpr size_t kReferenceSize = 11;
+constexpr size_t kDisplayNameSize = 19;
+constexpr size_t kBaseNameSize = 8;
+
+// The bytes of `field` up to its first zero byte, or all of them.
+std::string ZeroEnded(const char* field, size_t size) {
+  const void* zero = std::memchr(field, '\0', size);
+  return std::string(field, zero ? static_cast<const char*>(zero) - field : size);
+}
+
+// One record of `length` bytes (1 to 30; shorter only at the end of the file). A short record
+// carries only the part of the display name that is present.
+void AddRecordRow(const char* record, size_t length, std::vector<std::string>& rows) {
+  if (record[0] == '\0') return;  // empty slot
+  const std::string reference = ZeroEnded(record, std::min(length, kReferenceSize));
+  const std::string displayName =
+      length > kReferenceSize ? ZeroEnded(record + kReferenceSize, std::min(length - kReferenceSize, kDisplayNameSize))
+                              : std::string();
+  rows.push_back(MakeFolderRow(displayName, reference));
+}
+
+void AddBasketRows(std::vector<std::string>& rows) {
+  rows.push_back(MakeFolderRow("Basket - IN", std::string(1, kSiblingMarker) + "basket.in"));
+  rows.push_back(MakeFolderRow("Basket - OUT", std::string(1, kSiblingMarker) + "basket.out"));
+}
+
+// A directory name taken from the index must name a directory directly inside the directory it
+// is joined to: no separator of either kind, no drive colon, no ".." (nor a name of dots alone,
+// which DOS and our POSIX emulation read as "." or ".."), and not empty.
+bool StaysInside(const std::string& name) {
+  if (name.empty() || name.find_first_not_of('.') == std::string::npos) return false;
+  return name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+}  // namespace
+
+CabinetKind CabinetKindFromWord(const std::string& word) {
+  if (word == "Main") return CabinetKind::Main;
+  if (word == "Alias") return CabinetKind::Alias;
+  if (word == "Reserved") return CabinetKind::Reserved;
+  return CabinetKind::Aux;
+}
+
+const settings::Key& IndexKey(CabinetKind kind) {
+  switch (kind) {
+    case CabinetKind::Main:
+      return settings::kCab;
+    case CabinetKind::Alias:
+      return settings::kAliasCab;
+    case CabinetKind::Reserved:
+      return settings::kResCab;
+    case CabinetKind::Aux:
+      break;
+  }
+  return settings::kAuxCab;
+}
+
+const char* IndexKeyName(CabinetKind kind) { return IndexKey(kind).name; }
+
+std::string MakeFolderRow(const std::string& displayName, const std::string& reference) {
+  return displayName + '\t' + reference;
+}
+
+std::string FolderRowDisplayName(const std::string& row) { return row.substr(0, row.find('\t')); }
+
+IndexError ReadFolderRows(const std::string& indexPath, std::vector<std::string>& rows) {
+  rows.clear();
+  std::FILE* index = dosfs::OpenForReading(indexPath);
+  if (!index) return IndexError::CannotOpen;
+  // A file shorter than its header simply has no records: the first read finds its end.
+  if (std::fseek(index, static_cast<long>(kHeaderSize), SEEK_SET) == 0) {
+    char record[kRecordSize];
+    size_t length;
+    // A short read is the end of the file or a failed read; either ends the records.
+    while ((length = std::fread(record, 1, kRecordSize, index)) > 0) {
+      AddRecordRow(record, length, rows);
+      if (length < kRecordSize) break;
+    }
+  }
+  std::fclose(index);
+  AddBasketRows(rows);
+  return IndexError::None;
+}
+
+std::vector<std::string> FolderRowsFromIndexBytes(const std::string& bytes) {
+  std::vector<std::string> rows;
+  for (size_t at = kHeaderSize; at < bytes.size(); at += kRecordSize) {
+    AddRecordRow(bytes.data() + at, std::min(kRecordSize, bytes.size() - at), rows);
+  }
+  AddBasketRows(rows);
+  return rows;
+}
+
+std::string CabinetDirectory(const std::string& indexPath) {
+  const size_t separator = indexPath.rfind(dosfs::kSeparator);
+  return separator == std::string::npos ? indexPath : indexPath.substr(0, separator + 1);
+}
+
+std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const std::string& folderRow) {
+  const size_t tab = folderRow.find('\t');
+  const std::string reference = tab == std::string::npos ? std::string() : folderRow.substr(tab + 1);
+
+  if (!reference.empty() && reference[0] == kSiblingMarker) {
+    const std::string sibling = reference.substr(1);
+    std::string directory = cabinetDirectory;
+    if (!directory.empty() && directory.back() == dosfs::kSeparator) directory.pop_back();
+    const size_t parentEnd = directory.rfind(dosfs::kSeparator);
+    // A cabinet directory at the root of a drive (C:\) or of the file system has no parent to
+    // hold the baskets; they then have no directory rather than one beside the drive's root.
+    if (parentEnd == std::string::npos || !StaysInside(sibling)) return kNoFolderDirectory;
+    return directory.substr(0, parentEnd + 1) + sibling;
+  }
+
+  // The reference comes from the index file on disk: a name that would reach outside the
+  // cabinet directory gets no directory at all, so a search of it reports the folder missing.
+  std::string name = reference.substr(0, kBaseNameSize) + '.';
+  if (reference.size() > kBaseNameSize) name += reference.substr(kBaseNameSize);
+  if (!StaysInside(name)) return kNoFolderDirectory;
+  return cabinetDirectory + name;
+}
+
+}  // namespace cabinet
