@@ -1,12 +1,47 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "cabinet/cabinet.h"
 #include "cli/commands.h"
 
 namespace cli {
+namespace {
 
-int RunFolders(const Arguments&) {
-  std::fputs("quarrix folders: not built yet\n", stderr);
-  return 2;
+const char kUsage[] = "usage: quarrix folders INDEX\n";
+const char kHelp[] =
+    "usage: quarrix folders INDEX\n"
+    "Lists the folders of the cabinet index INDEX (a cabinet.dat), one folder row per line:\n"
+    "the display name, a tab and the directory reference, as raw bytes in index order,\n"
+    "followed by the two basket rows.\n";
+
+}  // namespace
+
+int RunFolders(const Arguments& arguments) {
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  // A lone "-" or a path beginning with "-" is taken for an option; "./-name" reaches such a file.
+  if (arguments.size() != 1 || arguments[0].empty() || arguments[0][0] == '-') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string& indexPath = arguments[0];
+  std::vector<std::string> rows;
+  if (cabinet::ReadFolderRows(indexPath, rows) == cabinet::IndexError::CannotOpen) {
+    std::fprintf(stderr, "quarrix folders: cannot open the cabinet index '%s'\n", indexPath.c_str());
+    return 2;
+  }
+  for (const std::string& row : rows) {
+    std::fwrite(row.data(), 1, row.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("quarrix folders: cannot write the folder rows\n", stderr);
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace cli

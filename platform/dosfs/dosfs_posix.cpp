@@ -81,6 +81,15 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
   return true;
 }
 
-std::FILE* OpenForReading(const std::string& path) { return std::fopen(NativePath(path).c_str(), "rb"); }
+// POSIX opens a directory for reading and fails only at the first read; DOS refuses to open it.
+std::FILE* OpenForReading(const std::string& path) {
+  std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+  struct stat info;
+  if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
 
 }  // namespace dosfs

@@ -34,6 +34,7 @@ TEST_F(DosFsTest, ComponentsMatchWithoutCaseAndATrailingDotIsIgnored) {
   ASSERT_NE(file, nullptr);
   std::fclose(file);
   EXPECT_EQ(dosfs::OpenForReading(Path("CAB/OLDS./MSG1")), nullptr);
+  EXPECT_EQ(dosfs::OpenForReading(Path("CAB/NEWS.")), nullptr) << "a directory is not a file to read";
 }
 
 TEST_F(DosFsTest, EnumerationListsNormalFilesOnly) {

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cabinet/cabinet.h"
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const std::string kBasketIn = "Basket - IN\t\xAC" "basket.in";
+const std::string kBasketOut = "Basket - OUT\t\xAC" "basket.out";
+
+std::string Header() { return fixtures::CabinetIndexBytes({}); }
+
+// One raw record of exactly `size` bytes: `reference` in bytes 0-10 and `displayName` from 11,
+// the rest zero, so a field can be made to fill its bytes with no zero after it.
+std::string Record(const std::string& reference, const std::string& displayName, size_t size = 30) {
+  std::string record = reference;
+  record.resize(11, '\0');
+  record += displayName;
+  record.resize(size, '\0');
+  return record;
+}
+
+Rows WithBaskets(Rows rows) {
+  rows.push_back(kBasketIn);
+  rows.push_back(kBasketOut);
+  return rows;
+}
+
+struct IndexCase {
+  const char* name;
+  std::string bytes;
+  Rows rows;  // before the two basket rows
+};
+
+std::vector<IndexCase> IndexCases() {
+  return {
+      {"no file header at all", "", {}},
+      {"shorter than its header", Header().substr(0, 12), {}},
+      {"only the header", Header(), {}},
+      {"records in index order", fixtures::CabinetIndexBytes({{"NEWS", "Newsletters"}, {"FOLDER01ABC", "Club Meetings"}}),
+       {"Newsletters\tNEWS", "Club Meetings\tFOLDER01ABC"}},
+      {"an empty slot yields no row, whatever its name",
+       fixtures::CabinetIndexBytes({{"", "Deleted Folder"}, {"NEWS", "News"}}), {"News\tNEWS"}},
+      {"a field ends at its first zero byte", Header() + Record(std::string("AB\0CD", 5), std::string("Tri\0ps", 6)),
+       {"Tri\tAB"}},
+      {"a full reference and a full name are taken whole",
+       Header() + Record("FOLDER01ABC", "Photography Society"), {"Photography Society\tFOLDER01ABC"}},
+      {"bytes are kept as they are", Header() + Record("CAF\xC9", "Caf\xE9 \xACtalk\t!"),
+       {"Caf\xE9 \xACtalk\t!\tCAF\xC9"}},
+      {"a short last record inside the name", Header() + Record("FOLDER01ABC", "Holidays", 15),
+       {"Holi\tFOLDER01ABC"}},
+      {"a short last record inside the reference", Header() + Record("FOLDER01ABC", "Holidays", 4), {"\tFOLD"}},
+      // The bytes of the record before must not show through the missing part of a short one.
+      {"a short record after a full one",
+       Header() + Record("TRAVEL", "Travel Plans") + Record("NOTES", "", 5), {"Travel Plans\tTRAVEL", "\tNOTES"}},
+      {"a short last record that is an empty slot", Header() + Record("NEWS", "News") + Record("", "Old", 20),
+       {"News\tNEWS"}},
+  };
+}
+
+TEST(CabinetIndexTest, RowsFromIndexBytesFollowTheRecords) {
+  for (const IndexCase& c : IndexCases()) {
+    EXPECT_EQ(cabinet::FolderRowsFromIndexBytes(c.bytes), WithBaskets(c.rows)) << c.name;
+  }
+}
+
+class CabinetIndexFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("quarrix-cabinet-index-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
+  std::filesystem::path root_;
+};
+
+TEST_F(CabinetIndexFileTest, RowsFromAFileMatchRowsFromItsBytes) {
+  for (const IndexCase& c : IndexCases()) {
+    ASSERT_TRUE(fixtures::WriteBytes(Path("cabinet.dat"), c.bytes));
+    Rows rows;
+    EXPECT_EQ(cabinet::ReadFolderRows(Path("cabinet.dat"), rows), cabinet::IndexError::None) << c.name;
+    EXPECT_EQ(rows, WithBaskets(c.rows)) << c.name;
+  }
+}
+
+TEST_F(CabinetIndexFileTest, TheIndexPathIsADosPath) {
+  ASSERT_TRUE(fixtures::WriteBytes(Path("Client/Cab/cabinet.dat"), fixtures::CabinetIndexBytes({{"NEWS", "News"}})));
+  Rows rows;
+  EXPECT_EQ(cabinet::ReadFolderRows(Path("CLIENT/CAB./CABINET.DAT"), rows), cabinet::IndexError::None);
+  EXPECT_EQ(rows, WithBaskets({"News\tNEWS"}));
+}
+
+TEST_F(CabinetIndexFileTest, AnIndexThatCannotBeOpenedLeavesNoRows) {
+  std::filesystem::create_directories(root_ / "directory.dat");
+  for (const char* path : {"missing.dat", "default", "directory.dat", "missing/cabinet.dat"}) {
+    Rows rows{"left over"};
+    EXPECT_EQ(cabinet::ReadFolderRows(Path(path), rows), cabinet::IndexError::CannotOpen) << path;
+    EXPECT_TRUE(rows.empty()) << path;
+  }
+}
+
+TEST(FolderRowTest, RowIsNameTabReferenceAndItsNameEndsAtTheFirstTab) {
+  EXPECT_EQ(cabinet::MakeFolderRow("Club Meetings", "FOLDER01ABC"), "Club Meetings\tFOLDER01ABC");
+  EXPECT_EQ(cabinet::FolderRowDisplayName("Club Meetings\tFOLDER01ABC"), "Club Meetings");
+  EXPECT_EQ(cabinet::FolderRowDisplayName(kBasketIn), "Basket - IN");
+  EXPECT_EQ(cabinet::FolderRowDisplayName("\tNOTES"), "");
+  EXPECT_EQ(cabinet::FolderRowDisplayName("No tab"), "No tab");
+}
+
+TEST(CabinetKindTest, TheStoredWordIsComparedExactly) {
+  struct Case {
+    const char* word;
+    cabinet::CabinetKind kind;
+    const char* key;
+  } cases[] = {
+      {"Main", cabinet::CabinetKind::Main, "Cab"},
+      {"Alias", cabinet::CabinetKind::Alias, "AliasCab"},
+      {"Reserved", cabinet::CabinetKind::Reserved, "ResCab"},
+      {"Aux", cabinet::CabinetKind::Aux, "AuxCab"},
+      {"main", cabinet::CabinetKind::Aux, "AuxCab"},
+      {"Mainframe", cabinet::CabinetKind::Aux, "AuxCab"},
+      {"Main ", cabinet::CabinetKind::Aux, "AuxCab"},
+      {"", cabinet::CabinetKind::Aux, "AuxCab"},
+  };
+  for (const Case& c : cases) {
+    const cabinet::CabinetKind kind = cabinet::CabinetKindFromWord(c.word);
+    EXPECT_EQ(kind, c.kind) << '"' << c.word << '"';
+    EXPECT_STREQ(cabinet::IndexKeyName(kind), c.key) << '"' << c.word << '"';
+  }
+}
+
+}  // namespace
