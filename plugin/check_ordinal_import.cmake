@@ -1,0 +1,21 @@
+# cmake -DOBJDUMP=... -DPROGRAM=... -P check_ordinal_import.cmake
+# Fails unless PROGRAM's import table holds KOBALTX1.DLL with exactly one entry, ordinal 2.
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump -p ${PROGRAM} failed (${rc})")
+endif()
+# objdump lists each DLL as "DLL Name: X" followed by its entries, up to an empty line.
+string(REGEX MATCH "DLL Name: KOBALTX1\\.DLL\n[^\n]*\n(([^\n]+\n)*)" block "${dump}")
+if(NOT block)
+  message(FATAL_ERROR "${PROGRAM} does not import KOBALTX1.DLL")
+endif()
+set(entries "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "[^\n]+" lines "${entries}")
+list(LENGTH lines count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one import from KOBALTX1.DLL, found ${count}:\n${entries}")
+endif()
+if(NOT entries MATCHES "8000000000000002")
+  message(FATAL_ERROR "the import from KOBALTX1.DLL is not ordinal 2:\n${entries}")
+endif()
+message(STATUS "${PROGRAM}: KOBALTX1.DLL imported by ordinal 2")
