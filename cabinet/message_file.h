@@ -1,0 +1,158 @@
+// Message files: recognition, the four read primitives and where every field lies.
+//
+// A message file is read whole into memory (MessageFileBuffer, one buffer reused from file to
+// file) and then read through a MessageStream over those bytes. Every layout of a message file
+// lives in this header's Locate* functions; the matcher, the search run and the message reader
+// all locate fields through them.
+//
+// Typical use:
+//   cabinet::MessageFileBuffer buffer;                 // keep it for the next file
+//   buffer.Read(file);                                 // file opened with dosfs::OpenForReading
+//   cabinet::MessageStream stream = buffer.Stream();
+//   if (std::optional<int> type = cabinet::RecognizeMessageFile(stream)) {
+//     cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+//     if (*type == cabinet::kThreadRecordType) {
+//       std::size_t at = cabinet::FirstThreadRecord(stream);
+//       while (at < stream.Size()) {                   // message n is the n-th step, from 1
+//         cabinet::ThreadRecordFields message = cabinet::LocateThreadRecord(stream, at);
+//         ...
+//         at = message.next;                           // always beyond `at`
+//       }
+//     }
+//   }
+//
+// Damaged files. Files come from disk and may be cut short or hold nonsense lengths. Nothing
+// here reads outside the bytes of the file, and every step of a thread walk moves forward:
+// - A position beyond the end of the file is the end of the file.
+// - A number that is not wholly present before the end reads as 0; the stream is then at the end.
+// - A counted string whose length byte has the high bit set (negative when read signed) reads
+//   as the empty string; only the length byte is consumed.
+// - A 16-bit block length with the high bit set cannot be stepped over backwards: the block is
+//   taken to reach the end of the file.
+// - A thread message record whose W is too small to hold its fixed fields and its text length
+//   (below kThreadRecordMinimumW), or whose text length T is negative, reaches the end of the
+//   file: its dates and strings are read as far as they lie in the file, its text is not
+//   located, and the walk ends after it. A T beyond the end gives the bytes present.
+// Strings and texts are views into the buffer: valid while the buffer holds this file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace cabinet {
+
+inline constexpr char kMessageSignature[] = "VIS000";
+inline constexpr int kThreadRecordType = 3;
+// W counts the record's bytes after itself; 29 bytes of fixed fields and the 2-byte text
+// length need at least this much.
+inline constexpr int kThreadRecordMinimumW = 31;
+
+// The input stream over the bytes of one message file: absolute and relative positioning, the
+// current position, the end of file. Positions never leave [0, Size()].
+class MessageStream {
+ public:
+  MessageStream() = default;
+  MessageStream(const char* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::size_t Position() const { return position_; }
+  std::size_t Size() const { return size_; }
+  bool AtEnd() const { return position_ >= size_; }
+  const char* Data() const { return data_; }
+
+  // Absolute positioning; beyond the end is the end.
+  void Seek(std::size_t position) { position_ = position < size_ ? position : size_; }
+  // Relative positioning, held within the file.
+  void Move(std::int64_t count);
+  // The next `count` bytes, fewer when the file ends first; the stream moves past them.
+  std::string_view Take(std::size_t count);
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+};
+
+// One buffer for the message files of a whole search: each Read replaces its contents and the
+// storage is kept, so memory stays at the size of the largest file read.
+class MessageFileBuffer {
+ public:
+  // Reads `file` from its current position to its end. A read error ends the bytes there, as
+  // if the file were cut short at that point.
+  void Read(std::FILE* file);
+  MessageStream Stream() const { return MessageStream(bytes_.data(), size_); }
+
+ private:
+  std::vector<char> bytes_;
+  std::size_t size_ = 0;
+};
+
+// Length byte n (signed), then at most n characters; a line feed among them ends the string
+// early and stays unread.
+std::string_view ReadCountedString(MessageStream& stream);
+std::int8_t ReadByte(MessageStream& stream);
+std::int16_t ReadWord(MessageStream& stream);  // little-endian
+std::int32_t ReadLong(MessageStream& stream);  // little-endian
+// Reads a 16-bit length with ReadWord and moves forward by it (to the end when negative).
+void StepOverBlock(MessageStream& stream);
+
+// The `RecordType` (the signed byte at offset 9) when the file begins "VIS000", case included;
+// std::nullopt when it does not or is shorter.
+std::optional<int> RecognizeMessageFile(MessageStream& stream);
+
+// Day of the month, month, year minus 1970, each a signed byte. Day 0: no date.
+struct MessageDate {
+  std::int8_t day = 0;
+  std::int8_t month = 0;
+  std::int8_t year = 0;
+  bool Present() const { return day != 0; }
+};
+
+// A field of one message: `located` is false when the record type does not carry it, or for a
+// message text whose length is zero or less.
+struct FieldText {
+  bool located = false;
+  std::string_view text;
+};
+
+// The fields of a whole message file, by its record type.
+struct MessageFields {
+  int recordType = 0;
+  MessageDate sent;      // offset 13
+  MessageDate received;  // offset 19
+  std::string_view subject;       // S1 at 26; in a thread file, of every message in it
+  std::string_view secondHeader;  // S2: the author's name, or a string of the whole thread
+  FieldText authorName;           // S2 in types 1, 2, 5, 6
+  FieldText authorAddress;        // S3 in types 1, 2, 5, 6
+  FieldText recipientName;        // block 2 in types 1, 2
+  FieldText recipientAddress;
+  FieldText text;  // types 1, 2: after block 3; 5: after block 1; 6: after block 2, 32-bit length
+};
+// The stream's position afterwards is not specified. A thread file's per-message fields are
+// in its records (LocateThreadRecord); here they are not located.
+MessageFields LocateMessageFields(MessageStream& stream);
+
+// Where the first message record of a thread file lies (after blocks 1 and 2). It is the end
+// of the file when the thread holds no messages.
+std::size_t FirstThreadRecord(MessageStream& stream);
+
+// One message record of a thread file.
+struct ThreadRecordFields {
+  std::size_t start = 0;  // M
+  std::size_t next = 0;   // M + W + 2 + T, or the end of the file; always beyond `start`
+  MessageDate sent;       // M + 22
+  MessageDate received;   // M + 28
+  std::string_view authorName;  // the four counted strings at M + 31
+  std::string_view authorAddress;
+  std::string_view recipientName;
+  std::string_view recipientAddress;
+  FieldText text;  // T bytes at M + W + 2
+};
+// Locates the record at `start` (a position before the end of the file) and leaves the stream
+// at `next`.
+ThreadRecordFields LocateThreadRecord(MessageStream& stream, std::size_t start);
+
+}  // namespace cabinet

@@ -1,0 +1,388 @@
+#include "cabinet/message_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using cabinet::MessageStream;
+
+MessageStream StreamOver(const std::string& bytes) { return MessageStream(bytes.data(), bytes.size()); }
+
+std::string Word(int value) {
+  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+TEST(ReadPrimitives, SignedWidthsLittleEndian) {
+  const std::string bytes("\xFE" "\x34\x12" "\xFF\xFF" "\x78\x56\x34\x12" "\x00\x00\x00\x80", 13);
+  MessageStream stream = StreamOver(bytes);
+  EXPECT_EQ(cabinet::ReadByte(stream), -2);
+  EXPECT_EQ(cabinet::ReadWord(stream), 0x1234);
+  EXPECT_EQ(cabinet::ReadWord(stream), -1);
+  EXPECT_EQ(cabinet::ReadLong(stream), 0x12345678);
+  EXPECT_EQ(cabinet::ReadLong(stream), INT32_MIN);
+  EXPECT_TRUE(stream.AtEnd());
+}
+
+TEST(ReadPrimitives, NumberCutShortReadsZeroAndLeavesTheStreamAtTheEnd) {
+  const std::string bytes = "\x01\x02\x03";
+  MessageStream stream = StreamOver(bytes);
+  stream.Seek(1);
+  EXPECT_EQ(cabinet::ReadLong(stream), 0);
+  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(cabinet::ReadByte(stream), 0);
+  EXPECT_EQ(stream.Position(), 3u);
+}
+
+struct CountedCase {
+  const char* name;
+  std::string bytes;
+  std::string expected;
+  std::size_t positionAfter;
+};
+
+class CountedStringTest : public testing::TestWithParam<CountedCase> {};
+
+TEST_P(CountedStringTest, ReadsAsLaidDown) {
+  const CountedCase& c = GetParam();
+  MessageStream stream = StreamOver(c.bytes);
+  EXPECT_EQ(cabinet::ReadCountedString(stream), c.expected);
+  EXPECT_EQ(stream.Position(), c.positionAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountedStringTest,
+    testing::Values(CountedCase{"plain", std::string("\x05helloX"), "hello", 6},
+                    CountedCase{"empty_consumes_one_byte", std::string("\x00rest", 5), "", 1},
+                    CountedCase{"line_feed_ends_early_and_stays", std::string("\x05he\nlo"), "he", 3},
+                    CountedCase{"line_feed_first", std::string("\x03\nab"), "", 1},
+                    CountedCase{"zero_byte_kept", std::string("\x03" "a\0b", 4), std::string("a\0b", 3), 4},
+                    CountedCase{"cut_short_gives_what_is_there", std::string("\x09" "abc"), "abc", 4},
+                    CountedCase{"high_bit_length_is_empty", std::string("\x85" "abcdef"), "", 1},
+                    CountedCase{"nothing_left", std::string(), "", 0}),
+    [](const testing::TestParamInfo<CountedCase>& info) { return info.param.name; });
+
+TEST(ReadPrimitives, StepOverBlockWithHighBitLengthGoesToTheEnd) {
+  const std::string bytes = Word(0x8000) + std::string(10, 'x');
+  MessageStream stream = StreamOver(bytes);
+  cabinet::StepOverBlock(stream);
+  EXPECT_TRUE(stream.AtEnd());
+}
+
+TEST(ReadPrimitives, PositioningStaysInsideTheFile) {
+  const std::string bytes(10, 'x');
+  MessageStream stream = StreamOver(bytes);
+  stream.Seek(100);
+  EXPECT_EQ(stream.Position(), 10u);
+  stream.Move(-4);
+  EXPECT_EQ(stream.Position(), 6u);
+  stream.Move(-100);
+  EXPECT_EQ(stream.Position(), 0u);
+  stream.Move(INT64_MIN);
+  EXPECT_EQ(stream.Position(), 0u);
+  stream.Move(INT64_MAX);
+  EXPECT_EQ(stream.Position(), 10u);
+  EXPECT_EQ(stream.Take(5).size(), 0u);
+}
+
+TEST(Recognition, SignatureDecides) {
+  struct Case {
+    std::string bytes;
+    std::optional<int> type;
+  } cases[] = {
+      {std::string("VIS000\0\0\0\x01", 10), 1},
+      {std::string("VIS000\0\0\0\x03", 10), 3},
+      {std::string("VIS000\0\0\0\x00", 10), 0},
+      {std::string("VIS000\0\0\0\x07", 10), 7},
+      {std::string("VIS000\0\0\0\xFF", 10), -1},
+      {std::string("VIS000"), 0},  // no type byte: reads as 0
+      {std::string("vis000\0\0\0\x01", 10), std::nullopt},
+      {std::string("VIS001\0\0\0\x01", 10), std::nullopt},
+      {std::string("VIS00"), std::nullopt},
+      {std::string("VIS\n00\0\0\0\x01", 10), std::nullopt},
+      {std::string(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MessageStream stream = StreamOver(c.bytes);
+    EXPECT_EQ(cabinet::RecognizeMessageFile(stream), c.type) << testing::PrintToString(c.bytes);
+  }
+}
+
+fixtures::Message SampleMessage(int type) {
+  fixtures::Message message;
+  message.recordType = type;
+  message.sent = {4, 3, 1996};
+  message.received = {5, 3, 1996};
+  message.subject = "Subject line";
+  message.authorName = "Ann Author";
+  message.authorAddress = "ann@example";
+  message.recipientName = "Rob Recipient";
+  message.recipientAddress = "rob@example";
+  message.text = "The text\r\nof the message.";
+  return message;
+}
+
+struct FieldExpectation {
+  int type;
+  bool author;
+  bool recipient;
+  bool text;
+};
+
+TEST(LocateMessageFields, EachRecordTypeCarriesItsFields) {
+  const FieldExpectation expectations[] = {
+      {1, true, true, true}, {2, true, true, true}, {4, false, false, false},
+      {5, true, false, true}, {6, true, false, true}, {0, false, false, false},
+      {9, false, false, false},
+  };
+  for (const FieldExpectation& e : expectations) {
+    SCOPED_TRACE(e.type);
+    const fixtures::Message message = SampleMessage(e.type);
+    const std::string bytes = fixtures::MessageFileBytes(message);
+    MessageStream stream = StreamOver(bytes);
+    cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+    EXPECT_EQ(fields.recordType, e.type);
+    EXPECT_EQ(fields.subject, "Subject line");
+    EXPECT_EQ(fields.sent.day, 4);
+    EXPECT_EQ(fields.sent.month, 3);
+    EXPECT_EQ(fields.sent.year, 26);
+    EXPECT_EQ(fields.received.day, 5);
+    EXPECT_EQ(fields.authorName.located, e.author);
+    EXPECT_EQ(fields.authorAddress.located, e.author);
+    if (e.author) {
+      EXPECT_EQ(fields.secondHeader, "Ann Author");
+      EXPECT_EQ(fields.authorName.text, "Ann Author");
+      EXPECT_EQ(fields.authorAddress.text, "ann@example");
+    }
+    EXPECT_EQ(fields.recipientName.located, e.recipient);
+    EXPECT_EQ(fields.recipientAddress.located, e.recipient);
+    if (e.recipient) {
+      EXPECT_EQ(fields.recipientName.text, "Rob Recipient");
+      EXPECT_EQ(fields.recipientAddress.text, "rob@example");
+    }
+    EXPECT_EQ(fields.text.located, e.text);
+    if (e.text) {
+      EXPECT_EQ(fields.text.text, message.text);
+    }
+  }
+}
+
+TEST(LocateMessageFields, TypeFiveTextIsEverythingAfterBlockOne) {
+  fixtures::Message message = SampleMessage(5);
+  message.text = std::string("\x05\x00VIS000 anything\n\0", 19);
+  const std::string bytes = fixtures::MessageFileBytes(message);
+  MessageStream stream = StreamOver(bytes);
+  EXPECT_EQ(cabinet::LocateMessageFields(stream).text.text, message.text);
+}
+
+TEST(LocateMessageFields, EmptyTextIsNotLocated) {
+  for (int type : {1, 5, 6}) {
+    fixtures::Message message = SampleMessage(type);
+    message.text.clear();
+    const std::string bytes = fixtures::MessageFileBytes(message);
+    MessageStream stream = StreamOver(bytes);
+    EXPECT_FALSE(cabinet::LocateMessageFields(stream).text.located) << type;
+  }
+}
+
+TEST(LocateMessageFields, TypeSixLengthBeyondTheEndGivesWhatIsThere) {
+  fixtures::Message message = SampleMessage(6);
+  std::string bytes = fixtures::MessageFileBytes(message);
+  const std::size_t lengthAt = bytes.size() - message.text.size() - 4;
+  bytes[lengthAt + 2] = 0x01;  // + 65536
+  MessageStream stream = StreamOver(bytes);
+  cabinet::FieldText text = cabinet::LocateMessageFields(stream).text;
+  EXPECT_TRUE(text.located);
+  EXPECT_EQ(text.text, message.text);
+  bytes[lengthAt + 3] = '\x80';  // negative
+  stream = StreamOver(bytes);
+  EXPECT_FALSE(cabinet::LocateMessageFields(stream).text.located);
+}
+
+TEST(LocateMessageFields, SubjectWithLineFeedStopsAndTheNextStringStartsAtIt) {
+  fixtures::Message message = SampleMessage(1);
+  message.subject = "ab\ncd";
+  const std::string bytes = fixtures::MessageFileBytes(message);
+  MessageStream stream = StreamOver(bytes);
+  cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  EXPECT_EQ(fields.subject, "ab");
+  // The next string's length byte is the line feed itself (10); its characters "cd" end before
+  // the next line feed, which is S2's own length byte (10 for "Ann Author").
+  EXPECT_EQ(fields.secondHeader, "cd");
+}
+
+TEST(LocateMessageFields, FileCutShortAnywhereStaysInside) {
+  const std::string whole = fixtures::MessageFileBytes(SampleMessage(1));
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    const std::string cut = whole.substr(0, length);
+    MessageStream stream = StreamOver(cut);
+    cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+    const char* begin = cut.data();
+    const char* end = begin + cut.size();
+    for (std::string_view view : {fields.subject, fields.secondHeader, fields.recipientName.text,
+                                  fields.recipientAddress.text, fields.text.text}) {
+      if (view.empty()) continue;
+      EXPECT_GE(view.data(), begin);
+      EXPECT_LE(view.data() + view.size(), end);
+    }
+    if (length == whole.size()) {
+      EXPECT_EQ(fields.recipientAddress.text, "rob@example");
+    }
+  }
+}
+
+std::vector<fixtures::ThreadMessage> ThreeMessages() {
+  std::vector<fixtures::ThreadMessage> messages(3);
+  for (int i = 0; i < 3; ++i) {
+    messages[i].sent = {10 + i, 2, 1995};
+    messages[i].received = {i == 1 ? 0 : 20 + i, 2, 1995};
+    messages[i].authorName = "author" + std::to_string(i + 1);
+    messages[i].authorAddress = "aaddr" + std::to_string(i + 1);
+    messages[i].recipientName = "recip" + std::to_string(i + 1);
+    messages[i].recipientAddress = "raddr" + std::to_string(i + 1);
+    messages[i].text = "text of message " + std::to_string(i + 1);
+  }
+  return messages;
+}
+
+std::string ThreadBytes(const std::vector<fixtures::ThreadMessage>& messages) {
+  fixtures::Message thread;
+  thread.subject = "Thread subject";
+  thread.authorName = "Whole thread";
+  thread.sent = {1, 1, 1995};
+  return fixtures::ThreadFileBytes(thread, messages);
+}
+
+TEST(ThreadRecords, WalkLocatesEveryMessageInOrder) {
+  const std::vector<fixtures::ThreadMessage> messages = ThreeMessages();
+  const std::string bytes = ThreadBytes(messages);
+  MessageStream stream = StreamOver(bytes);
+  cabinet::MessageFields header = cabinet::LocateMessageFields(stream);
+  EXPECT_EQ(header.recordType, 3);
+  EXPECT_EQ(header.subject, "Thread subject");
+  EXPECT_EQ(header.secondHeader, "Whole thread");
+  EXPECT_FALSE(header.authorName.located);
+  EXPECT_FALSE(header.text.located);
+
+  std::size_t at = cabinet::FirstThreadRecord(stream);
+  for (const fixtures::ThreadMessage& expected : messages) {
+    ASSERT_LT(at, bytes.size());
+    cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+    EXPECT_EQ(record.start, at);
+    EXPECT_EQ(stream.Position(), record.next);
+    EXPECT_EQ(record.sent.day, expected.sent.day);
+    EXPECT_EQ(record.received.day, expected.received.day);
+    EXPECT_EQ(record.authorName, expected.authorName);
+    EXPECT_EQ(record.authorAddress, expected.authorAddress);
+    EXPECT_EQ(record.recipientName, expected.recipientName);
+    EXPECT_EQ(record.recipientAddress, expected.recipientAddress);
+    EXPECT_TRUE(record.text.located);
+    EXPECT_EQ(record.text.text, expected.text);
+    at = record.next;
+  }
+  EXPECT_EQ(at, bytes.size());
+}
+
+TEST(ThreadRecords, ThreadEndingAfterBlockTwoHoldsNoMessages) {
+  const std::string bytes = ThreadBytes({});
+  MessageStream stream = StreamOver(bytes);
+  EXPECT_EQ(cabinet::FirstThreadRecord(stream), bytes.size());
+}
+
+TEST(ThreadRecords, DamagedRecordsReachTheEndOfTheFile) {
+  const std::string bytes = ThreadBytes(ThreeMessages());
+  MessageStream probe = StreamOver(bytes);
+  const std::size_t first = cabinet::FirstThreadRecord(probe);
+  struct Case {
+    const char* name;
+    std::size_t offset;  // within the first record
+    std::string value;
+    bool textLocated;
+  } cases[] = {
+      {"negative_w", 0, Word(0x8001), false},
+      {"w_below_the_fixed_fields", 0, Word(30), false},
+      {"w_zero", 0, Word(0), false},
+      {"w_beyond_the_end", 0, Word(0x7FFF), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = bytes;
+    damaged.replace(first + c.offset, c.value.size(), c.value);
+    MessageStream stream = StreamOver(damaged);
+    cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, first);
+    EXPECT_EQ(record.next, damaged.size());
+    EXPECT_EQ(record.text.located, c.textLocated);
+    EXPECT_EQ(record.authorName, "author1");
+  }
+}
+
+TEST(ThreadRecords, TextLengthNegativeOrBeyondTheEnd) {
+  std::vector<fixtures::ThreadMessage> messages = ThreeMessages();
+  messages.resize(1);
+  const std::string bytes = ThreadBytes(messages);
+  const std::size_t lengthAt = bytes.size() - messages[0].text.size() - 2;
+  MessageStream probe = StreamOver(bytes);
+  const std::size_t first = cabinet::FirstThreadRecord(probe);
+
+  std::string negative = bytes;
+  negative.replace(lengthAt, 2, Word(0xFFFE));
+  MessageStream stream = StreamOver(negative);
+  cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, first);
+  EXPECT_FALSE(record.text.located);
+  EXPECT_EQ(record.next, negative.size());
+
+  std::string beyond = bytes;
+  beyond.replace(lengthAt, 2, Word(0x7000));
+  stream = StreamOver(beyond);
+  record = cabinet::LocateThreadRecord(stream, first);
+  EXPECT_EQ(record.text.text, messages[0].text);
+  EXPECT_EQ(record.next, beyond.size());
+
+  std::string zero = bytes.substr(0, lengthAt) + Word(0);
+  stream = StreamOver(zero);
+  record = cabinet::LocateThreadRecord(stream, first);
+  EXPECT_FALSE(record.text.located);
+  EXPECT_EQ(record.next, zero.size());
+}
+
+TEST(ThreadRecords, EveryCutOfAThreadFileWalksForwardToItsEnd) {
+  const std::string whole = ThreadBytes(ThreeMessages());
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    const std::string cut = whole.substr(0, length);
+    MessageStream stream = StreamOver(cut);
+    std::size_t at = cabinet::FirstThreadRecord(stream);
+    int steps = 0;
+    while (at < cut.size()) {
+      cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+      ASSERT_GT(record.next, at);
+      ASSERT_LE(record.next, cut.size());
+      at = record.next;
+      ++steps;
+    }
+    EXPECT_LE(steps, 3);
+    if (length == whole.size()) {
+      EXPECT_EQ(steps, 3);
+    }
+  }
+}
+
+TEST(MessageFileBuffer, ReadsWholeFilesAndIsReused) {
+  const std::string big(200000, 'b');
+  const std::string small = "VIS000";
+  cabinet::MessageFileBuffer buffer;
+  for (const std::string* content : {&big, &small}) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(content->data(), 1, content->size(), file);
+    std::rewind(file);
+    buffer.Read(file);
+    std::fclose(file);
+    MessageStream stream = buffer.Stream();
+    EXPECT_EQ(std::string(stream.Data(), stream.Size()), *content);
+  }
+}
+
+}  // namespace
