@@ -1,0 +1,202 @@
+#include "viewer/message_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+class MessageReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("quarrix-reader-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (root_ / name).string();
+    EXPECT_TRUE(fixtures::WriteBytes(path, bytes));
+    return path;
+  }
+  // Three messages, each with its own author, recipient, dates and text.
+  std::string WriteThread() {
+    fixtures::Message thread;
+    thread.subject = "Club news";
+    thread.authorName = "Club Meetings";
+    thread.sent = {1, 1, 1996};
+    std::vector<fixtures::ThreadMessage> messages;
+    for (int n = 1; n <= 3; ++n) {
+      fixtures::ThreadMessage message;
+      message.sent = {n, 2, 1996};
+      if (n != 2) message.received = {n + 10, 2, 1996};
+      message.authorName = "Author " + std::to_string(n);
+      message.authorAddress = "author" + std::to_string(n) + "@host";
+      message.recipientName = "Reader " + std::to_string(n);
+      message.recipientAddress = "reader" + std::to_string(n) + "@host";
+      message.text = "Text of message " + std::to_string(n) + "\n";
+      messages.push_back(message);
+    }
+    return Write("THREAD01.VIS", fixtures::ThreadFileBytes(thread, messages));
+  }
+  std::filesystem::path root_;
+};
+
+struct SingleCase {
+  int recordType;
+  const char* author;
+  const char* recipient;
+  const char* text;
+};
+
+class SingleMessageTest : public MessageReaderTest, public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(SingleMessageTest, TakesTheFieldsItsRecordTypeCarries) {
+  fixtures::Message message;
+  message.recordType = GetParam().recordType;
+  message.sent = {4, 3, 1996};
+  message.received = {5, 3, 1996};
+  message.subject = "Quarterly figures";
+  message.authorName = "Bo Ray";
+  message.authorAddress = "bo@host";
+  message.recipientName = "Ann Lee";
+  message.recipientAddress = "ann@host";
+  message.text = "Line one\r\nline @btwo\n";
+  const std::string path = Write("MSG00042.VIS", fixtures::MessageFileBytes(message));
+
+  viewer::MessageView view;
+  ASSERT_EQ(viewer::ReadMessage(path, 0, view), viewer::ReadMessageError::None);
+  EXPECT_EQ(view.subject, "Quarterly figures");
+  EXPECT_EQ(view.author, GetParam().author);
+  EXPECT_EQ(view.recipient, GetParam().recipient);
+  EXPECT_EQ(view.text, GetParam().text);
+  EXPECT_EQ(view.messageId, "MSG00042.VIS");
+  EXPECT_EQ(viewer::DateText(view.sent, true), "04/03/1996");
+  EXPECT_EQ(viewer::DateText(view.received, true), "05/03/1996");
+  EXPECT_EQ(view.position, 0);
+  EXPECT_EQ(view.nextPosition, 0);
+  EXPECT_EQ(view.prevPosition, 0);
+  EXPECT_EQ(viewer::PlaceText(view), "Single message");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordTypes, SingleMessageTest,
+    ::testing::Values(SingleCase{1, "Bo Ray\r\nbo@host", "Ann Lee\r\nann@host", "Line one\r\nline @btwo\n"},
+                      SingleCase{2, "Bo Ray\r\nbo@host", "Ann Lee\r\nann@host", "Line one\r\nline @btwo\n"},
+                      SingleCase{4, "", "", ""},
+                      SingleCase{5, "Bo Ray\r\nbo@host", "", "Line one\r\nline @btwo\n"},
+                      SingleCase{6, "Bo Ray\r\nbo@host", "", "Line one\r\nline @btwo\n"},
+                      SingleCase{9, "", "", ""}),
+    [](const ::testing::TestParamInfo<SingleCase>& info) { return "Type" + std::to_string(info.param.recordType); });
+
+TEST_F(MessageReaderTest, TheSubjectIsCutTo89Characters) {
+  fixtures::Message message;
+  message.subject = std::string(100, 's');
+  viewer::MessageView view;
+  ASSERT_EQ(viewer::ReadMessage(Write("LONG.VIS", fixtures::MessageFileBytes(message)), 0, view),
+            viewer::ReadMessageError::None);
+  EXPECT_EQ(view.subject, std::string(89, 's'));
+}
+
+struct ThreadCase {
+  int position;
+  int next;
+  int prev;
+};
+
+class ThreadMessageTest : public MessageReaderTest, public ::testing::WithParamInterface<ThreadCase> {};
+
+TEST_P(ThreadMessageTest, TakesTheNthRecordAndItsNeighbours) {
+  const int n = GetParam().position;
+  viewer::MessageView view;
+  ASSERT_EQ(viewer::ReadMessage(WriteThread(), static_cast<std::int16_t>(n), view), viewer::ReadMessageError::None);
+  const std::string number = std::to_string(n);
+  EXPECT_EQ(view.subject, "Club news");
+  EXPECT_EQ(view.author, "Author " + number + "\r\nauthor" + number + "@host");
+  EXPECT_EQ(view.recipient, "Reader " + number + "\r\nreader" + number + "@host");
+  EXPECT_EQ(view.text, "Text of message " + number + "\n");
+  EXPECT_EQ(view.messageId, "THREAD01.VIS #" + number);
+  EXPECT_EQ(view.sent.day, n);
+  EXPECT_EQ(view.nextPosition, GetParam().next);
+  EXPECT_EQ(view.prevPosition, GetParam().prev);
+  EXPECT_EQ(viewer::PlaceText(view), "Message " + number + " of 3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ThreadMessageTest,
+                         ::testing::Values(ThreadCase{1, 2, 0}, ThreadCase{2, 3, 1}, ThreadCase{3, 0, 2}),
+                         [](const ::testing::TestParamInfo<ThreadCase>& info) {
+                           return "Message" + std::to_string(info.param.position);
+                         });
+
+TEST_F(MessageReaderTest, ThreadMessagesShowTheirOwnDateAndLabel) {
+  const std::string path = WriteThread();
+  viewer::MessageView view;
+  ASSERT_EQ(viewer::ReadMessage(path, 1, view), viewer::ReadMessageError::None);
+  viewer::ShownDate received = viewer::ShownDateOf(view, true);
+  EXPECT_STREQ(received.label, "Receipt Date:");
+  EXPECT_EQ(received.text, "11/02/1996");
+  EXPECT_EQ(viewer::ShownDateOf(view, false).text, "02/11/1996");
+  ASSERT_EQ(viewer::ReadMessage(path, 2, view), viewer::ReadMessageError::None);
+  viewer::ShownDate sent = viewer::ShownDateOf(view, true);
+  EXPECT_STREQ(sent.label, "Sent Date:");
+  EXPECT_EQ(sent.text, "02/02/1996");
+}
+
+TEST_F(MessageReaderTest, PositionZeroOfAThreadFileIsTheFileAsAWhole) {
+  viewer::MessageView view;
+  ASSERT_EQ(viewer::ReadMessage(WriteThread(), 0, view), viewer::ReadMessageError::None);
+  EXPECT_EQ(view.subject, "Club news");
+  EXPECT_EQ(view.author, "");
+  EXPECT_EQ(view.text, "");
+  EXPECT_EQ(view.nextPosition, 0);
+  EXPECT_EQ(view.prevPosition, 0);
+}
+
+TEST_F(MessageReaderTest, PositionsWithoutARecordAreNoSuchMessage) {
+  const std::string thread = WriteThread();
+  const std::string single = Write("SINGLE.VIS", fixtures::MessageFileBytes(fixtures::Message{}));
+  const std::string empty = Write("EMPTY.VIS", fixtures::ThreadFileBytes(fixtures::Message{}, {}));
+  struct Case {
+    std::string path;
+    std::int16_t position;
+  };
+  for (const Case& c : {Case{thread, 4}, Case{thread, -1}, Case{single, 1}, Case{empty, 1}}) {
+    viewer::MessageView view;
+    view.nextPosition = 5;
+    EXPECT_EQ(viewer::ReadMessage(c.path, c.position, view), viewer::ReadMessageError::NoSuchMessage)
+        << c.path << " " << c.position;
+    EXPECT_EQ(view.nextPosition, 0);
+    EXPECT_EQ(view.prevPosition, 0);
+  }
+}
+
+TEST_F(MessageReaderTest, MissingAndForeignFilesAreErrors) {
+  viewer::MessageView view;
+  EXPECT_EQ(viewer::ReadMessage((root_ / "NOFILE.VIS").string(), 0, view), viewer::ReadMessageError::CannotOpen);
+  EXPECT_EQ(viewer::ReadMessage(Write("NOTES.TXT", "vis000 lower case"), 0, view),
+            viewer::ReadMessageError::NotMessageFile);
+}
+
+TEST(DateTextTest, WritesBothOrders) {
+  cabinet::MessageDate date;
+  date.day = 5;
+  date.month = 3;
+  date.year = 26;
+  EXPECT_EQ(viewer::DateText(date, true), "05/03/1996");
+  EXPECT_EQ(viewer::DateText(date, false), "03/05/1996");
+}
+
+TEST(TwoLineFieldTest, PutsTheAddressOnTheSecondLine) {
+  EXPECT_EQ(viewer::TwoLineField("Ann", "ann@host"), "Ann\r\nann@host");
+  EXPECT_EQ(viewer::TwoLineField("Ann", ""), "Ann");
+  EXPECT_EQ(viewer::TwoLineField("", ""), "");
+}
+
+}  // namespace

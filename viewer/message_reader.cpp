@@ -1,0 +1,112 @@
+#include "viewer/message_reader.h"
+
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "platform/dosfs/dosfs.h"
+
+namespace viewer {
+namespace {
+
+std::string Text(const cabinet::FieldText& field) {
+  return field.located ? std::string(field.text) : std::string();
+}
+
+// The file's own name, the identifier a message is shown with: the file name alone for the
+// single message of a file, "NAME #n" for the n-th message of a thread file. The format holds
+// no identifier of its own.
+std::string MessageIdentifier(const std::string& path, std::int16_t position) {
+  const std::size_t separator = path.find_last_of(std::string("/") + dosfs::kSeparator);
+  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  if (position > 0) name += " #" + std::to_string(position);
+  return name;
+}
+
+void TakeWholeFile(const cabinet::MessageFields& fields, MessageView& view) {
+  view.sent = fields.sent;
+  view.received = fields.received;
+  view.author = TwoLineField(Text(fields.authorName), Text(fields.authorAddress));
+  view.recipient = TwoLineField(Text(fields.recipientName), Text(fields.recipientAddress));
+  view.text = Text(fields.text);
+}
+
+bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, MessageView& view) {
+  std::size_t at = cabinet::FirstThreadRecord(stream);
+  int number = 0;
+  cabinet::ThreadRecordFields wanted;
+  // Walk the whole file: the records up to the n-th give the message, the rest the count.
+  while (at < stream.Size()) {
+    cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+    if (++number == position) wanted = record;
+    at = record.next;
+  }
+  if (number < position) return false;
+  view.messageCount = number;
+  view.sent = wanted.sent;
+  view.received = wanted.received;
+  view.author = TwoLineField(std::string(wanted.authorName), std::string(wanted.authorAddress));
+  view.recipient = TwoLineField(std::string(wanted.recipientName), std::string(wanted.recipientAddress));
+  view.text = Text(wanted.text);
+  // A position is 16 bits wide: beyond 32767 there is no next message to step to.
+  if (position < number && position < std::numeric_limits<std::int16_t>::max())
+    view.nextPosition = static_cast<std::int16_t>(position + 1);
+  view.prevPosition = static_cast<std::int16_t>(position - 1);
+  return true;
+}
+
+}  // namespace
+
+ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view) {
+  view = MessageView();
+  view.position = position;
+  std::FILE* file = dosfs::OpenForReading(path);
+  if (!file) return ReadMessageError::CannotOpen;
+  cabinet::MessageFileBuffer buffer;
+  buffer.Read(file);
+  std::fclose(file);
+  cabinet::MessageStream stream = buffer.Stream();
+  if (!cabinet::RecognizeMessageFile(stream)) return ReadMessageError::NotMessageFile;
+
+  cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  MessageView read;
+  read.position = position;
+  read.subject = std::string(fields.subject.substr(0, kSubjectLength));
+  read.messageId = MessageIdentifier(path, position);
+  if (position == 0) {
+    TakeWholeFile(fields, read);
+  } else if (position < 0 || fields.recordType != cabinet::kThreadRecordType ||
+             !ReadThreadMessage(stream, position, read)) {
+    return ReadMessageError::NoSuchMessage;
+  }
+  view = std::move(read);
+  return ReadMessageError::None;
+}
+
+std::string TwoLineField(const std::string& name, const std::string& address) {
+  return address.empty() ? name : name + "\r\n" + address;
+}
+
+std::string DateText(const cabinet::MessageDate& date, bool european) {
+  char text[40];
+  const int year = date.year + 1970;
+  if (european) std::snprintf(text, sizeof text, "%02d/%02d/%d", date.day, date.month, year);
+  else std::snprintf(text, sizeof text, "%02d/%02d/%d", date.month, date.day, year);
+  return text;
+}
+
+ShownDate ShownDateOf(const MessageView& view, bool european) {
+  if (view.received.Present()) return {"Receipt Date:", DateText(view.received, european)};
+  return {"Sent Date:", view.sent.Present() ? DateText(view.sent, european) : std::string()};
+}
+
+std::string PlaceText(const MessageView& view) {
+  if (view.position == 0) return "Single message";
+  return "Message " + std::to_string(view.position) + " of " + std::to_string(view.messageCount);
+}
+
+std::string DialogCaption(const MessageView& view) {
+  return view.subject.empty() ? std::string("Message Detail") : "Message Detail - " + view.subject;
+}
+
+}  // namespace viewer
