@@ -445,7 +445,7 @@ std::vector<double> SynthesiseRustle() {
   std::vector<double> out(static_cast<size_t>(count), 0.0);
   Noise noise;
   for (const Burst& b : bursts) {
-    LowPass low, high, flutter;
+    LowPass low, high1, high2, flutter;
     for (int i = 0; i < count; ++i) {
       const double t = static_cast<double>(i) / kSampleRate;
       const double white = noise.Next();
@@ -453,12 +453,18 @@ std::vector<double> SynthesiseRustle() {
       const double phase = (t - b.start) / (b.end - b.start);
       const double envelope = std::pow(std::sin(kPi * phase), 2.0) * (1.0 - 0.4 * phase);
       const double cutoff = b.lowHz + (b.highHz - b.lowHz) * std::sin(kPi * phase);
-      // Band-pass: what passes the upper cutoff minus what passes a quarter of it.
-      const double band = high.Step(white, cutoff) - low.Step(white, cutoff / 4);
+      // Band-pass: two poles below the upper cutoff, less what also passes a quarter of it.
+      const double soft = high2.Step(high1.Step(white, cutoff), cutoff);
+      const double band = soft - low.Step(soft, cutoff / 4);
       const double grain = 0.55 + 0.9 * std::fabs(flutter.Step(noise.Next(), 60));
-      out[static_cast<size_t>(i)] += b.peak * envelope * grain * band * 2.5;
+      out[static_cast<size_t>(i)] += b.peak * envelope * grain * band;
     }
   }
+  // A soft sound: the loudest sample at a little under half of full scale.
+  double loudest = 0;
+  for (double s : out) loudest = std::max(loudest, std::fabs(s));
+  if (loudest > 0)
+    for (double& s : out) s *= 0.45 / loudest;
   return out;
 }
 
