@@ -1,0 +1,279 @@
+#include "search/matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using search::Connector;
+using search::FieldCode;
+using search::MatchMode;
+using search::PatternSearcher;
+using search::QueryList;
+using search::QueryTerm;
+
+struct FindCase {
+  std::string pattern;
+  std::string text;
+  bool caseSensitive;
+  bool wholeWords;
+  bool found;
+};
+
+class PatternFoundTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(PatternFoundTest, AsTheMatcherTestsIt) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(PatternSearcher(c.pattern, c.caseSensitive).FoundIn(c.text, c.wholeWords), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeWords, PatternFoundTest,
+    testing::Values(FindCase{"cat", "cat", true, true, true}, FindCase{"cat", "a cat.", true, true, true},
+                    FindCase{"cat", "cat5", true, true, true}, FindCase{"cat", "cats cat", true, true, true},
+                    FindCase{"cat", "cats", true, true, false}, FindCase{"cat", "concat", true, true, false},
+                    FindCase{"cat", "wildcats", true, true, false}, FindCase{"cat", "cat_x", true, true, true},
+                    FindCase{"cat", "\xE9" "cat", true, true, false},   // e acute is a letter
+                    FindCase{"cat", "cat\xD7", true, true, true},       // the multiplication sign is not
+                    FindCase{"cat", "\x8A" "cat", true, true, false},   // S caron is a letter
+                    FindCase{"cat", "\x8B" "cat", true, true, true},    // a quotation mark is not
+                    FindCase{"-x", "a-x", true, true, false}, FindCase{"-x", "a -x!", true, true, true},
+                    FindCase{"-x", "-xy", true, true, false},
+                    FindCase{"aa", "aaa aa", true, true, true}, FindCase{"aa", "aaa", true, true, false},
+                    // Resuming after the whole occurrence: the one starting inside it is not seen.
+                    FindCase{"aba", "ababa", true, true, false},
+                    FindCase{"cat", "cats", true, false, true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CaseFolding, PatternFoundTest,
+    testing::Values(FindCase{"abc", "xxABCxx", false, false, true}, FindCase{"ABC", "abc", false, false, true},
+                    FindCase{"abc", "ABC", true, false, false}, FindCase{"abc", "abc", true, false, true},
+                    FindCase{"\xE9", "\xC9", false, false, false},   // accented letters do not fold
+                    FindCase{"\xC9", "\xC9", false, false, true},
+                    FindCase{"a@", "A`", false, false, false},       // only letters fold, not 0x40/0x60
+                    FindCase{"[", "{", false, false, false},
+                    FindCase{"Mixed Case", "a MIXED case text", false, true, true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroByte, PatternFoundTest,
+    testing::Values(FindCase{"after", std::string("before\0after", 12), true, false, false},
+                    FindCase{"before", std::string("before\0after", 12), true, false, true},
+                    FindCase{"x", std::string("\0x", 2), false, false, false},
+                    FindCase{"ab", "", false, false, false},
+                    FindCase{"", "", false, false, true}, FindCase{"", "word", false, true, false},
+                    FindCase{"", "a b", false, true, false}, FindCase{"", "a ", false, true, true}));
+
+TEST(PatternSearcher, FindsTheOnlyOccurrenceAtEveryPlace) {
+  // The occurrence falls on every lane of the 16-byte blocks and in the tail; the text around
+  // it repeats the pattern's first bytes, so candidates that fail come before it.
+  for (bool caseSensitive : {true, false}) {
+    for (std::size_t length : {1u, 2u, 3u, 17u}) {
+      const std::string pattern = std::string(length - 1, 'q') + "Z";
+      const std::string placed = caseSensitive ? pattern : std::string(length - 1, 'Q') + "z";
+      PatternSearcher searcher(pattern, caseSensitive);
+      for (std::size_t at = 0; at < 70; ++at) {
+        std::string text(80, 'q');
+        text.replace(at, length, placed);
+        EXPECT_EQ(searcher.Find(text, 0), at) << length << " " << at;
+        EXPECT_EQ(searcher.Find(text, at + 1), std::string_view::npos);
+        EXPECT_EQ(searcher.Find(text.substr(0, at + length - 1), 0), std::string_view::npos);
+      }
+    }
+  }
+}
+
+TEST(PatternSearcher, FindsPastSixtyFiveThousandBytes) {
+  std::string text(200000, 'x');
+  text.replace(150000, 8, " needle ");
+  EXPECT_TRUE(PatternSearcher("NEEDLE", false).FoundIn(text, true));
+  EXPECT_EQ(PatternSearcher("needle", true).Find(text, 0), 150001u);
+}
+
+QueryTerm Term(FieldCode field, const std::string& pattern, int contains = 1, Connector join = Connector::End,
+               int caseSensitive = 0, int wholeWords = 0) {
+  QueryTerm term;
+  term.Field = field;
+  search::SetPattern(term, pattern);
+  term.Contains = static_cast<std::int16_t>(contains);
+  term.Join = join;
+  term.CaseSensitive = static_cast<std::int16_t>(caseSensitive);
+  term.WholeWords = static_cast<std::int16_t>(wholeWords);
+  return term;
+}
+
+QueryList Query(QueryTerm first) {
+  QueryList query;
+  query.Terms[0] = first;
+  query.Count = 1;
+  return query;
+}
+
+QueryList Query(QueryTerm first, QueryTerm second) {
+  QueryList query;
+  query.Terms[0] = first;
+  query.Terms[1] = second;
+  query.Count = 2;
+  return query;
+}
+
+fixtures::Message Sample(int type) {
+  fixtures::Message message;
+  message.recordType = type;
+  message.subject = "Weekly report";
+  message.authorName = "Ann Author";
+  message.authorAddress = "ann@example";
+  message.recipientName = "Rob Recipient";
+  message.recipientAddress = "rob@example";
+  message.text = "The quick brown fox";
+  return message;
+}
+
+bool MatchFile(const QueryList& query, const std::string& bytes) {
+  cabinet::MessageStream stream(bytes.data(), bytes.size());
+  return search::MatchRecord(query, stream, MatchMode::WholeFile);
+}
+
+TEST(MatchRecord, EachFieldOfATypeOneFile) {
+  const std::string bytes = fixtures::MessageFileBytes(Sample(1));
+  const struct {
+    FieldCode field;
+    const char* present;
+  } fields[] = {{FieldCode::MessageText, "brown"},  {FieldCode::Subject, "weekly"},
+                {FieldCode::AuthorName, "ann a"},    {FieldCode::AuthorAddress, "@example"},
+                {FieldCode::RecipientName, "recip"}, {FieldCode::RecipientAddress, "rob@"}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.present);
+    EXPECT_TRUE(MatchFile(Query(Term(f.field, f.present)), bytes));
+    EXPECT_FALSE(MatchFile(Query(Term(f.field, f.present, 0)), bytes));
+    EXPECT_FALSE(MatchFile(Query(Term(f.field, "absent")), bytes));
+    EXPECT_TRUE(MatchFile(Query(Term(f.field, "absent", 0)), bytes));
+  }
+}
+
+TEST(MatchRecord, SentinelStandsForFieldsTheRecordLacks) {
+  const std::string type4 = fixtures::MessageFileBytes(Sample(4));
+  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::MessageText, "x")), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "x", 0)), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "error")), type4));
+  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::MessageText, "error", 1, Connector::End, 1)), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "Error", 1, Connector::End, 1)), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::AuthorName, "\xAC\xAC" "E")), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::AuthorName, "error", 1, Connector::End, 0, 1)), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::Subject, "report")), type4));
+  EXPECT_TRUE(MatchFile(Query(Term(static_cast<FieldCode>(7), "rror")), fixtures::MessageFileBytes(Sample(1))));
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::RecipientName, "error")), fixtures::MessageFileBytes(Sample(5))));
+
+  fixtures::Message empty = Sample(1);
+  empty.text.clear();
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "ERROR")), fixtures::MessageFileBytes(empty)));
+}
+
+TEST(MatchRecord, ConnectorsReplaceTheResult) {
+  const std::string bytes = fixtures::MessageFileBytes(Sample(1));
+  const QueryTerm yes = Term(FieldCode::Subject, "weekly");
+  const QueryTerm no = Term(FieldCode::Subject, "monthly");
+  auto joined = [](QueryTerm term, Connector join) {
+    term.Join = join;
+    return term;
+  };
+  const struct {
+    Connector join;
+    bool first, second, result;
+  } cases[] = {
+      {Connector::And, true, true, true},  {Connector::And, true, false, false},
+      {Connector::And, false, true, false}, {Connector::Or, false, false, false},
+      {Connector::Or, false, true, true},  {Connector::Or, true, false, true},
+      {Connector::Not, true, false, true}, {Connector::Not, true, true, false},
+      {Connector::Not, false, false, false}, {Connector::End, false, true, true},
+  };
+  for (const auto& c : cases) {
+    QueryList query = Query(joined(c.first ? yes : no, c.join), c.second ? yes : no);
+    EXPECT_EQ(MatchFile(query, bytes), c.result)
+        << static_cast<int>(c.join) << " " << c.first << " " << c.second;
+  }
+  // A connector on the last term joins a missing term, which is not satisfied.
+  EXPECT_FALSE(MatchFile(Query(joined(yes, Connector::And)), bytes));
+  EXPECT_TRUE(MatchFile(Query(joined(yes, Connector::Not)), bytes));
+  // Slot 1 outside the count is not evaluated.
+  QueryList single = Query(yes, no);
+  single.Count = 1;
+  EXPECT_TRUE(MatchFile(single, bytes));
+}
+
+TEST(MatchRecord, ZeroByteCutsTheTextAndLongTextsAreReadWhole) {
+  fixtures::Message message = Sample(5);
+  message.text = std::string("visible\0hidden", 14);
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "visible")), fixtures::MessageFileBytes(message)));
+  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::MessageText, "hidden")), fixtures::MessageFileBytes(message)));
+
+  for (int type : {1, 5, 6}) {
+    fixtures::Message longText = Sample(type);
+    longText.text = std::string(100000, '.') + " tail word";
+    EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "WORD", 1, Connector::End, 0, 1)),
+                          fixtures::MessageFileBytes(longText)))
+        << type;
+  }
+}
+
+std::string ThreadBytes() {
+  fixtures::Message thread;
+  thread.subject = "Thread topic";
+  thread.authorName = "Section";
+  std::vector<fixtures::ThreadMessage> messages(3);
+  const char* authors[] = {"alice", "bob", "carol"};
+  for (int i = 0; i < 3; ++i) {
+    messages[i].authorName = authors[i];
+    messages[i].authorAddress = std::string(authors[i]) + "@host";
+    messages[i].recipientName = "to " + std::string(authors[i]);
+    messages[i].recipientAddress = "rcpt" + std::to_string(i);
+    messages[i].text = "message body " + std::to_string(i + 1);
+  }
+  return fixtures::ThreadFileBytes(thread, messages);
+}
+
+TEST(MatchRecord, ThreadMessageModeLeavesTheStreamAtTheNextRecord) {
+  const std::string bytes = ThreadBytes();
+  const QueryList queries[] = {
+      Query(Term(FieldCode::Subject, "topic", 1, Connector::And), Term(FieldCode::AuthorName, "bob")),
+      Query(Term(FieldCode::MessageText, "body 2")),
+      Query(Term(FieldCode::RecipientAddress, "rcpt1")),
+      Query(Term(FieldCode::AuthorAddress, "bob@", 1, Connector::Or), Term(FieldCode::RecipientName, "to bob")),
+  };
+  for (const QueryList& query : queries) {
+    cabinet::MessageStream stream(bytes.data(), bytes.size());
+    std::size_t at = cabinet::FirstThreadRecord(stream);
+    std::vector<bool> answers;
+    while (at < bytes.size()) {
+      stream.Seek(at);
+      answers.push_back(search::MatchRecord(query, stream, MatchMode::ThreadMessage));
+      cabinet::MessageStream probe(bytes.data(), bytes.size());
+      EXPECT_EQ(stream.Position(), cabinet::LocateThreadRecord(probe, at).next);
+      at = stream.Position();
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+  }
+}
+
+TEST(MatchRecord, ThreadFileTakenWholeTestsItsSubject) {
+  const std::string bytes = ThreadBytes();
+  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::Subject, "TOPIC")), bytes));
+  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::Subject, "section")), bytes));
+}
+
+TEST(IsSubjectOnly, EveryTermMustTestTheSubject) {
+  EXPECT_TRUE(search::IsSubjectOnly(Query(Term(FieldCode::Subject, "a"))));
+  EXPECT_TRUE(search::IsSubjectOnly(Query(Term(FieldCode::Subject, "a", 1, Connector::Or), Term(FieldCode::Subject, "b"))));
+  EXPECT_FALSE(search::IsSubjectOnly(Query(Term(FieldCode::Subject, "a", 1, Connector::Or), Term(FieldCode::AuthorName, "b"))));
+  for (FieldCode field : {FieldCode::MessageText, FieldCode::AuthorName, FieldCode::AuthorAddress,
+                          FieldCode::RecipientName, FieldCode::RecipientAddress}) {
+    EXPECT_FALSE(search::IsSubjectOnly(Query(Term(field, "a"))));
+  }
+  QueryList outside = Query(Term(FieldCode::Subject, "a"), Term(FieldCode::MessageText, "b"));
+  outside.Count = 1;
+  EXPECT_TRUE(search::IsSubjectOnly(outside));
+}
+
+}  // namespace
