@@ -20,8 +20,9 @@ std::int16_t ParsePosition(const std::string& text) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }
 
-// The whole row and the whole path are taken, however long: a row of a long cabinet directory can
-// pass 159 characters and its path 79, and a path cut there would name a different file.
+// The whole row, the whole path and the whole position field are taken, however long: a row of a
+// long cabinet directory can pass 159 characters and its path 79, and a path cut there would name
+// a different file.
 std::optional<HitTarget> ParseHitRow(const std::string& row) {
   const std::size_t lastTab = row.rfind('\t');
   if (lastTab == std::string::npos) return std::nullopt;
