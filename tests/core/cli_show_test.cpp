@@ -40,9 +40,7 @@ class CliShowTest : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
-    // The build puts this test in tests/core/ and the program in cli/ of the same build folder.
-    program_ = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "cli" /
-               "quarrix";
+    program_ = QUARRIX_CLI_PATH;
     ASSERT_TRUE(std::filesystem::exists(program_)) << program_;
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
