@@ -1,0 +1,113 @@
+#include "search/search_engine.h"
+
+#include "cabinet/cabinet.h"
+#include "platform/dosfs/dosfs.h"
+#include "search/matcher.h"
+
+namespace search {
+namespace {
+
+// A type byte of 255 is passed over like a file without the signature.
+constexpr int kPassedOverRecordType = -1;
+
+// One run's state for the folder in hand.
+class FolderWalk {
+ public:
+  FolderWalk(const QueryMatcher& matcher, bool subjectOnly, DateOrder order, std::int16_t& stopRequested,
+             SearchObserver& observer, int& rowsAdded)
+      : matcher_(matcher), subjectOnly_(subjectOnly), order_(order), stop_(stopRequested),
+        observer_(observer), rowsAdded_(rowsAdded) {}
+
+  void SearchFile(const std::string& folderName, const std::string& path, cabinet::MessageStream stream) {
+    std::optional<int> type = cabinet::RecognizeMessageFile(stream);
+    if (!type || *type == kPassedOverRecordType) return;
+    const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+    HitFields hit;
+    hit.folderName = folderName;
+    hit.secondHeader = fields.secondHeader;
+    hit.subject = fields.subject;
+    hit.path = path;
+    if (*type == cabinet::kThreadRecordType && !subjectOnly_) {
+      long number = 0;
+      for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && stop_ == 0;) {
+        const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+        ++number;
+        if (matcher_.Matches(TextsOfThreadMessage(fields.subject, record))) {
+          hit.sent = record.sent;
+          hit.received = record.received;
+          hit.position = number;
+          Add(hit);
+        }
+        at = record.next;
+      }
+      return;
+    }
+    if (matcher_.Matches(TextsOfMessage(fields))) {
+      hit.sent = fields.sent;
+      hit.received = fields.received;
+      hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
+      Add(hit);
+    }
+  }
+
+ private:
+  void Add(const HitFields& hit) {
+    if (observer_.AddRow(MakeHitRow(hit, order_))) ++rowsAdded_;
+    else stop_ = 1;
+  }
+
+  const QueryMatcher& matcher_;
+  const bool subjectOnly_;
+  const DateOrder order_;
+  std::int16_t& stop_;
+  SearchObserver& observer_;
+  int& rowsAdded_;
+};
+
+}  // namespace
+
+SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer) {
+  SearchOutcome outcome;
+  outcome.subjectOnly = IsSubjectOnly(request.query);
+  const QueryMatcher matcher(request.query);
+  FolderWalk walk(matcher, outcome.subjectOnly, request.dateOrder, stopRequested, observer, outcome.rowsAdded);
+  const int folderCount = static_cast<int>(request.folderRows.size());
+  int foldersDone = 0;
+  std::vector<std::string> names;
+  for (const std::string& row : request.folderRows) {
+    if (stopRequested != 0) break;
+    const std::string folderName = cabinet::FolderRowDisplayName(row);
+    observer.FolderStarted(folderName);
+    const std::string directory = cabinet::ResolveFolderDirectory(request.cabinetDirectory, row);
+    if (!observer.EnterDirectory(directory)) {
+      outcome.end = SearchEnd::DirectoryError;
+      outcome.directory = directory;
+      return outcome;
+    }
+    // One enumeration gives both the count and the walk: the same entries, in the same order,
+    // as enumerating twice. A directory that was entered but cannot be listed has no files.
+    names.clear();
+    dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+    const int fileCount = static_cast<int>(names.size());
+    int filesDone = 0;
+    for (const std::string& name : names) {
+      if (stopRequested != 0) break;
+      observer.FileStarted();
+      const std::string path = directory + dosfs::kSeparator + name;
+      if (std::FILE* file = dosfs::OpenForReading(path)) {
+        buffer_.Read(file);
+        std::fclose(file);
+        walk.SearchFile(folderName, path, buffer_.Stream());
+      } else if (!observer.OpenFailed(name)) {
+        stopRequested = 1;
+        break;
+      }
+      observer.FileDone(++filesDone, fileCount);
+    }
+    observer.FolderDone(++foldersDone, folderCount, fileCount);
+  }
+  outcome.end = stopRequested != 0 ? SearchEnd::Stopped : SearchEnd::Finished;
+  return outcome;
+}
+
+}  // namespace search

@@ -1,0 +1,85 @@
+// The search run's walk: selected folders -> their files -> messages -> result rows.
+//
+// The engine knows no window. Everything the caller shows or asks goes through SearchObserver,
+// called in this order for each folder row, as long as the stop flag is 0:
+//   FolderStarted(display name)
+//   EnterDirectory(folder directory)            false: the run ends here (DirectoryError)
+//   for each normal file of the directory, in enumeration order, while the flag is 0:
+//     FileStarted()
+//     OpenFailed(file name)                     only when it cannot be opened;
+//                                               false: stop at once, no FileDone for it
+//     AddRow(row) for each match                false: the list is full, stop after this file
+//     FileDone(files done, file count)
+//   FolderDone(folders done, folder count, file count)
+//
+// The stop flag is the caller's (the search dialog's StopRequested): the engine reads it before
+// each folder, each file and each message of a thread file, so a callback may set it (an
+// Abort seen while pending messages are processed in FileDone); the engine sets it itself when
+// an open error is answered with stop and when a row is refused. The engine never clears it.
+//
+// Files are opened as the folder directory + separator + name; the current directory is
+// neither used nor changed. Only one file is held in memory at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cabinet/message_file.h"
+#include "search/hit_row_format.h"
+#include "search/query.h"
+
+namespace search {
+
+class SearchObserver {
+ public:
+  virtual ~SearchObserver() = default;
+
+  // Folder animation, the FolderGauge caption.
+  virtual void FolderStarted(const std::string& displayName) {}
+  // Whether the folder directory can be entered. The window run makes it the current
+  // directory (drive included) and, on success, sets its wait cursor and the folder gauge to
+  // 0; the command line checks that it is a directory.
+  virtual bool EnterDirectory(const std::string& directory) = 0;
+  // The file animation's next frame.
+  virtual void FileStarted() {}
+  // `fileName` (no directory) cannot be opened: true goes on with the next file (this one
+  // counts as done), false stops the run.
+  virtual bool OpenFailed(const std::string& fileName) = 0;
+  // A matching message. False when the row cannot be taken (the result list is full).
+  virtual bool AddRow(const std::string& row) = 0;
+  // Folder gauge and pending messages after each file, counted or passed over.
+  virtual void FileDone(int filesDone, int fileCount) {}
+  // The folder gauge at 100 for a folder without files, the total gauge.
+  virtual void FolderDone(int foldersDone, int folderCount, int fileCount) {}
+};
+
+struct SearchRequest {
+  QueryList query;                      // not empty
+  std::string cabinetDirectory;         // the index path cut after its last separator
+  std::vector<std::string> folderRows;  // the selected `FolderRow`s, in list order
+  DateOrder dateOrder = DateOrder::European;
+};
+
+enum class SearchEnd {
+  Finished,        // every folder was searched
+  Stopped,         // the stop flag ended the run
+  DirectoryError,  // a folder directory could not be entered; the rows so far stay
+};
+
+struct SearchOutcome {
+  SearchEnd end = SearchEnd::Finished;
+  bool subjectOnly = false;  // the run's SubjectOnly, for the search dialog to keep
+  int rowsAdded = 0;         // rows the observer took
+  std::string directory;     // the directory that could not be entered
+};
+
+class SearchEngine {
+ public:
+  SearchOutcome Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer);
+
+ private:
+  cabinet::MessageFileBuffer buffer_;  // one buffer for every file of every run
+};
+
+}  // namespace search

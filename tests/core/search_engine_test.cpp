@@ -1,0 +1,349 @@
+#include "search/search_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "cabinet/cabinet.h"
+#include "platform/dosfs/dosfs.h"
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using search::Connector;
+using search::DateOrder;
+using search::FieldCode;
+using search::QueryList;
+using search::SearchEnd;
+
+// HitRow format --------------------------------------------------------------------------------
+
+search::HitFields Hit() {
+  search::HitFields hit;
+  hit.folderName = "Inbox";
+  hit.secondHeader = "Ann Author";
+  hit.subject = "Hello";
+  hit.sent = {4, 3, 26};
+  hit.received = {5, 3, 26};
+  hit.path = "/cab/INBOX./M1";
+  hit.position = 0;
+  return hit;
+}
+
+TEST(HitRowFormat, DateMarksAndOrders) {
+  search::HitFields hit = Hit();
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European), "Inbox\tAnn Author\tHello\t05/03/1996 (Rcv)\t/cab/INBOX./M1\t0");
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::American), "Inbox\tAnn Author\tHello\t03/05/1996 (Rcv)\t/cab/INBOX./M1\t0");
+  hit.received.day = 0;
+  hit.position = 12;
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European), "Inbox\tAnn Author\tHello\t04/03/1996 (Snd)\t/cab/INBOX./M1\t12");
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::American), "Inbox\tAnn Author\tHello\t03/04/1996 (Snd)\t/cab/INBOX./M1\t12");
+}
+
+TEST(HitRowFormat, DatesAsStoredEvenWhenOdd) {
+  const struct {
+    cabinet::MessageDate date;
+    const char* european;
+  } cases[] = {{{1, 12, 0}, "01/12/1970"}, {{31, 1, 127}, "31/01/2097"}, {{-1, 13, -1}, "-1/13/1969"},
+               {{0, 0, 0}, "00/00/1970"}};
+  for (const auto& c : cases) EXPECT_EQ(search::FormatDate(c.date, DateOrder::European), c.european);
+}
+
+TEST(HitRowFormat, HeaderStringsAreCut) {
+  search::HitFields hit = Hit();
+  const std::string subject = "123456789012345678901234567890";  // 30
+  const std::string second = "abcdefghijklmnopqrstuvwxy";        // 25
+  hit.subject = subject;
+  hit.secondHeader = second;
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European),
+            "Inbox\tabcdefghijklmnopqrst\t1234567890123456789012\t05/03/1996 (Rcv)\t/cab/INBOX./M1\t0");
+  const std::string withZero("ab\0cd", 5);
+  hit.subject = withZero;
+  hit.secondHeader = withZero;
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European), "Inbox\tab\tab\t05/03/1996 (Rcv)\t/cab/INBOX./M1\t0");
+}
+
+// The walk over a fixture cabinet ---------------------------------------------------------------
+
+search::QueryTerm Term(FieldCode field, const char* pattern, Connector join = Connector::End) {
+  search::QueryTerm term;
+  term.Field = field;
+  search::SetPattern(term, pattern);
+  term.Join = join;
+  return term;
+}
+
+QueryList Query(std::initializer_list<search::QueryTerm> terms) {
+  QueryList query;
+  for (const search::QueryTerm& term : terms) query.Terms[query.Count++] = term;
+  return query;
+}
+
+// Records every callback; answers as its members say.
+class RecordingObserver : public search::SearchObserver {
+ public:
+  void FolderStarted(const std::string& name) override { events.push_back("folder " + name); }
+  bool EnterDirectory(const std::string& directory) override {
+    events.push_back("enter");
+    return dosfs::IsDirectory(directory);
+  }
+  void FileStarted() override {
+    events.push_back("file");
+    if (onFileStarted) onFileStarted();
+  }
+  bool OpenFailed(const std::string& name) override {
+    events.push_back("open failed " + name);
+    return goOnAfterOpenError;
+  }
+  bool AddRow(const std::string& row) override {
+    events.push_back("row");
+    if (static_cast<int>(rows.size()) >= capacity) return false;
+    rows.push_back(row);
+    return true;
+  }
+  void FileDone(int done, int count) override {
+    events.push_back("done " + std::to_string(done) + "/" + std::to_string(count));
+    if (onFileDone) onFileDone();
+  }
+  void FolderDone(int done, int count, int files) override {
+    events.push_back("folder done " + std::to_string(done) + "/" + std::to_string(count) + " files " +
+                     std::to_string(files));
+    if (onFolderDone) onFolderDone();
+  }
+
+  int Count(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+  }
+
+  std::vector<std::string> events;
+  std::vector<std::string> rows;
+  bool goOnAfterOpenError = true;
+  int capacity = 1000;
+  std::function<void()> onFileStarted, onFileDone, onFolderDone;
+};
+
+fixtures::Message Mail(const std::string& subject, const std::string& author, const std::string& text) {
+  fixtures::Message message;
+  message.recordType = 1;
+  message.sent = {4, 3, 1996};
+  message.received = {5, 3, 1996};
+  message.subject = subject;
+  message.authorName = author;
+  message.authorAddress = author + "@host";
+  message.text = text;
+  return message;
+}
+
+class SearchEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = testing::TempDir() + "quarrix_engine_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(root_);
+    cabinetDirectory_ = root_ + "/CAB/";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void Write(const std::string& relative, const std::string& bytes) {
+    ASSERT_TRUE(fixtures::WriteBytes(cabinetDirectory_ + relative, bytes));
+  }
+  std::string FolderPath(const std::string& reference) const {
+    return cabinet::ResolveFolderDirectory(cabinetDirectory_, cabinet::MakeFolderRow("x", reference));
+  }
+
+  // Folder "Alpha" (ALPHA): a type 1 mail, a thread of three messages, a file that is not a
+  // message file, one with type byte 255. "Empty" (EMPTY): no files.
+  void BuildAlphaAndEmpty() {
+    Write("ALPHA/MAIL1.MSG", fixtures::MessageFileBytes(Mail("Budget plans", "Ann Author", "the budget for bob")));
+    fixtures::Message thread;
+    thread.subject = "Thread about budget";
+    thread.authorName = "Whole section";
+    thread.sent = {1, 2, 1995};
+    std::vector<fixtures::ThreadMessage> messages(3);
+    const char* authors[] = {"bob", "carol", "bob"};
+    for (int i = 0; i < 3; ++i) {
+      messages[i].authorName = authors[i];
+      messages[i].sent = {10 + i, 2, 1995};
+      messages[i].received = {i == 2 ? 0 : 20 + i, 2, 1995};
+      messages[i].text = "message " + std::to_string(i + 1);
+    }
+    Write("ALPHA/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
+    Write("ALPHA/NOTES.TXT", "budget notes for bob, not a message file");
+    std::string passedOver = fixtures::MessageFileBytes(Mail("budget", "bob", "bob budget"));
+    passedOver[9] = '\xFF';
+    Write("ALPHA/TYPE255.MSG", passedOver);
+    std::filesystem::create_directories(cabinetDirectory_ + "EMPTY");
+  }
+
+  search::SearchOutcome Run(const QueryList& query, std::vector<std::string> rows, RecordingObserver& observer,
+                            DateOrder order = DateOrder::European) {
+    search::SearchRequest request;
+    request.query = query;
+    request.cabinetDirectory = cabinetDirectory_;
+    request.folderRows = std::move(rows);
+    request.dateOrder = order;
+    stop_ = 0;
+    return engine_.Run(request, stop_, observer);
+  }
+
+  std::string root_;
+  std::string cabinetDirectory_;
+  search::SearchEngine engine_;
+  std::int16_t stop_ = 0;
+};
+
+TEST_F(SearchEngineTest, ThreadFileMatchedMessageByMessage) {
+  BuildAlphaAndEmpty();
+  RecordingObserver observer;
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::AuthorName, "bob")}), {cabinet::MakeFolderRow("Alpha", "ALPHA")}, observer);
+  EXPECT_EQ(outcome.end, SearchEnd::Finished);
+  EXPECT_FALSE(outcome.subjectOnly);
+  const std::string thread = FolderPath("ALPHA") + dosfs::kSeparator + "THREAD.MSG";
+  std::vector<std::string> rows = observer.rows;
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Alpha\tWhole section\tThread about budget\t12/02/1995 (Snd)\t" + thread + "\t3",
+                      "Alpha\tWhole section\tThread about budget\t20/02/1995 (Rcv)\t" + thread + "\t1",
+                  }));
+  EXPECT_EQ(outcome.rowsAdded, 2);
+  EXPECT_EQ(observer.Count("file"), 4);
+  EXPECT_EQ(observer.events.back(), "folder done 1/1 files 4");
+}
+
+TEST_F(SearchEngineTest, SubjectOnlyQueryTakesAThreadWhole) {
+  BuildAlphaAndEmpty();
+  RecordingObserver observer;
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::Subject, "budget")}), {cabinet::MakeFolderRow("Alpha", "ALPHA")}, observer,
+          DateOrder::American);
+  EXPECT_TRUE(outcome.subjectOnly);
+  const std::string folder = FolderPath("ALPHA") + dosfs::kSeparator;
+  std::vector<std::string> rows = observer.rows;
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Alpha\tAnn Author\tBudget plans\t03/05/1996 (Rcv)\t" + folder + "MAIL1.MSG\t0",
+                      "Alpha\tWhole section\tThread about budget\t02/01/1995 (Snd)\t" + folder + "THREAD.MSG\t1",
+                  }));
+}
+
+TEST_F(SearchEngineTest, EmptyFolderAndCallbackOrder) {
+  BuildAlphaAndEmpty();
+  RecordingObserver observer;
+  Run(Query({Term(FieldCode::MessageText, "budget")}),
+      {cabinet::MakeFolderRow("Empty", "EMPTY"), cabinet::MakeFolderRow("Alpha", "ALPHA")}, observer);
+  ASSERT_GE(observer.events.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(observer.events.begin(), observer.events.begin() + 4),
+            (std::vector<std::string>{"folder Empty", "enter", "folder done 1/2 files 0", "folder Alpha"}));
+  EXPECT_EQ(observer.rows.size(), 1u);  // only the mail: notes and type 255 are passed over
+  // Each file: started, its rows, then done with the running count.
+  std::vector<std::string> fileEvents;
+  for (const std::string& e : observer.events) {
+    if (e == "file" || e.rfind("done ", 0) == 0) fileEvents.push_back(e);
+  }
+  EXPECT_EQ(fileEvents, (std::vector<std::string>{"file", "done 1/4", "file", "done 2/4", "file", "done 3/4",
+                                                  "file", "done 4/4"}));
+}
+
+TEST_F(SearchEngineTest, MissingDirectoryAsSecondOfThreeEndsTheRunAndKeepsRows) {
+  BuildAlphaAndEmpty();
+  RecordingObserver observer;
+  search::SearchOutcome outcome = Run(Query({Term(FieldCode::AuthorName, "bob")}),
+                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Gone", "GONE"),
+                                       cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      observer);
+  EXPECT_EQ(outcome.end, SearchEnd::DirectoryError);
+  EXPECT_EQ(outcome.directory, FolderPath("GONE"));
+  EXPECT_EQ(observer.rows.size(), 2u);
+  EXPECT_EQ(observer.events.back(), "enter");
+  EXPECT_EQ(observer.Count("folder Empty"), 0);
+  EXPECT_EQ(observer.Count("folder done"), 1);
+}
+
+TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
+  BuildAlphaAndEmpty();
+  Write("ALPHA/MAIL2.MSG", fixtures::MessageFileBytes(Mail("More", "Dan", "budget again")));
+  RecordingObserver observer;
+  const std::string victim = FolderPath("ALPHA") + dosfs::kSeparator + "MAIL2.MSG";
+  // The directory is listed before its first file: removing one then makes its open fail.
+  observer.onFileStarted = [&] { std::filesystem::remove(dosfs::NativePath(victim)); };
+  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "budget")}),
+                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      observer);
+  EXPECT_EQ(outcome.end, SearchEnd::Finished);
+  EXPECT_EQ(observer.Count("open failed MAIL2.MSG"), 1);
+  EXPECT_EQ(observer.Count("done 5/5"), 1);
+  EXPECT_EQ(observer.rows.size(), 1u);
+  EXPECT_EQ(observer.Count("folder Empty"), 1);
+}
+
+TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithStop) {
+  for (const char* name : {"A.MSG", "B.MSG", "C.MSG", "VICTIM.MSG"})
+    Write(std::string("ALPHA/") + name, fixtures::MessageFileBytes(Mail("s", "a", "budget")));
+  std::filesystem::create_directories(cabinetDirectory_ + "EMPTY");
+  RecordingObserver observer;
+  observer.goOnAfterOpenError = false;
+  const std::string victim = FolderPath("ALPHA") + dosfs::kSeparator + "VICTIM.MSG";
+  observer.onFileStarted = [&] { std::filesystem::remove(dosfs::NativePath(victim)); };
+  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "budget")}),
+                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      observer);
+  EXPECT_EQ(outcome.end, SearchEnd::Stopped);
+  EXPECT_EQ(stop_, 1);
+  const int filesBefore = observer.Count("done ");
+  EXPECT_EQ(observer.Count("file"), filesBefore + 1);  // nothing after the failed one
+  EXPECT_EQ(static_cast<int>(observer.rows.size()), filesBefore);
+  EXPECT_EQ(observer.Count("folder Empty"), 0);
+  EXPECT_EQ(observer.events.back(), "folder done 1/2 files 4");
+}
+
+TEST_F(SearchEngineTest, RefusedRowStopsBeforeTheNextThreadMessage) {
+  BuildAlphaAndEmpty();
+  RecordingObserver observer;
+  observer.capacity = 0;
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::AuthorName, "bob")}),
+          {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")}, observer);
+  EXPECT_EQ(outcome.end, SearchEnd::Stopped);
+  EXPECT_EQ(outcome.rowsAdded, 0);
+  EXPECT_EQ(observer.Count("row"), 1);  // the thread's second match was never offered
+  EXPECT_EQ(observer.Count("folder Empty"), 0);
+  // The file in hand is finished and counted; no further file starts.
+  EXPECT_EQ(observer.Count("file"), observer.Count("done "));
+}
+
+TEST_F(SearchEngineTest, StopFlagIsReadBeforeEachFileAndFolder) {
+  BuildAlphaAndEmpty();
+  RecordingObserver abortAfterFirstFile;
+  abortAfterFirstFile.onFileDone = [&] { stop_ = 1; };
+  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "x")}),
+                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      abortAfterFirstFile);
+  EXPECT_EQ(outcome.end, SearchEnd::Stopped);
+  EXPECT_EQ(abortAfterFirstFile.Count("file"), 1);
+  EXPECT_EQ(abortAfterFirstFile.Count("folder Empty"), 0);
+
+  RecordingObserver abortAfterFirstFolder;
+  abortAfterFirstFolder.onFolderDone = [&] { stop_ = 1; };
+  Run(Query({Term(FieldCode::MessageText, "x")}),
+      {cabinet::MakeFolderRow("Empty", "EMPTY"), cabinet::MakeFolderRow("Alpha", "ALPHA")}, abortAfterFirstFolder);
+  EXPECT_EQ(abortAfterFirstFolder.Count("folder Alpha"), 0);
+}
+
+TEST_F(SearchEngineTest, BasketRowsResolveBesideTheCabinet) {
+  ASSERT_TRUE(fixtures::WriteBytes(root_ + "/basket.in/IN1.MSG",
+                                   fixtures::MessageFileBytes(Mail("incoming", "Eve", "basket text"))));
+  std::filesystem::create_directories(cabinetDirectory_);
+  RecordingObserver observer;
+  std::vector<std::string> rows = cabinet::FolderRowsFromIndexBytes(fixtures::CabinetIndexBytes({}));
+  ASSERT_EQ(rows.size(), 2u);
+  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "basket")}), {rows[0]}, observer);
+  EXPECT_EQ(outcome.end, SearchEnd::Finished);
+  ASSERT_EQ(observer.rows.size(), 1u);
+  EXPECT_EQ(observer.rows[0].substr(0, 12), "Basket - IN\t");
+}
+
+}  // namespace
