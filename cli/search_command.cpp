@@ -1,12 +1,202 @@
+// quarrix search: the search run of a search window, without the window. The rows go to
+// standard output in the order the search finds them.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "cabinet/cabinet.h"
 #include "cli/commands.h"
+#include "platform/dosfs/dosfs.h"
+#include "search/search_engine.h"
 
 namespace cli {
+namespace {
 
-int RunSearch(const Arguments&) {
-  std::fputs("quarrix search: not built yet\n", stderr);
-  return 2;
+const char kUsage[] =
+    "usage: quarrix search INDEX [--folder NAME]... [--american] TERM [JOIN TERM]\n"
+    "       TERM := [--not] [--case] [--whole-words] FIELD PATTERN\n"
+    "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
+    "       JOIN := and | or | not\n";
+const char kHelp[] =
+    "Searches the folders of the cabinet index INDEX (a cabinet.dat) and prints one result row per\n"
+    "matching message: folder name, second header string, subject, date, path and position,\n"
+    "tab-separated, as raw bytes.\n"
+    "  --folder NAME   search the folders with this display name (repeatable, in the order given);\n"
+    "                  without it every folder is searched, the two baskets included\n"
+    "  --american      dates as month/day/year (default day/month/year)\n"
+    "  --not           the field must not contain the pattern\n"
+    "  --case          compare with case\n"
+    "  --whole-words   the pattern must stand as a whole word\n"
+    "PATTERN is taken as it stands, also when it begins with '-'; 1 to 148 characters.\n"
+    "Exit status: 0 something matched, 1 nothing matched, 2 an error.\n";
+
+struct FieldName {
+  const char* name;
+  search::FieldCode code;
+};
+constexpr FieldName kFields[] = {
+    {"text", search::FieldCode::MessageText},       {"subject", search::FieldCode::Subject},
+    {"author-name", search::FieldCode::AuthorName}, {"author-address", search::FieldCode::AuthorAddress},
+    {"recipient-name", search::FieldCode::RecipientName},
+    {"recipient-address", search::FieldCode::RecipientAddress},
+};
+
+struct JoinName {
+  const char* name;
+  search::Connector join;
+};
+constexpr JoinName kJoins[] = {
+    {"and", search::Connector::And}, {"or", search::Connector::Or}, {"not", search::Connector::Not}};
+
+struct SearchArguments {
+  std::string indexPath;
+  std::vector<std::string> folderNames;
+  search::DateOrder dateOrder = search::DateOrder::European;
+  search::QueryList query;
+};
+
+// Reads TERM at `at` into the query's next slot. The error text is empty on success.
+std::string ParseTerm(const Arguments& arguments, std::size_t& at, search::QueryList& query) {
+  search::QueryTerm& term = query.Terms[query.Count];
+  term = search::QueryTerm();
+  for (; at < arguments.size(); ++at) {
+    if (arguments[at] == "--not") term.Contains = 0;
+    else if (arguments[at] == "--case") term.CaseSensitive = 1;
+    else if (arguments[at] == "--whole-words") term.WholeWords = 1;
+    else break;
+  }
+  if (at + 2 > arguments.size()) return "a term needs a FIELD and a PATTERN";
+  const std::string& field = arguments[at++];
+  for (const FieldName& known : kFields) {
+    if (field == known.name) term.Field = known.code;
+  }
+  if (term.Field == search::FieldCode::None) return "unknown field '" + field + "'";
+  const std::string& pattern = arguments[at++];
+  // The same bounds as the Query Helper's: never an empty text, at most 148 characters.
+  if (pattern.empty() || pattern.size() > static_cast<std::size_t>(search::kPatternMaxLength))
+    return "a PATTERN has 1 to 148 characters";
+  search::SetPattern(term, pattern);
+  ++query.Count;
+  return {};
+}
+
+std::string Parse(const Arguments& arguments, SearchArguments& parsed) {
+  if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return "missing INDEX";
+  parsed.indexPath = arguments[0];
+  std::size_t at = 1;
+  for (; at < arguments.size(); ++at) {
+    if (arguments[at] == "--american") {
+      parsed.dateOrder = search::DateOrder::American;
+    } else if (arguments[at] == "--folder") {
+      if (++at == arguments.size()) return "--folder needs a NAME";
+      parsed.folderNames.push_back(arguments[at]);
+    } else {
+      break;
+    }
+  }
+  if (at == arguments.size()) return "missing TERM";
+  std::string error = ParseTerm(arguments, at, parsed.query);
+  if (!error.empty()) return error;
+  if (at == arguments.size()) return {};
+  search::Connector join = search::Connector::End;
+  for (const JoinName& known : kJoins) {
+    if (arguments[at] == known.name) join = known.join;
+  }
+  if (join == search::Connector::End) return "unknown JOIN '" + arguments[at] + "'";
+  parsed.query.Terms[0].Join = join;
+  error = ParseTerm(arguments, ++at, parsed.query);
+  if (!error.empty()) return error;
+  if (at != arguments.size()) return "unexpected '" + arguments[at] + "'";
+  return {};
+}
+
+bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// The rows named by --folder, in the order given; a name picks every row that has it, and a
+// row is searched once even when named twice. Empty `names`: every row in index order.
+std::vector<std::string> SelectRows(const std::vector<std::string>& rows, const std::vector<std::string>& names,
+                                    std::string& missing) {
+  if (names.empty()) return rows;
+  std::vector<std::string> selected;
+  std::vector<bool> taken(rows.size(), false);
+  for (const std::string& name : names) {
+    bool found = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (cabinet::FolderRowDisplayName(rows[i]) != name) continue;
+      found = true;
+      if (!taken[i]) selected.push_back(rows[i]);
+      taken[i] = true;
+    }
+    if (!found) {
+      missing = name;
+      return {};
+    }
+  }
+  return selected;
+}
+
+class PrintingObserver : public search::SearchObserver {
+ public:
+  bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
+  // A script wants every file it can get: the answer is always to go on, with a note.
+  bool OpenFailed(const std::string& fileName) override {
+    std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
+    return true;
+  }
+  bool AddRow(const std::string& row) override {
+    std::fwrite(row.data(), 1, row.size(), stdout);
+    std::fputc('\n', stdout);
+    return true;
+  }
+};
+
+}  // namespace
+
+int RunSearch(const Arguments& arguments) {
+  for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
+    if (IsHelp(arguments[i])) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+  }
+  SearchArguments parsed;
+  const std::string error = Parse(arguments, parsed);
+  if (!error.empty()) {
+    std::fprintf(stderr, "quarrix search: %s\n", error.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  std::vector<std::string> rows;
+  if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
+    std::fprintf(stderr, "quarrix search: cannot open the cabinet index '%s'\n", parsed.indexPath.c_str());
+    return 2;
+  }
+  std::string missing;
+  search::SearchRequest request;
+  request.folderRows = SelectRows(rows, parsed.folderNames, missing);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "quarrix search: no folder named '%s'\n", missing.c_str());
+    return 2;
+  }
+  request.query = parsed.query;
+  request.cabinetDirectory = cabinet::CabinetDirectory(parsed.indexPath);
+  request.dateOrder = parsed.dateOrder;
+
+  PrintingObserver observer;
+  search::SearchEngine engine;
+  std::int16_t stopRequested = 0;
+  const search::SearchOutcome outcome = engine.Run(request, stopRequested, observer);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("quarrix search: cannot write the result rows\n", stderr);
+    return 2;
+  }
+  if (outcome.end == search::SearchEnd::DirectoryError) {
+    std::fprintf(stderr, "quarrix search: cannot find the folder directory '%s'\n", outcome.directory.c_str());
+    return 2;
+  }
+  return outcome.rowsAdded > 0 ? 0 : 1;
 }
 
 }  // namespace cli
