@@ -87,8 +87,8 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
 }
 
 bool PatternSearcher::FoundIn(std::string_view text, bool wholeWords) const {
-  if (const void* zero = std::memchr(text.data(), '\0', text.size()))
-    text = text.substr(0, static_cast<const char*>(zero) - text.data());
+  const std::size_t zero = text.find('\0');
+  if (zero != std::string_view::npos) text = text.substr(0, zero);
   if (!wholeWords) return Find(text, 0) != std::string_view::npos;
   const std::size_t length = pattern_.size();
   for (std::size_t from = 0;;) {
