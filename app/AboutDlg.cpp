@@ -1,0 +1,37 @@
+#include "app/AboutDlg.h"
+
+#include <string>
+
+#include "app/ProjectRCVersion.h"
+#include "app/resource.h"
+#include "platform/owl/static.h"
+
+namespace {
+
+constexpr int kLineCapacity = 256;           // 255 characters of text
+constexpr int kTemplateVersionCapacity = 128;  // the template's word before the version
+
+}  // namespace
+
+AboutDlg::AboutDlg(owl::TWindow* parent, int resourceId, HINSTANCE module)
+    : owl::TDialog(parent, resourceId), module_(module) {}
+
+void AboutDlg::SetupWindow() {
+  auto* versionLine = new owl::TStatic(this, IDC_ABOUT_VERSION, kLineCapacity);
+  auto* copyrightLines = new owl::TStatic(this, IDC_ABOUT_COPYRIGHT, kLineCapacity);
+  auto* buildLine = new owl::TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kLineCapacity);
+  owl::TDialog::SetupWindow();
+  if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
+
+  const ProjectRCVersion version(module_);
+  const char* productName = nullptr;
+  const char* productVersion = nullptr;
+  if (version.GetProductName(productName) && version.GetProductVersion(productVersion)) {
+    const std::string word = versionLine->GetText(kTemplateVersionCapacity);
+    versionLine->SetText(std::string(productName) + " " + word + " " + productVersion);
+  }
+  const char* copyright = nullptr;
+  if (version.GetCopyright(copyright)) copyrightLines->SetText(copyright);
+  const char* specialBuild = nullptr;
+  if (version.GetSpecialBuild(specialBuild)) buildLine->SetText(specialBuild);
+}

@@ -1,0 +1,26 @@
+#include "platform/owl/combobox.h"
+
+namespace owl {
+
+int TComboBox::AddString(const std::string& text) {
+  return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void TComboBox::ClearList() { SendMessage(CB_RESETCONTENT); }
+
+int TComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+
+std::string TComboBox::GetString(int index) const {
+  const int length = static_cast<int>(SendMessage(CB_GETLBTEXTLEN, index));
+  if (length < 0) return std::string();
+  std::string text(length + 1, '\0');
+  const int copied = static_cast<int>(SendMessage(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data())));
+  text.resize(copied < 0 ? 0 : copied);
+  return text;
+}
+
+int TComboBox::GetSelIndex() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+
+int TComboBox::SetSelIndex(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, index)); }
+
+}  // namespace owl

@@ -1,0 +1,25 @@
+// A control window object. Constructed with a parent and the id of a control of the parent's
+// dialog template, it is attached to that control at the parent's setup (its messages then come
+// through this object first, so a subclass may paint or answer them itself). Controls that the
+// program makes itself use the second constructor and are created with their parent.
+#pragma once
+
+#include <string>
+
+#include "platform/owl/window.h"
+
+namespace owl {
+
+class TControl : public TWindow {
+ public:
+  TControl(TWindow* parent, int resourceId);
+  TControl(TWindow* parent, int id, const char* title, int x, int y, int width, int height);
+
+  int GetId() const { return Attr.Id; }
+  // The window text: at most `capacity - 1` characters.
+  std::string GetText(int capacity) const;
+  void SetText(const std::string& text);
+  int GetTextLength() const;
+};
+
+}  // namespace owl

@@ -1,0 +1,40 @@
+#include "platform/owl/mdichild.h"
+
+#include "platform/owl/mdiclient.h"
+
+namespace owl {
+
+TMDIChild::TMDIChild(TMDIClient& parent, const char* title, TWindow* clientWindow, bool shrinkToClient)
+    : TFrameWindow(&parent, title, clientWindow, shrinkToClient) {
+  Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW;
+  Attr.ExStyle = WS_EX_MDICHILD;
+}
+
+TMDIChild::~TMDIChild() { Destroy(); }
+
+void TMDIChild::GetWindowClass(WNDCLASSEXA& windowClass) const {
+  TFrameWindow::GetWindowClass(windowClass);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+}
+
+HWND TMDIChild::PerformCreate() {
+  HWND client = GetParentObject() ? GetParentObject()->GetHandle() : nullptr;
+  if (!client || !RegisterClassOnce()) return nullptr;
+  BeginCreation(this);
+  HWND handle = CreateWindowExA(Attr.ExStyle, GetClassName(), Title().c_str(), Attr.Style, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, client, nullptr, GetModule(), nullptr);
+  BeginCreation(nullptr);
+  return handle;
+}
+
+void TMDIChild::Destroy(int result) {
+  if (!IsWindow()) return;
+  HWND client = ::GetParent(GetHandle());
+  ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(GetHandle()), 0);
+}
+
+LRESULT TMDIChild::DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefMDIChildProcA(GetHandle(), message, wParam, lParam);
+}
+
+}  // namespace owl
