@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "search/ansi_letters.h"
 
 namespace search {
@@ -12,40 +16,32 @@ constexpr std::size_t kSubjectOffset = 26;
 constexpr unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 constexpr bool IsAsciiLetter(unsigned char c) { return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z'; }
 
-#if defined(__GNUC__)
-// Sixteen bytes at a time: lanes where both the pattern's first and its last byte could stand
-// are candidates, checked whole afterwards. For an ASCII letter the lane is compared with its
+#if defined(__SSE2__)
+// 32 bytes at a time: places where both the pattern's first and its last byte could stand are
+// candidates, checked whole afterwards. For an ASCII letter the text byte is compared with its
 // 0x20 bit set, which takes both cases of exactly that letter.
-using Lanes = unsigned char __attribute__((vector_size(16)));
-constexpr std::size_t kLaneCount = sizeof(Lanes);
+constexpr std::size_t kBlock = 32;
 
-Lanes Load(const char* bytes) {
-  Lanes lanes;
-  std::memcpy(&lanes, bytes, sizeof lanes);
-  return lanes;
-}
-
-Lanes Splat(unsigned char byte) {
-  Lanes lanes;
-  for (std::size_t i = 0; i < kLaneCount; ++i) lanes[i] = byte;
-  return lanes;
-}
-
-struct LaneFilter {
-  Lanes orMask;
-  Lanes value;
+struct ByteFilter {
+  __m128i orMask;
+  __m128i value;
 };
 
-LaneFilter FilterFor(unsigned char byte, bool fold) {
-  if (fold && IsAsciiLetter(byte)) return {Splat(0x20), Splat(byte | 0x20)};
-  return {Splat(0), Splat(byte)};
+ByteFilter FilterFor(unsigned char byte, bool fold) {
+  const bool letter = fold && IsAsciiLetter(byte);
+  return {_mm_set1_epi8(static_cast<char>(letter ? 0x20 : 0)), _mm_set1_epi8(static_cast<char>(letter ? byte | 0x20 : byte))};
+}
+
+__m128i Equal(const char* bytes, const ByteFilter& filter) {
+  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm_cmpeq_epi8(_mm_or_si128(lanes, filter.orMask), filter.value);
 }
 #endif
 
 }  // namespace
 
 PatternSearcher::PatternSearcher(std::string_view pattern, bool caseSensitive)
-    : pattern_(pattern), fold_(!caseSensitive) {
+    : pattern_(pattern.substr(0, pattern.find('\0'))), fold_(!caseSensitive) {
   if (fold_) {
     for (char& c : pattern_) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
   }
@@ -66,17 +62,18 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
   const std::size_t lastStart = text.size() - length;
   const char* data = text.data();
   std::size_t at = from;
-#if defined(__GNUC__)
-  const LaneFilter first = FilterFor(static_cast<unsigned char>(pattern_.front()), fold_);
-  const LaneFilter last = FilterFor(static_cast<unsigned char>(pattern_.back()), fold_);
-  for (; at <= lastStart && lastStart - at >= kLaneCount - 1; at += kLaneCount) {
-    auto candidates = ((Load(data + at) | first.orMask) == first.value) &
-                      ((Load(data + at + length - 1) | last.orMask) == last.value);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &candidates, sizeof halves);
-    if ((halves[0] | halves[1]) == 0) continue;
-    for (std::size_t lane = 0; lane < kLaneCount; ++lane) {
-      if (candidates[lane] && EqualAt(data + at + lane)) return at + lane;
+#if defined(__SSE2__)
+  const ByteFilter first = FilterFor(static_cast<unsigned char>(pattern_.front()), fold_);
+  const ByteFilter last = FilterFor(static_cast<unsigned char>(pattern_.back()), fold_);
+  const char* lastByte = data + length - 1;
+  for (; at <= lastStart && lastStart - at >= kBlock - 1; at += kBlock) {
+    const __m128i low = _mm_and_si128(Equal(data + at, first), Equal(lastByte + at, last));
+    const __m128i high = _mm_and_si128(Equal(data + at + 16, first), Equal(lastByte + at + 16, last));
+    unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(low)) |
+                          (static_cast<unsigned>(_mm_movemask_epi8(high)) << 16);
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
+      if (EqualAt(data + place)) return place;
     }
   }
 #endif
@@ -87,13 +84,18 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
 }
 
 bool PatternSearcher::FoundIn(std::string_view text, bool wholeWords) const {
-  const std::size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
-  if (!wholeWords) return Find(text, 0) != std::string_view::npos;
+  // The text ends at its first zero byte. The pattern holds none, so an occurrence counts when
+  // no zero byte comes before it; and a zero byte right after it is not a letter, as the end of
+  // the text is not. So the zero byte is looked for only before an occurrence, never across
+  // a text that has none.
   const std::size_t length = pattern_.size();
+  std::size_t clearUpTo = 0;  // no zero byte in text[0, clearUpTo)
   for (std::size_t from = 0;;) {
     std::size_t at = Find(text, from);
     if (at == std::string_view::npos) return false;
+    if (text.substr(clearUpTo, at - clearUpTo).find('\0') != std::string_view::npos) return false;
+    clearUpTo = at;
+    if (!wholeWords) return true;
     bool leftSound = at == 0 || !IsAnsiLetter(static_cast<unsigned char>(text[at - 1]));
     bool rightSound = at + length >= text.size() || !IsAnsiLetter(static_cast<unsigned char>(text[at + length]));
     if (leftSound && rightSound) return true;

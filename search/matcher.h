@@ -24,6 +24,7 @@ inline constexpr std::string_view kSentinelText{"\xAC\xAC" "Error", 7};
 class PatternSearcher {
  public:
   PatternSearcher() = default;
+  // The pattern counts up to its first zero byte, as a stored pattern does.
   PatternSearcher(std::string_view pattern, bool caseSensitive);
 
   // The first occurrence at or after `from`, or std::string_view::npos. An empty pattern

@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include <cstdio>
+
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/matcher.h"
@@ -18,7 +20,7 @@ class FolderWalk {
       : matcher_(matcher), subjectOnly_(subjectOnly), order_(order), stop_(stopRequested),
         observer_(observer), rowsAdded_(rowsAdded) {}
 
-  void SearchFile(const std::string& folderName, const std::string& path, cabinet::MessageStream stream) {
+  void SearchFile(const std::string& folderName, std::string_view path, cabinet::MessageStream stream) {
     std::optional<int> type = cabinet::RecognizeMessageFile(stream);
     if (!type || *type == kPassedOverRecordType) return;
     const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
@@ -90,14 +92,19 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
+    // The names come from the listing exactly as the file system spells them, so the folder's
+    // native path and the name make the file's native path. Resolved once per folder: resolving
+    // every file's path again (dosfs::OpenForReading) would cost more than reading the file.
+    const std::string nativeDirectory = dosfs::NativePath(directory) + dosfs::kSeparator;
     for (const std::string& name : names) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      const std::string path = directory + dosfs::kSeparator + name;
-      if (std::FILE* file = dosfs::OpenForReading(path)) {
+      nativePath_.assign(nativeDirectory).append(name);
+      rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
+      if (std::FILE* file = std::fopen(nativePath_.c_str(), "rb")) {
         buffer_.Read(file);
         std::fclose(file);
-        walk.SearchFile(folderName, path, buffer_.Stream());
+        walk.SearchFile(folderName, rowPath_, buffer_.Stream());
       } else if (!observer.OpenFailed(name)) {
         stopRequested = 1;
         break;

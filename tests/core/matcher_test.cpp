@@ -62,20 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FindCase{"after", std::string("before\0after", 12), true, false, false},
                     FindCase{"before", std::string("before\0after", 12), true, false, true},
                     FindCase{"x", std::string("\0x", 2), false, false, false},
+                    FindCase{"cat", std::string("a cat\0s", 7), false, true, true},
+                    FindCase{"cat", std::string("cats\0 cat", 9), false, true, false},
+                    FindCase{"cat", std::string("a\0cat", 5), false, true, false},
+                    FindCase{std::string("at\0zz", 5), "cat", false, false, true},
                     FindCase{"ab", "", false, false, false},
                     FindCase{"", "", false, false, true}, FindCase{"", "word", false, true, false},
                     FindCase{"", "a b", false, true, false}, FindCase{"", "a ", false, true, true}));
 
 TEST(PatternSearcher, FindsTheOnlyOccurrenceAtEveryPlace) {
-  // The occurrence falls on every lane of the 16-byte blocks and in the tail; the text around
+  // The occurrence falls on every place of the blocks searched at once and in the tail; the text around
   // it repeats the pattern's first bytes, so candidates that fail come before it.
   for (bool caseSensitive : {true, false}) {
     for (std::size_t length : {1u, 2u, 3u, 17u}) {
       const std::string pattern = std::string(length - 1, 'q') + "Z";
       const std::string placed = caseSensitive ? pattern : std::string(length - 1, 'Q') + "z";
       PatternSearcher searcher(pattern, caseSensitive);
-      for (std::size_t at = 0; at < 70; ++at) {
-        std::string text(80, 'q');
+      for (std::size_t at = 0; at < 100; ++at) {
+        std::string text(110, 'q');
         text.replace(at, length, placed);
         EXPECT_EQ(searcher.Find(text, 0), at) << length << " " << at;
         EXPECT_EQ(searcher.Find(text, at + 1), std::string_view::npos);
