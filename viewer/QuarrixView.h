@@ -24,7 +24,6 @@ class QuarrixView : public owl::TDialog {
   // `parent` is the search dialog (QuarrixFileSearch) whose result list Up and Dwn walk;
   // `position` 0 names a file's single message, n >= 1 the n-th message of a thread file.
   QuarrixView(owl::TWindow* parent, int resourceId, int16_t position, const std::string& path);
-  ~QuarrixView() override;
 
  protected:
   void SetupWindow() override;

@@ -1,0 +1,210 @@
+#include "viewer/QuarrixView.h"
+
+#include <vector>
+
+#include "app/resource.h"
+#include "app/settings_file.h"
+#include "platform/owl/edit.h"
+#include "platform/owl/seam.h"
+#include "platform/owl/static.h"
+#include "searchwin/QuarrixFileSearch.h"
+#include "searchwin/TBitmapCtrl.h"
+#include "viewer/dump_entry.h"
+#include "viewer/message_reader.h"
+#include "viewer/text_preparation.h"
+
+namespace {
+
+const char kErrorCaption[] = "Error";
+
+// Why a message cannot be shown, naming the file so that the user can look for it.
+std::string ReadErrorText(viewer::ReadMessageError error, const std::string& path, int16_t position) {
+  switch (error) {
+    case viewer::ReadMessageError::CannotOpen:
+      return "Unable to open the message file " + path + ".";
+    case viewer::ReadMessageError::NotMessageFile:
+      return "The file " + path + " is not a message file.";
+    case viewer::ReadMessageError::NoSuchMessage:
+      return "The message file " + path + " has no message number " + std::to_string(position) + ".";
+    case viewer::ReadMessageError::None:
+      break;
+  }
+  return std::string();
+}
+
+const char* DumpErrorText(viewer::DumpResult result) {
+  switch (result) {
+    case viewer::DumpResult::CannotOpen: return "Unable to open your Dump File";
+    case viewer::DumpResult::OutOfMemory: return "Not enough memory to create file";
+    case viewer::DumpResult::CannotWrite: return "Unable to write to your Dump File";
+    case viewer::DumpResult::Appended: break;
+  }
+  return nullptr;
+}
+
+// The lines of the text control as it displays them, word-wrapped lines counted separately.
+std::vector<viewer::DisplayedLine> DisplayedLines(const owl::TEdit& edit) {
+  std::vector<viewer::DisplayedLine> lines;
+  const int count = edit.GetNumLines();
+  for (int line = 0; line < count; ++line) {
+    const int start = edit.GetLineIndex(line);
+    lines.push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(edit.GetLineLength(start))});
+  }
+  return lines;
+}
+
+}  // namespace
+
+QuarrixView::QuarrixView(owl::TWindow* parent, int resourceId, int16_t position, const std::string& path)
+    : owl::TDialog(parent, resourceId),
+      filePath(path),
+      textEdit(new owl::TEdit(this, IDC_DETAIL_TEXT)),
+      picture(new TBitmapCtrl(this, IDC_DETAIL_PICTURE,
+                              {IDB_ENVELOPE_STACK, IDB_PAGE_OF_TEXT, IDB_PAGE_WITH_PENCIL, IDB_NEWSPAPER})),
+      recipientField(new owl::TStatic(this, IDC_DETAIL_RECIPIENT)),
+      authorField(new owl::TStatic(this, IDC_DETAIL_AUTHOR)),
+      messageIdField(new owl::TStatic(this, IDC_DETAIL_MESSAGE_ID)),
+      dateField(new owl::TStatic(this, IDC_DETAIL_DATE)),
+      dateLabel(new owl::TStatic(this, IDC_DETAIL_DATE_LABEL)),
+      placeLine(new owl::TStatic(this, IDC_DETAIL_STATUS)),
+      position(position) {}
+
+bool QuarrixView::Find(owl::TEvent& event) {
+  static const owl::TResponseTable table{
+      owl::Command(IDC_DETAIL_NEXT_IN_THREAD, &QuarrixView::CmNext),
+      owl::Command(IDC_DETAIL_PREV_IN_THREAD, &QuarrixView::CmPrev),
+      owl::Command(IDC_DETAIL_PREV_HIT, &QuarrixView::CmUp),
+      owl::Command(IDC_DETAIL_NEXT_HIT, &QuarrixView::CmDown),
+      owl::Command(IDC_DETAIL_DUMP_TO_FILE, &QuarrixView::CmDumpToFile),
+      owl::Command(IDC_DETAIL_COPY_TO_CLIPBOARD, &QuarrixView::CmCopyToClipboard),
+  };
+  return table.Dispatch(*this, event) || owl::TDialog::Find(event);
+}
+
+void QuarrixView::SetupWindow() {
+  owl::TDialog::SetupWindow();
+  if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
+  dateEuropean =
+      SettingsFile::GetString(settings::kDateFormat, settings::capacity::kDateFormat) == settings::kEuropean ? 1 : 0;
+  // A multi-line edit control takes only about 32K characters from the keyboard by default;
+  // lift that to the most it can hold, so that a long message stays editable like a short one.
+  textEdit->SendMessage(EM_SETLIMITTEXT, 0);
+  ShowMessage();
+}
+
+// What the dialog shows beyond the message's own fields: the file name as the message
+// identifier ("NAME #n" for a thread message), name and address on the two lines of the
+// recipient and author fields, the sent date under "Sent Date:" for a message that was never
+// received, "Message n of m" (or "Single message") on control 111, and the subject in the
+// caption. A message that cannot be read is reported in one box; the dialog keeps what it
+// showed and has no neighbours.
+void QuarrixView::ShowMessage() {
+  viewer::MessageView message;
+  const viewer::ReadMessageError error = viewer::ReadMessage(filePath, position, message);
+  if (error != viewer::ReadMessageError::None) {
+    nextPosition = 0;
+    prevPosition = 0;
+    owl::seam::MessageBox(GetHandle(), ReadErrorText(error, filePath, position), "File Error",
+                          MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  subject = message.subject;
+  SetCaption(viewer::DialogCaption(message));
+  recipientField->SetText(message.recipient);
+  authorField->SetText(message.author);
+  messageIdField->SetText(message.messageId);
+  const viewer::ShownDate date = viewer::ShownDateOf(message, dateEuropean == 1);
+  dateLabel->SetText(date.label);
+  dateField->SetText(date.text);
+
+  const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
+  if (prepared.result.transposeFailed)
+    owl::seam::MessageBox(GetHandle(), "Out of Memory Transposing buffers.", kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+  if (prepared.result.cleanFailed)
+    owl::seam::MessageBox(GetHandle(), "Out of Memory cleaning buffers.", kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+  textEdit->SetText(prepared.text);
+  placeLine->SetText(viewer::PlaceText(message));
+  nextPosition = message.nextPosition;
+  prevPosition = message.prevPosition;
+}
+
+void QuarrixView::CmNext() {
+  if (nextPosition == 0) {
+    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  textEdit->Clear();
+  position = nextPosition;
+  nextPosition = 0;
+  ShowMessage();
+}
+
+void QuarrixView::CmPrev() {
+  if (prevPosition == 0) {
+    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  textEdit->Clear();
+  position = prevPosition;
+  prevPosition = 0;
+  ShowMessage();
+}
+
+void QuarrixView::CmUp() { MoveInResultList(true); }
+
+void QuarrixView::CmDown() { MoveInResultList(false); }
+
+void QuarrixView::MoveInResultList(bool previous) {
+  auto* search = dynamic_cast<QuarrixFileSearch*>(GetParentObject());
+  if (!search) {
+    owl::seam::MessageBox(GetHandle(), "There has been an internal error creating a pointer to the application.",
+                          kErrorCaption, MB_OK | MB_ICONSTOP);
+    return;
+  }
+  std::string path;
+  const int16_t hit = previous ? search->PreviousHit(path) : search->NextHit(path);
+  if (hit == -1) {
+    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  textEdit->Clear();
+  position = hit;
+  nextPosition = 0;
+  prevPosition = 0;
+  filePath = path;
+  ShowMessage();
+}
+
+void QuarrixView::SelectAllWhenNothingSelected(int& start, int& end) {
+  textEdit->GetSelection(start, end);
+  if (start != end) return;
+  textEdit->SetSelection(0, textEdit->GetTextLength());
+  textEdit->GetSelection(start, end);
+}
+
+void QuarrixView::CmDumpToFile() {
+  // Read at every dump, so a change in the Preferences dialog counts at the next one. A
+  // relative path names a file in the current directory.
+  const std::string dumpPath = SettingsFile::GetString(settings::kDumpfile, settings::capacity::kPath);
+  const bool headerOn = settings::IsOn(SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForDump));
+  int start = 0, end = 0;
+  SelectAllWhenNothingSelected(start, end);
+
+  viewer::DumpEntry entry;
+  entry.headerOn = headerOn;
+  entry.subject = subject;
+  entry.recipient = recipientField->GetText();
+  entry.author = authorField->GetText();
+  entry.messageId = messageIdField->GetText();
+  entry.receiptDate = dateField->GetText();
+  entry.exportedText = viewer::ExportedText(textEdit->GetText(), static_cast<std::size_t>(start),
+                                            static_cast<std::size_t>(end), DisplayedLines(*textEdit));
+  if (const char* failure = DumpErrorText(viewer::AppendDumpEntry(dumpPath, entry)))
+    owl::seam::MessageBox(GetHandle(), failure, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void QuarrixView::CmCopyToClipboard() {
+  int start = 0, end = 0;
+  SelectAllWhenNothingSelected(start, end);
+  textEdit->Copy();
+}
