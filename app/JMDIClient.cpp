@@ -1,6 +1,10 @@
 #include "app/JMDIClient.h"
 
+#include <cstdio>
+
 #include "app/resource.h"
+#include "searchwin/JMDIChild.h"
+#include "searchwin/QuarrixFileSearch.h"
 
 JMDIClient::JMDIClient() = default;
 
@@ -13,6 +17,13 @@ bool JMDIClient::Find(owl::TEvent& event) {
   return table.Dispatch(*this, event) || owl::TMDIClient::Find(event);
 }
 
-// Opens a new search window (a JMDIChild around a QuarrixFileSearch on dialog 3). The search
-// window is built in searchwin/; until it lands this command opens nothing.
-void JMDIClient::CmCabinetSearch() {}
+// Opens a new search window (a JMDIChild around a QuarrixFileSearch on dialog 3), also while a
+// search runs. Numbers are never reused.
+void JMDIClient::CmCabinetSearch() {
+  char title[64];
+  std::snprintf(title, sizeof(title), "Quarrix Cabinet Search, Number %d", SearchCount);
+  auto* dialog = new QuarrixFileSearch(nullptr, IDD_SEARCH);
+  auto* child = new JMDIChild(*this, title, dialog, true);
+  ++SearchCount;
+  child->Create();
+}

@@ -1,0 +1,34 @@
+#include "searchwin/JMDIChild.h"
+
+#include "app/resource.h"
+
+JMDIChild::JMDIChild(owl::TMDIClient& parent, const char* title, owl::TWindow* clientWindow, bool shrinkToClient)
+    : owl::TMDIChild(parent, title, clientWindow, shrinkToClient) {
+  Attr.Style &= ~WS_MAXIMIZEBOX;
+  SetIcon(GetModule(), IDI_SEARCH_WINDOW);
+}
+
+bool JMDIChild::Find(owl::TEvent& event) {
+  static const owl::TResponseTable table{
+      owl::Message(WM_GETMINMAXINFO, &JMDIChild::EvGetMinMaxInfo),
+  };
+  return table.Dispatch(*this, event) || owl::TMDIChild::Find(event);
+}
+
+void JMDIChild::SetupWindow() {
+  owl::TMDIChild::SetupWindow();
+  const RECT outer = GetWindowRect();
+  MinTrackWidth = MaxWidth = static_cast<std::int16_t>(outer.right - outer.left);
+  MinTrackHeight = MaxHeight = static_cast<std::int16_t>(outer.bottom - outer.top);
+}
+
+LRESULT JMDIChild::EvGetMinMaxInfo(WPARAM wParam, LPARAM info) {
+  const LRESULT result = DefaultProcessing(WM_GETMINMAXINFO, wParam, info);
+  if (MinTrackWidth > 0) {
+    auto* sizes = reinterpret_cast<MINMAXINFO*>(info);
+    sizes->ptMaxSize = {MaxWidth, MaxHeight};
+    sizes->ptMaxTrackSize = {MaxWidth, MaxHeight};
+    sizes->ptMinTrackSize = {MinTrackWidth, MinTrackHeight};
+  }
+  return result;
+}

@@ -1,0 +1,239 @@
+#include "searchwin/QuarrixFileSearch.h"
+
+#include <vector>
+
+#include "app/TApp.h"
+#include "app/cabinet_choice.h"
+#include "app/resource.h"
+#include "app/settings_file.h"
+#include "platform/owl/seam.h"
+#include "searchwin/QueryDialog.h"
+#include "viewer/QuarrixView.h"
+#include "viewer/hit_row.h"
+
+namespace {
+
+// Dialog units. The last result stop lies beyond the list's width, so the path and position
+// travel hidden; the folder stop hides the directory reference the same way.
+const std::vector<int> kResultTabStops{82, 164, 260, 352};
+const std::vector<int> kFolderTabStops{100};
+
+// The display's lines are inserted one by one; the view goes back up after each.
+constexpr int kDisplayScrollLines = -10;
+
+}  // namespace
+
+QuarrixFileSearch::QuarrixFileSearch(owl::TWindow* parent, int resourceId)
+    : owl::TDialog(parent, resourceId),
+      Progress(new AbortDialog(this, IDD_SEARCH_PROGRESS)),
+      QueryDisplay(new owl::TEdit(this, IDC_SEARCH_QUERY_DISPLAY)),
+      FolderList(new owl::TListBox(this, IDC_SEARCH_FOLDER_LIST)),
+      ResultList(new owl::TListBox(this, IDC_SEARCH_RESULT_LIST)),
+      mainBox_(new owl::TCheckBox(this, IDC_SEARCH_MAIN_CABINET)),
+      auxBox_(new owl::TCheckBox(this, IDC_SEARCH_AUX_CABINET)),
+      selectAllFolders_(new owl::TCheckBox(this, IDC_SEARCH_SELECT_ALL_FOLDERS)) {}
+
+bool QuarrixFileSearch::Find(owl::TEvent& event) {
+  static const owl::TResponseTable table{
+      owl::Command(IDC_SEARCH_RUN, &QuarrixFileSearch::RunSearch),
+      owl::Command(IDC_SEARCH_VIEW_FILE, &QuarrixFileSearch::ViewSelectedHit),
+      owl::Notify(IDC_SEARCH_RESULT_LIST, LBN_DBLCLK, &QuarrixFileSearch::ViewSelectedHit),
+      owl::Command(IDC_SEARCH_SET_QUERY, &QuarrixFileSearch::CmSetQuery),
+      owl::Command(IDC_SEARCH_CLEAR, &QuarrixFileSearch::CmClear),
+      owl::Command(IDC_SEARCH_SELECT_ALL_FOLDERS, &QuarrixFileSearch::CmSelectAllFolders),
+      owl::Command(IDC_SEARCH_MAIN_CABINET, &QuarrixFileSearch::CmMainCabinet),
+      owl::Command(IDC_SEARCH_AUX_CABINET, &QuarrixFileSearch::CmAuxCabinet),
+      owl::Notify(IDC_SEARCH_FOLDER_LIST, LBN_SELCHANGE, &QuarrixFileSearch::EvFolderSelectionChanged),
+      owl::Message(AbortDialog::kStopRequest, &QuarrixFileSearch::EvStopRequest),
+  };
+  return table.Dispatch(*this, event) || owl::TDialog::Find(event);
+}
+
+TApp* QuarrixFileSearch::Application() const { return dynamic_cast<TApp*>(GetApplication()); }
+
+void QuarrixFileSearch::Box(const char* text, const char* caption, UINT type) const {
+  owl::seam::MessageBox(GetHandle(), text, caption, type);
+}
+
+void QuarrixFileSearch::SetupWindow() {
+  owl::TDialog::SetupWindow();
+  ResultList->SetTabStops(kResultTabStops);
+  FolderList->SetTabStops(kFolderTabStops);
+  const cabinet::CabinetKind kind = ChooseCabinet();
+  if (kind == cabinet::CabinetKind::Main) mainBox_->Check();
+  if (kind == cabinet::CabinetKind::Aux) auxBox_->Check();
+  // The Cancel routine is posted: the window is still being created here.
+  if (!LoadFolderList(kind)) PostMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+bool QuarrixFileSearch::LoadFolderList(cabinet::CabinetKind kind) {
+  FolderList->ClearList();
+  shownCabinet_ = kind;
+  std::vector<std::string> rows;
+  const std::string indexPath = SettingsFile::GetString(cabinet::IndexKey(kind), settings::capacity::kPath);
+  if (cabinet::ReadFolderRows(indexPath, rows) == cabinet::IndexError::CannotOpen) {
+    Box("Error opening Cabinet.dat, Please check the directory settings in Preferences.", "File Error",
+        MB_OK | MB_ICONSTOP);
+    return false;
+  }
+  for (const std::string& row : rows) FolderList->AddString(row);
+  return true;
+}
+
+bool QuarrixFileSearch::MayRun(const char* refusal) {
+  TApp* app = Application();
+  if (!app) {
+    Box("Internal Error accessing application", "Error", MB_OK | MB_ICONSTOP);
+    return false;
+  }
+  if (app->SearchInProgress) {
+    Box(refusal, "Search in Progress", MB_OK | MB_ICONSTOP);
+    return false;
+  }
+  return true;
+}
+
+bool QuarrixFileSearch::CanClose() {
+  TApp* app = Application();
+  if (!app) {
+    Box("Internal Error accessing application", "Error", MB_OK | MB_ICONSTOP);
+    return true;
+  }
+  if (app->SearchInProgress) {
+    Box("Please abort search before closing.", "Search in Progress", MB_OK | MB_ICONSTOP);
+    return false;
+  }
+  return owl::TDialog::CanClose();
+}
+
+// Ends the dialog without a close query; the search window goes with it.
+void QuarrixFileSearch::CmCancel() {
+  if (!MayRun("The Cancel function is suspended until you abort the search !!")) return;
+  Destroy(IDCANCEL);
+}
+
+void QuarrixFileSearch::CmSetQuery() {
+  if (!MayRun("Please abort search before changing the query.")) return;
+  const std::int16_t remembered = Query.Count;
+  Query.Count = 0;
+  QueryDialog helper(this, IDD_QUERY_HELPER, Query, nullptr);
+  if (helper.Execute() == IDOK)
+    ShowQuery();
+  else
+    Query.Count = remembered;
+}
+
+void QuarrixFileSearch::ShowQuery() {
+  QueryDisplay->Clear();
+  const std::string text = search::ShowQuery(Query);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 2;
+    const std::string line = text.substr(start, next - start);
+    QueryDisplay->SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    QueryDisplay->SendMessage(EM_LINESCROLL, 0, kDisplayScrollLines);
+    start = next;
+  }
+}
+
+void QuarrixFileSearch::CmClear() {
+  if (!MayRun("Please abort search before attempting to clear this session.")) return;
+  search::Clear(Query);
+  QueryDisplay->Clear();
+  ResultList->ClearList();
+  selectAllFolders_->Uncheck();
+  if (const int count = FolderList->GetCount(); count > 0) FolderList->SetSelItemRange(false, 0, count - 1);
+}
+
+// The box has already toggled itself when this runs.
+void QuarrixFileSearch::CmSelectAllFolders() {
+  if (!MayRun("Please abort search before changing folder selection.")) {
+    selectAllFolders_->Uncheck();
+    return;
+  }
+  if (const int count = FolderList->GetCount(); count > 0)
+    FolderList->SetSelItemRange(selectAllFolders_->IsChecked(), 0, count - 1);
+}
+
+void QuarrixFileSearch::CmMainCabinet() { SwitchCabinet(cabinet::CabinetKind::Main, *mainBox_, *auxBox_); }
+
+void QuarrixFileSearch::CmAuxCabinet() { SwitchCabinet(cabinet::CabinetKind::Aux, *auxBox_, *mainBox_); }
+
+// The clicked box has already toggled itself. A refused click puts the boxes back as they were:
+// with Main or Aux shown, by the one rule below; with the Alias or Reserved cabinet shown
+// (neither box ticked) by unticking the clicked box, so that the boxes keep naming the cabinet
+// whose rows the list holds.
+void QuarrixFileSearch::SwitchCabinet(cabinet::CabinetKind kind, owl::TCheckBox& clicked, owl::TCheckBox& other) {
+  if (!MayRun("Please donot change the folder list whilst a search is in progress")) {
+    if (shownCabinet_ != cabinet::CabinetKind::Main && shownCabinet_ != cabinet::CabinetKind::Aux)
+      clicked.Uncheck();
+    else if (clicked.IsChecked() && other.IsChecked())
+      clicked.Uncheck();
+    else
+      clicked.Check();
+    return;
+  }
+  clicked.Check();
+  other.Uncheck();
+  if (!LoadFolderList(kind)) {
+    CmCancel();
+    return;
+  }
+  selectAllFolders_->Uncheck();
+}
+
+void QuarrixFileSearch::EvFolderSelectionChanged() { selectAllFolders_->Uncheck(); }
+
+LRESULT QuarrixFileSearch::EvStopRequest(WPARAM, LPARAM) {
+  StopRequested = 1;
+  return 0;
+}
+
+void QuarrixFileSearch::ViewSelectedHit() {
+  TApp* app = Application();
+  if (!app) {
+    Box("There has been an internal error creating a pointer to the application.", "Error", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (app->SearchInProgress) {
+    Box("Please abort the current search before attempting to view a file", "Error", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (ResultList->GetSelCount() > 1) {
+    Box("You may only have one record selected at a time when viewing", "Error", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  const std::vector<int> selected = ResultList->GetSelIndexes();
+  const std::string row = selected.empty() ? std::string() : ResultList->GetString(selected.front());
+  const std::optional<viewer::HitTarget> target = viewer::ParseHitRow(row);
+  if (!target) {
+    Box("Could not extract data from list", "Error", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  QuarrixView detail(this, IDD_MESSAGE_DETAIL, target->position, target->path);
+  detail.Execute();
+}
+
+std::int16_t QuarrixFileSearch::PreviousHit(std::string& path) { return StepHit(-1, path); }
+
+std::int16_t QuarrixFileSearch::NextHit(std::string& path) { return StepHit(1, path); }
+
+// With no row selected there is nothing to step from: -1, and the selection stays empty.
+std::int16_t QuarrixFileSearch::StepHit(int step, std::string& path) {
+  path.clear();
+  const std::vector<int> selected = ResultList->GetSelIndexes();
+  if (selected.empty()) return -1;
+  const int index = selected.front();
+  if (step < 0 ? index == 0 : index == ResultList->GetCount() - 1) return -1;
+  const int target = index + step;
+  const std::string row = ResultList->GetString(target);
+  ResultList->SetSel(index, false);
+  ResultList->SetSel(target, true);
+  const std::optional<viewer::HitTarget> hit = viewer::ParseHitRow(row);
+  if (!hit) {
+    Box("Could not extract data from list", "Error", MB_OK | MB_ICONSTOP);
+    return -1;
+  }
+  path = hit->path;
+  return hit->position;
+}

@@ -1,0 +1,83 @@
+// The search dialog (dialog 3): the whole client area of one search window. It owns the
+// window's query, its folder list (the rows of the shown cabinet), its result list (one
+// `HitRow` per hit) and its progress dialog.
+//
+// Every command that would disturb a running search (in any window: the application's
+// SearchInProgress) refuses with its own message box and changes nothing; selecting folder rows
+// and result rows stays allowed. The stop request (WM_USER + 2) from the progress dialog is
+// taken at any time and only sets StopRequested, which the search run polls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cabinet/cabinet.h"
+#include "platform/owl/checkbox.h"
+#include "platform/owl/dialog.h"
+#include "platform/owl/edit.h"
+#include "platform/owl/listbox.h"
+#include "search/query.h"
+#include "searchwin/AbortDialog.h"
+
+class TApp;
+
+class QuarrixFileSearch : public owl::TDialog {
+ public:
+  QuarrixFileSearch(owl::TWindow* parent, int resourceId);
+
+  // The application object, or null when it cannot be reached.
+  TApp* Application() const;
+  owl::TListBox& GetResultList() const { return *ResultList; }
+
+  // The Search button: the search run over the selected folders (see search_run.cpp).
+  void RunSearch();
+  // View File and a double-click on a result row: the Message Detail dialog on the selected row.
+  void ViewSelectedHit();
+  // The result row above (below) the selected one becomes the only selected row; `path` gets
+  // its message file and the result is its position. At the top (bottom) row, with no row
+  // selected, or with a row that cannot be parsed: -1, `path` empty.
+  std::int16_t PreviousHit(std::string& path);
+  std::int16_t NextHit(std::string& path);
+  // Rewrites the query display from the query.
+  void ShowQuery();
+
+  std::int16_t SubjectOnly = 0;
+  AbortDialog* Progress;
+  std::int16_t StopRequested = 0;
+  search::QueryList Query;
+  owl::TEdit* QueryDisplay;
+  owl::TListBox* FolderList;
+  owl::TListBox* ResultList;
+
+ protected:
+  bool Find(owl::TEvent& event) override;
+  void SetupWindow() override;
+  bool CanClose() override;
+  void CmCancel() override;
+
+ private:
+  void CmSetQuery();
+  void CmClear();
+  void CmSelectAllFolders();
+  void CmMainCabinet();
+  void CmAuxCabinet();
+  void EvFolderSelectionChanged();
+  LRESULT EvStopRequest(WPARAM, LPARAM);
+
+  // Whether a guarded command may act now; otherwise it has shown why (`refusal` while a
+  // search runs).
+  bool MayRun(const char* refusal);
+  void SwitchCabinet(cabinet::CabinetKind kind, owl::TCheckBox& clicked, owl::TCheckBox& other);
+  // Fills the folder list from the kind's index. False after the "cannot open" box; the caller
+  // then runs the Cancel routine.
+  bool LoadFolderList(cabinet::CabinetKind kind);
+  std::int16_t StepHit(int step, std::string& path);
+  void Box(const char* text, const char* caption, UINT type) const;
+
+  owl::TCheckBox* mainBox_;
+  owl::TCheckBox* auxBox_;
+  owl::TCheckBox* selectAllFolders_;
+  // The cabinet whose rows the folder list shows: the run's cabinet when neither Main nor Aux
+  // is ticked (Alias, Reserved).
+  cabinet::CabinetKind shownCabinet_ = cabinet::CabinetKind::Main;
+};

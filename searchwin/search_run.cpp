@@ -1,0 +1,181 @@
+// The search run's window half: the Search button of a search dialog. The walk over folders,
+// files and messages is the core engine's (search/search_engine.h); this file adds what only a
+// window has: the application's SearchInProgress guard, the refusals, the settings read at the
+// moment of use, the progress dialog with its gauges and animations, the looping sound, letting
+// pending messages through after every file, the current directory, the wait cursor, the
+// file-error question and the no-match report.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "app/TApp.h"
+#include "app/settings_file.h"
+#include "platform/dosfs/dosfs.h"
+#include "platform/owl/seam.h"
+#include "search/matcher.h"
+#include "search/search_engine.h"
+#include "searchwin/QuarrixFileSearch.h"
+
+namespace {
+
+// book.wav lies beside the program. The run changes the current directory to each folder it
+// searches, so the sound is named by its full path, never by its bare name.
+std::string SoundFilePath() {
+  char module[MAX_PATH] = "";
+  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
+  std::string path(module, length);
+  const std::size_t separator = path.find_last_of("\\/");
+  path.erase(separator == std::string::npos ? 0 : separator + 1);
+  return path + "book.wav";
+}
+
+std::int16_t Percent(int done, int total) {
+  return static_cast<std::int16_t>(static_cast<double>(done) / total * 100.0);
+}
+
+class WindowSearchRun : public search::SearchObserver {
+ public:
+  WindowSearchRun(QuarrixFileSearch& dialog, TApp& app, bool abortsDisabled, bool animate)
+      : dialog_(dialog), progress_(*dialog.Progress), app_(app), abortsDisabled_(abortsDisabled), animate_(animate) {}
+
+  bool WaitCursorSet() const { return waitCursorSet_; }
+
+  void FolderStarted(const std::string& displayName) override {
+    if (animate_) {
+      // Per folder the cabinet's drawers move twice: closed then lower open, or closed then
+      // the idle picture again.
+      const bool opening = folderPhase_ == 0;
+      folderPhase_ = opening ? 1 : 0;
+      progress_.FolderAnimation->SetFrame(opening ? 2 : 4, true);
+      progress_.FolderAnimation->SetFrame(opening ? 3 : 1, true);
+    }
+    if (!abortsDisabled_) progress_.FolderGauge->SetCaption(displayName);
+  }
+
+  bool EnterDirectory(const std::string& directory) override {
+    if (!dosfs::ChangeDirectory(directory)) return false;
+    if (abortsDisabled_) {
+      SetCursor(LoadCursor(nullptr, IDC_WAIT));
+      waitCursorSet_ = true;
+    } else {
+      progress_.SetFolderProgress(0);
+    }
+    return true;
+  }
+
+  void FileStarted() override {
+    if (animate_) progress_.FileAnimation->AdvanceFrame();
+  }
+
+  bool OpenFailed(const std::string& fileName) override {
+    const std::string text = "Error opening file " + fileName + "\nContinue Search ?";
+    return owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  }
+
+  bool AddRow(const std::string& row) override {
+    const int added = dialog_.ResultList->AddString(row);
+    if (added != LB_ERR && added != LB_ERRSPACE) return true;
+    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
+    owl::seam::MessageBox(dialog_.GetHandle(),
+                          "No more room in the result list. The list is limited to approx. 580 entrys.",
+                          "Result List is Full", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+
+  // Abort, the menu and the other search windows are served here, once per file.
+  void FileDone(int filesDone, int fileCount) override {
+    if (abortsDisabled_) return;
+    progress_.SetFolderProgress(Percent(filesDone, fileCount));
+    app_.PumpWaitingMessages();
+  }
+
+  void FolderDone(int foldersDone, int folderCount, int fileCount) override {
+    if (abortsDisabled_) return;
+    if (fileCount == 0) progress_.SetFolderProgress(100);
+    progress_.SetTotalProgress(Percent(foldersDone, folderCount));
+  }
+
+ private:
+  QuarrixFileSearch& dialog_;
+  AbortDialog& progress_;
+  TApp& app_;
+  const bool abortsDisabled_;
+  const bool animate_;  // sound and animation on, and the progress dialog in use
+  int folderPhase_ = 0;
+  bool waitCursorSet_ = false;
+};
+
+}  // namespace
+
+void QuarrixFileSearch::RunSearch() {
+  TApp* app = Application();
+  if (!app) {
+    Box("There has been an internal error accessing your application", "Error", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (app->SearchInProgress) {
+    Box("Please abort the current search before beginning another", "Error", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  app->SearchInProgress = 1;
+  if (search::IsEmpty(Query)) {
+    Box("Please set up a Query.", "Error", MB_OK | MB_ICONEXCLAMATION);
+    app->SearchInProgress = 0;
+    return;
+  }
+
+  // Neither box is ticked for the Alias and Reserved cabinets: the run then searches the
+  // cabinet whose folder rows the list shows.
+  const cabinet::CabinetKind cabinetKind = mainBox_->IsChecked()  ? cabinet::CabinetKind::Main
+                                           : auxBox_->IsChecked() ? cabinet::CabinetKind::Aux
+                                                                  : shownCabinet_;
+  search::SearchRequest request;
+  request.cabinetDirectory = cabinet::CabinetDirectory(
+      SettingsFile::GetString(cabinet::IndexKey(cabinetKind), settings::capacity::kPath));
+  const bool abortsDisabled =
+      settings::IsOn(SettingsFile::GetString(settings::kAbortStatus, settings::capacity::kAbortStatusForSearch));
+  StopRequested = 0;
+
+  const std::vector<int> selected = FolderList->GetSelIndexes();
+  if (selected.empty()) {
+    Box("You must select at least one Cabinet Folder to search.", "Error", MB_OK | MB_ICONEXCLAMATION);
+    ::SetFocus(FolderList->GetHandle());
+    app->SearchInProgress = 0;
+    return;
+  }
+  for (int index : selected) request.folderRows.push_back(FolderList->GetString(index));
+  ResultList->ClearList();
+
+  if (!abortsDisabled) {
+    Progress->SetTotalProgress(0);
+    Progress->Create();
+    Progress->Show(SW_SHOW);
+  }
+  const bool sound =
+      settings::IsOn(SettingsFile::GetString(settings::kSoundAndAnimation, settings::capacity::kSoundAndAnimation));
+  request.dateOrder = SettingsFile::GetString(settings::kDateFormat, settings::capacity::kDateFormat) == settings::kEuropean
+                          ? search::DateOrder::European
+                          : search::DateOrder::American;
+  const bool animate = sound && !abortsDisabled;
+  if (animate) owl::seam::SndPlaySound(SoundFilePath().c_str(), SND_ASYNC | SND_NODEFAULT | SND_LOOP);
+  SubjectOnly = search::IsSubjectOnly(Query) ? 1 : 0;
+  request.query = Query;
+
+  WindowSearchRun window(*this, *app, abortsDisabled, animate);
+  search::SearchEngine engine;
+  const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);
+  if (outcome.end == search::SearchEnd::DirectoryError)
+    Box("Cannot find folder directory for data.", "Directory Error", MB_OK | MB_ICONEXCLAMATION);
+
+  if (animate) owl::seam::SndPlaySound(nullptr, SND_ASYNC | SND_NODEFAULT);
+  if (!abortsDisabled) {
+    Progress->SetFolderProgress(0);
+    Progress->SetTotalProgress(0);
+    Progress->Destroy(IDCANCEL);
+  }
+  if (window.WaitCursorSet()) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  app->SearchInProgress = 0;
+  if (outcome.end != search::SearchEnd::DirectoryError && ResultList->GetCount() == 0) {
+    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
+    Box("Sorry, There were no files that matched your query", "No Matches", MB_OK | MB_ICONEXCLAMATION);
+  }
+}
