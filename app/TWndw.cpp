@@ -1,6 +1,7 @@
 #include "app/TWndw.h"
 
 #include "app/AboutDlg.h"
+#include "app/GenPrefs.h"
 #include "app/TDlg.h"
 #include "app/resource.h"
 #include "platform/owl/controlbar.h"
@@ -67,9 +68,10 @@ void TWndw::SetupWindow() {
   SplashDialog->Show(SW_SHOW);
 }
 
-// Runs the Preferences dialog (GenPrefs on dialog 6), which comes with its own change; until
-// then the command shows nothing.
-void TWndw::CmPreferences() {}
+void TWndw::CmPreferences() {
+  GenPrefs preferences(this, IDD_PREFERENCES);
+  preferences.Execute();
+}
 
 void TWndw::CmAbout() {
   AboutDlg about(this, IDD_ABOUT, GetModule());

@@ -1,0 +1,145 @@
+#include "app/GenPrefs.h"
+
+#include <cstdio>
+
+#include "app/resource.h"
+#include "app/settings_file.h"
+#include "platform/owl/checkbox.h"
+#include "platform/owl/fileopendialog.h"
+#include "platform/owl/profile.h"
+#include "platform/owl/radiobutton.h"
+#include "platform/owl/seam.h"
+#include "platform/owl/static.h"
+
+namespace {
+
+// The room of each path buffer and of the file-open dialog's file name, terminator included.
+constexpr int kPathCapacity = settings::capacity::kPath;
+
+struct BrowseKind {
+  const char* caption;
+  const char* filter;
+  const char* defaultExtension;
+  DWORD flags;
+};
+
+constexpr BrowseKind kDumpFileBrowse{"Dump File Browse", "Text Files (*.txt)|*.txt|", "txt",
+                                     OFN_HIDEREADONLY | OFN_CREATEPROMPT};
+// The filter's pattern is the index file's own name, so the list shows cabinet indexes only. The
+// file dialog uses three characters of a default extension: a bare typed name gets ".cab".
+constexpr BrowseKind kCabinetBrowse{"File Cabinet Browser", "File Cabinet (cabinet.dat)|cabinet.dat|", "cabinet.dat",
+                                    OFN_HIDEREADONLY | OFN_FILEMUSTEXIST};
+
+// The folder part of a stored path: everything before its last backslash, or the whole path
+// when it has none (the file dialog then starts in its own directory).
+std::string InitialDirectoryOf(const std::string& path) {
+  const size_t lastBackslash = path.rfind('\\');
+  return lastBackslash == std::string::npos ? path : path.substr(0, lastBackslash);
+}
+
+// Runs the file-open dialog for one path. A confirmed choice replaces `path` and the text that
+// shows it; a failure of the dialog itself is reported; a plain cancel changes nothing.
+void BrowseForPath(owl::TWindow& owner, const BrowseKind& kind, std::string& path, owl::TStatic& shown) {
+  owl::TFileOpenDialog::TData data(kind.flags, kind.filter, kind.defaultExtension, kPathCapacity);
+  data.InitialDir = InitialDirectoryOf(path);
+  if (owl::TFileOpenDialog(&owner, data, kind.caption).Execute() == IDOK) {
+    path = data.FileName;
+    shown.SetText(path);
+  } else if (data.Error != 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Error #%ld occurred.", static_cast<long>(data.Error));
+    owl::seam::MessageBox(owner.GetHandle(), text, "ERROR", MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+// The words of "Cabinet" this dialog knows; a new search window maps more of them.
+constexpr char kMainCabinetWord[] = "Main";
+constexpr char kAuxCabinetWord[] = "Aux";
+
+void CheckWhenOn(owl::TCheckBox& box, const std::string& value) {
+  box.SetCheck(settings::IsOn(value) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+owl::TProfile ProcessingReader() { return owl::TProfile(settings::kProcessingSection, settings::kFileName); }
+
+}  // namespace
+
+GenPrefs::GenPrefs(owl::TWindow* parent, int resourceId)
+    : owl::TDialog(parent, resourceId),
+      DumpFileText(new owl::TStatic(this, IDC_PREFS_DUMP_FILE_PATH, kPathCapacity)),
+      MainCabinetText(new owl::TStatic(this, IDC_PREFS_MAIN_CABINET_PATH, kPathCapacity)),
+      AuxCabinetText(new owl::TStatic(this, IDC_PREFS_AUX_CABINET_PATH, kPathCapacity)),
+      DumpHeaderBox(new owl::TCheckBox(this, IDC_PREFS_DUMP_HEADER)),
+      DisableAbortsBox(new owl::TCheckBox(this, IDC_PREFS_DISABLE_ABORTS)),
+      SoundAndAnimationBox(new owl::TCheckBox(this, IDC_PREFS_SOUND_AND_ANIMATION)),
+      DefaultMainButton(new owl::TRadioButton(this, IDC_PREFS_DEFAULT_MAIN)),
+      DefaultAuxButton(new owl::TRadioButton(this, IDC_PREFS_DEFAULT_AUX)),
+      EuropeanButton(new owl::TRadioButton(this, IDC_PREFS_DATE_EUROPEAN)),
+      AmericanButton(new owl::TRadioButton(this, IDC_PREFS_DATE_AMERICAN)) {}
+
+bool GenPrefs::Find(owl::TEvent& event) {
+  static const owl::TResponseTable table{
+      owl::Command(IDC_PREFS_BROWSE_DUMP_FILE, &GenPrefs::CmBrowseDumpFile),
+      owl::Command(IDC_PREFS_BROWSE_MAIN_CABINET, &GenPrefs::CmBrowseMainCabinet),
+      owl::Command(IDC_PREFS_BROWSE_AUX_CABINET, &GenPrefs::CmBrowseAuxCabinet),
+  };
+  return table.Dispatch(*this, event) || owl::TDialog::Find(event);
+}
+
+void GenPrefs::SetupWindow() {
+  owl::TDialog::SetupWindow();
+  if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
+
+  DumpFilePath = SettingsFile::GetString(settings::kDumpfile, kPathCapacity);
+  DumpFileText->SetText(DumpFilePath);
+  MainCabinetPath = SettingsFile::GetString(settings::kCab, kPathCapacity);
+  MainCabinetText->SetText(MainCabinetPath);
+  AuxCabinetPath = SettingsFile::GetString(settings::kAuxCab, kPathCapacity);
+  AuxCabinetText->SetText(AuxCabinetPath);
+
+  CheckWhenOn(*DumpHeaderBox, SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForPrefs));
+  CheckWhenOn(*DisableAbortsBox,
+              SettingsFile::GetString(settings::kAbortStatus, settings::capacity::kAbortStatusForPrefs));
+  // Read with room for four characters, so "Mainframe" shows Main; every other word shows Aux.
+  if (SettingsFile::GetString(settings::kCabinet, settings::capacity::kCabinetForPrefs) == kMainCabinetWord)
+    DefaultMainButton->Check();
+  else
+    DefaultAuxButton->Check();
+
+  const owl::TProfile processing = ProcessingReader();
+  CheckWhenOn(*SoundAndAnimationBox,
+              processing.GetString(settings::kSoundAndAnimation.name, settings::kSoundAndAnimation.defaultValue,
+                                   settings::capacity::kSoundAndAnimation));
+  if (processing.GetString(settings::kDateFormat.name, settings::kDateFormat.defaultValue,
+                           settings::capacity::kDateFormat) == settings::kEuropean)
+    EuropeanButton->Check();
+  else
+    AmericanButton->Check();
+}
+
+void GenPrefs::CmOk() {
+  const std::pair<const settings::Key&, std::string> reportedWrites[] = {
+      {settings::kDumpfile, DumpFilePath},
+      {settings::kCab, MainCabinetPath},
+      {settings::kAuxCab, AuxCabinetPath},
+      {settings::kHeader, settings::YupNope(DumpHeaderBox->IsChecked())},
+      {settings::kAbortStatus, settings::YupNope(DisableAbortsBox->IsChecked())},
+      {settings::kCabinet, DefaultMainButton->IsChecked() ? kMainCabinetWord : kAuxCabinetWord},
+  };
+  for (const auto& [key, value] : reportedWrites) {
+    if (!SettingsFile::WriteString(key, value))
+      owl::seam::MessageBox(GetHandle(), "Problem writing to quarrix.ini", "Error", MB_OK | MB_ICONEXCLAMATION);
+  }
+  // The two switches go through the section's reader, whose writes report nothing.
+  const owl::TProfile processing = ProcessingReader();
+  processing.WriteString(settings::kSoundAndAnimation.name, settings::YupNope(SoundAndAnimationBox->IsChecked()));
+  processing.WriteString(settings::kDateFormat.name,
+                         EuropeanButton->IsChecked() ? settings::kEuropean : settings::kAmerican);
+  owl::TDialog::CmOk();
+}
+
+void GenPrefs::CmBrowseDumpFile() { BrowseForPath(*this, kDumpFileBrowse, DumpFilePath, *DumpFileText); }
+
+void GenPrefs::CmBrowseMainCabinet() { BrowseForPath(*this, kCabinetBrowse, MainCabinetPath, *MainCabinetText); }
+
+void GenPrefs::CmBrowseAuxCabinet() { BrowseForPath(*this, kCabinetBrowse, AuxCabinetPath, *AuxCabinetText); }
