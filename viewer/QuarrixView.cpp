@@ -89,6 +89,8 @@ void QuarrixView::SetupWindow() {
   // A multi-line edit control takes only about 32K characters from the keyboard by default;
   // lift that to the most it can hold, so that a long message stays editable like a short one.
   textEdit->SendMessage(EM_SETLIMITTEXT, 0);
+  // Control 111 tells where the shown message stands; the template's placeholder goes.
+  placeLine->Clear();
   ShowMessage();
 }
 
