@@ -15,12 +15,17 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// `directory` joined with `name`; `directory` is "" (the current directory), "/" or a path.
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
 // The entry of `directory` that DOS would take for `component`, or the component as written.
 std::string MatchComponent(const std::string& directory, std::string component) {
   while (component.size() > 1 && component.back() == '.' && component != "..") component.pop_back();
   if (component == "." || component == "..") return component;
-  std::string candidate = directory.empty() ? component : directory + "/" + component;
-  if (Exists(candidate)) return component;
+  if (Exists(Join(directory, component))) return component;
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
   if (!listing) return component;
   std::string match = component;
@@ -37,22 +42,15 @@ std::string MatchComponent(const std::string& directory, std::string component) 
 }  // namespace
 
 std::string NativePath(const std::string& path) {
-  std::string resolved;
-  size_t start = 0;
-  if (!path.empty() && path[0] == '/') {
-    resolved = "/";
-    start = 1;
-  }
+  // A path that exists as written needs no matching; this is the common case and costs one stat.
+  if (path.empty() || (path.back() != '.' && Exists(path))) return path;
+  std::string resolved = path[0] == '/' ? "/" : "";
+  size_t start = resolved.size();
   while (start <= path.size()) {
     size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
-    std::string component = path.substr(start, end - start);
-    if (!component.empty()) {
-      std::string directory = resolved == "/" ? "/" : resolved;
-      std::string matched = MatchComponent(directory == "/" ? "" : directory, component);
-      if (directory == "/") resolved = "/" + matched;
-      else resolved = resolved.empty() ? matched : resolved + "/" + matched;
-    }
+    const std::string component = path.substr(start, end - start);
+    if (!component.empty()) resolved = Join(resolved, MatchComponent(resolved, component));
     start = end + 1;
   }
   return resolved.empty() ? path : resolved;
@@ -72,9 +70,14 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
   std::vector<std::string> names;
   while (dirent* entry = readdir(listing)) {
     if (entry->d_name[0] == '.') continue;
-    struct stat info;
-    std::string full = native + "/" + entry->d_name;
-    if (stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
+    // The entry's type usually comes with it; only links and file systems that do not report
+    // types need a stat.
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat info;
+      regular = stat((native + "/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+    if (regular) names.push_back(entry->d_name);
   }
   closedir(listing);
   for (const std::string& name : names) visit(name);

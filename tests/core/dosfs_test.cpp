@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <filesystem>
 #include <vector>
 
@@ -35,6 +37,21 @@ TEST_F(DosFsTest, ComponentsMatchWithoutCaseAndATrailingDotIsIgnored) {
   std::fclose(file);
   EXPECT_EQ(dosfs::OpenForReading(Path("CAB/OLDS./MSG1")), nullptr);
   EXPECT_EQ(dosfs::OpenForReading(Path("CAB/NEWS.")), nullptr) << "a directory is not a file to read";
+}
+
+// An absolute path is matched from the root, whatever the current directory holds: here the
+// current directory has an entry that differs from the path's first component only in case.
+TEST_F(DosFsTest, AnAbsolutePathIsMatchedFromTheRootNotTheCurrentDirectory) {
+  const std::string first = *std::next(root_.begin());
+  std::string upper = first;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  ASSERT_NE(upper, first);
+  std::filesystem::create_directories(root_ / "cwd" / upper);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root_ / "cwd");
+  const std::string resolved = dosfs::NativePath(Path("CAB/NEWS./MSG1"));
+  std::filesystem::current_path(before);
+  EXPECT_EQ(resolved, (root_ / "Cab" / "News" / "msg1").string());
 }
 
 TEST_F(DosFsTest, EnumerationListsNormalFilesOnly) {
