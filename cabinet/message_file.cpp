@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/dosfs/dosfs.h"
+
 namespace cabinet {
 namespace {
 
@@ -18,7 +20,6 @@ constexpr std::int64_t kRecipientSkip = 2 + 12;
 constexpr std::size_t kThreadSentOffset = 22;
 constexpr std::size_t kThreadReceivedOffset = 28;
 constexpr std::size_t kThreadStringsOffset = 31;
-constexpr std::size_t kFirstReadChunk = 64 * 1024;
 
 // Little-endian value of `width` bytes; 0 when fewer are left.
 std::uint32_t ReadLittleEndian(MessageStream& stream, std::size_t width) {
@@ -71,18 +72,8 @@ std::string_view MessageStream::Take(std::size_t count) {
   return bytes;
 }
 
-void MessageFileBuffer::Read(std::FILE* file) {
-  // Unbuffered: the bytes go straight into our buffer, with no stdio buffer to set up per file.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  if (bytes_.empty()) bytes_.resize(kFirstReadChunk);
-  size_ = 0;
-  for (;;) {
-    if (size_ == bytes_.size()) bytes_.resize(bytes_.size() * 2);
-    std::size_t wanted = bytes_.size() - size_;
-    std::size_t got = std::fread(bytes_.data() + size_, 1, wanted, file);
-    size_ += got;
-    if (got < wanted) return;
-  }
+bool MessageFileBuffer::Load(const std::string& nativePath) {
+  return dosfs::ReadWholeFile(nativePath, bytes_, size_);
 }
 
 std::string_view ReadCountedString(MessageStream& stream) {

@@ -38,7 +38,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -80,9 +79,9 @@ class MessageStream {
 // storage is kept, so memory stays at the size of the largest file read.
 class MessageFileBuffer {
  public:
-  // Reads `file` from its current position to its end. A read error ends the bytes there, as
-  // if the file were cut short at that point.
-  void Read(std::FILE* file);
+  // Reads the whole file at `nativePath` (see dosfs::ReadWholeFile). False when it cannot be
+  // opened; a read error ends the bytes there, as if the file were cut short at that point.
+  bool Load(const std::string& nativePath);
   MessageStream Stream() const { return MessageStream(bytes_.data(), size_); }
 
  private:

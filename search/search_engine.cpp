@@ -101,9 +101,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FileStarted();
       nativePath_.assign(nativeDirectory).append(name);
       rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
-      if (std::FILE* file = std::fopen(nativePath_.c_str(), "rb")) {
-        buffer_.Read(file);
-        std::fclose(file);
+      if (buffer_.Load(nativePath_)) {
         walk.SearchFile(folderName, rowPath_, buffer_.Stream());
       } else if (!observer.OpenFailed(name)) {
         stopRequested = 1;

@@ -60,11 +60,8 @@ bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, Me
 ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view) {
   view = MessageView();
   view.position = position;
-  std::FILE* file = dosfs::OpenForReading(path);
-  if (!file) return ReadMessageError::CannotOpen;
   cabinet::MessageFileBuffer buffer;
-  buffer.Read(file);
-  std::fclose(file);
+  if (!buffer.Load(dosfs::NativePath(path))) return ReadMessageError::CannotOpen;
   cabinet::MessageStream stream = buffer.Stream();
   if (!cabinet::RecognizeMessageFile(stream)) return ReadMessageError::NotMessageFile;
 

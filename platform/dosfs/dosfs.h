@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dosfs {
 
@@ -35,5 +36,13 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
 
 // fopen(path, "rb") on the native path; nullptr when it cannot be opened.
 std::FILE* OpenForReading(const std::string& path);
+
+// Reads the whole file at `nativePath` (a path NativePath has resolved, or one from a listing)
+// into `bytes`, which grows as needed and is never shrunk, so one buffer serves many files;
+// `size` receives the number of bytes read. Returns false when the file cannot be opened (a
+// directory cannot). A read that fails midway ends the bytes there, as if the file were cut
+// short. Costs one open, one read per buffer-full and one close: the search reads every file
+// of a cabinet through it.
+bool ReadWholeFile(const std::string& nativePath, std::vector<char>& bytes, std::size_t& size);
 
 }  // namespace dosfs

@@ -1,14 +1,18 @@
 #include "platform/dosfs/dosfs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace dosfs {
 namespace {
+
+constexpr std::size_t kFirstReadSize = 64 * 1024;
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -93,6 +97,29 @@ std::FILE* OpenForReading(const std::string& path) {
     return nullptr;
   }
   return file;
+}
+
+bool ReadWholeFile(const std::string& nativePath, std::vector<char>& bytes, std::size_t& size) {
+  size = 0;
+  const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  if (bytes.empty()) bytes.resize(kFirstReadSize);
+  for (;;) {
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const std::size_t wanted = bytes.size() - size;
+    const ssize_t got = read(file, bytes.data() + size, wanted);
+    if (got < 0) {
+      // POSIX opens a directory and fails at its first read; DOS refuses to open it.
+      const bool isDirectory = errno == EISDIR && size == 0;
+      close(file);
+      return !isDirectory;
+    }
+    size += static_cast<std::size_t>(got);
+    // A regular file reads short only at its end: no further read is needed to see it.
+    if (static_cast<std::size_t>(got) < wanted) break;
+  }
+  close(file);
+  return true;
 }
 
 }  // namespace dosfs

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "tools/cabinet_writer.h"
@@ -372,17 +375,18 @@ TEST(ThreadRecords, EveryCutOfAThreadFileWalksForwardToItsEnd) {
 TEST(MessageFileBuffer, ReadsWholeFilesAndIsReused) {
   const std::string big(200000, 'b');
   const std::string small = "VIS000";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("quarrix-buffer-" + std::to_string(::getpid()))).string();
   cabinet::MessageFileBuffer buffer;
   for (const std::string* content : {&big, &small}) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fwrite(content->data(), 1, content->size(), file);
-    std::rewind(file);
-    buffer.Read(file);
-    std::fclose(file);
+    ASSERT_TRUE(fixtures::WriteBytes(path, *content));
+    ASSERT_TRUE(buffer.Load(path));
     MessageStream stream = buffer.Stream();
     EXPECT_EQ(std::string(stream.Data(), stream.Size()), *content);
   }
+  std::filesystem::remove(path);
+  EXPECT_FALSE(buffer.Load(path)) << "a missing file";
+  EXPECT_FALSE(buffer.Load(std::filesystem::temp_directory_path().string())) << "a directory is not a file";
 }
 
 }  // namespace
