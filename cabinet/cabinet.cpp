@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings_schema.h"
 #include "platform/dosfs/dosfs.h"
 
 namespace cabinet {
@@ -62,22 +61,6 @@ CabinetKind CabinetKindFromWord(const std::string& word) {
   if (word == "Reserved") return CabinetKind::Reserved;
   return CabinetKind::Aux;
 }
-
-const settings::Key& IndexKey(CabinetKind kind) {
-  switch (kind) {
-    case CabinetKind::Main:
-      return settings::kCab;
-    case CabinetKind::Alias:
-      return settings::kAliasCab;
-    case CabinetKind::Reserved:
-      return settings::kResCab;
-    case CabinetKind::Aux:
-      break;
-  }
-  return settings::kAuxCab;
-}
-
-const char* IndexKeyName(CabinetKind kind) { return IndexKey(kind).name; }
 
 std::string MakeFolderRow(const std::string& displayName, const std::string& reference) {
   return displayName + '\t' + reference;

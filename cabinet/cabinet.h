@@ -4,10 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace settings {
-struct Key;
-}
-
 namespace cabinet {
 
 // Which cabinet a search dialog shows.
@@ -16,10 +12,6 @@ enum class CabinetKind { Main, Alias, Reserved, Aux };
 // Maps the stored word of "Cabinet": exact comparison; every word but "Main", "Alias" and
 // "Reserved" selects Aux.
 CabinetKind CabinetKindFromWord(const std::string& word);
-
-// The "Directorys" key that holds the kind's index path, and its name ("Cab", "AliasCab", ...).
-const settings::Key& IndexKey(CabinetKind kind);
-const char* IndexKeyName(CabinetKind kind);
 
 // The byte that marks a directory reference as a sibling of the cabinet directory.
 inline constexpr char kSiblingMarker = '\xAC';

@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 
 #include "app/TApp.h"
+#include "app/cabinet_choice.h"
 #include "app/settings_file.h"
 #include "platform/dosfs/dosfs.h"
 #include "platform/owl/seam.h"

@@ -121,21 +121,19 @@ TEST(CabinetKindTest, TheStoredWordIsComparedExactly) {
   struct Case {
     const char* word;
     cabinet::CabinetKind kind;
-    const char* key;
   } cases[] = {
-      {"Main", cabinet::CabinetKind::Main, "Cab"},
-      {"Alias", cabinet::CabinetKind::Alias, "AliasCab"},
-      {"Reserved", cabinet::CabinetKind::Reserved, "ResCab"},
-      {"Aux", cabinet::CabinetKind::Aux, "AuxCab"},
-      {"main", cabinet::CabinetKind::Aux, "AuxCab"},
-      {"Mainframe", cabinet::CabinetKind::Aux, "AuxCab"},
-      {"Main ", cabinet::CabinetKind::Aux, "AuxCab"},
-      {"", cabinet::CabinetKind::Aux, "AuxCab"},
+      {"Main", cabinet::CabinetKind::Main},
+      {"Alias", cabinet::CabinetKind::Alias},
+      {"Reserved", cabinet::CabinetKind::Reserved},
+      {"Aux", cabinet::CabinetKind::Aux},
+      {"main", cabinet::CabinetKind::Aux},
+      {"Mainframe", cabinet::CabinetKind::Aux},
+      {"Main ", cabinet::CabinetKind::Aux},
+      {"", cabinet::CabinetKind::Aux},
   };
   for (const Case& c : cases) {
     const cabinet::CabinetKind kind = cabinet::CabinetKindFromWord(c.word);
     EXPECT_EQ(kind, c.kind) << '"' << c.word << '"';
-    EXPECT_STREQ(cabinet::IndexKeyName(kind), c.key) << '"' << c.word << '"';
   }
 }
 
