@@ -1,0 +1,354 @@
+// The search run in the window: the rows it finds, the progress window's life and animations,
+// the sound, Abort, the file-error question, a missing folder directory, aborts disabled, the
+// refusals before and during a run, and SearchInProgress cleared on every path.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/TApp.h"
+#include "app/resource.h"
+#include "searchwin/QuarrixFileSearch.h"
+#include "search_fixture_test.h"
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using fixtures::Date;
+
+fixtures::Message Mail(int type, const char* subject, const char* author, Date sent, Date received, const char* text) {
+  fixtures::Message message;
+  message.recordType = type;
+  message.subject = subject;
+  message.authorName = author;
+  message.sent = sent;
+  message.received = received;
+  message.text = text;
+  return message;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> rows) {
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// A file that no one else can open while the object lives.
+class LockedFile {
+ public:
+  explicit LockedFile(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~LockedFile() { CloseHandle(handle_); }
+  bool Locked() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+class SearchRun : public SearchWindowTest {
+ protected:
+  void SetUp() override {
+    SearchWindowTest::SetUp();
+    WriteFolders("");
+    WriteFile("FOLDER01.ABC", "a1.msg",
+              fixtures::MessageFileBytes(Mail(1, "Cabin weekend plans", "Sam Carver", {1, 2, 1996}, {5, 3, 1996},
+                                              "We meet at the cabin.")));
+    WriteFile("FOLDER01.ABC", "a2.msg", fixtures::MessageFileBytes(Mail(2, "Tax", "Ruth Okafor", {1, 2, 1996}, {}, "no")));
+    fixtures::Message thread = Mail(3, "Cabin thread", "Group", {2, 2, 1996}, {}, "");
+    std::vector<fixtures::ThreadMessage> messages(3);
+    messages[0].text = "cabin one";
+    messages[0].sent = {7, 4, 1996};
+    messages[1].text = "none";
+    messages[2].text = "the cabin again";
+    messages[2].sent = {9, 4, 1996};
+    messages[2].received = {10, 4, 1996};
+    WriteFile("FOLDER01.ABC", "a3.thr", fixtures::ThreadFileBytes(thread, messages));
+    WriteFile("FOLDER01.ABC", "notes.txt", "a cabin, but not a message file");
+    WriteFile("FOLDER01.ABC", "ff.msg", fixtures::MessageFileBytes(Mail(255, "Cabin", "X", {}, {}, "cabin")));
+    WriteFile("NEWS", "n1.msg", fixtures::MessageFileBytes(Mail(1, "News", "Hank Delaney", {4, 1, 1997}, {}, "cabin news")));
+    CreateDirectoryA((CabinetDirectory() + "EMPTY").c_str(), nullptr);
+  }
+  void WriteFolders(const std::string& settings) {
+    WriteCabinet({{"FOLDER01ABC", "Alpha"}, {"NEWS", "News"}, {"MISSING", "Missing"}, {"EMPTY", "Empty"}}, settings);
+  }
+  std::string Row(const char* folder, const char* s2, const char* s1, const char* date, const char* file,
+                  const char* position) {
+    return std::string(folder) + "\t" + s2 + "\t" + s1 + "\t" + date + "\t" + CabinetDirectory() + file + "\t" + position;
+  }
+  std::vector<std::string> AllRows() {
+    return Sorted({Row("Alpha", "Sam Carver", "Cabin weekend plans", "05/03/1996 (Rcv)", "FOLDER01.ABC\\a1.msg", "0"),
+                   Row("Alpha", "Group", "Cabin thread", "07/04/1996 (Snd)", "FOLDER01.ABC\\a3.thr", "1"),
+                   Row("Alpha", "Group", "Cabin thread", "10/04/1996 (Rcv)", "FOLDER01.ABC\\a3.thr", "3"),
+                   Row("News", "Hank Delaney", "News", "04/01/1997 (Snd)", "NEWS.\\n1.msg", "0")});
+  }
+  QuarrixFileSearch& ReadyWindow(std::initializer_list<const char*> folders, const char* pattern = "cabin") {
+    QuarrixFileSearch& dialog = OpenSearchWindow();
+    SetQuery(dialog, 1, pattern);
+    SelectFolders(dialog, folders);
+    return dialog;
+  }
+  void Search(QuarrixFileSearch& dialog) { Click(dialog.GetHandle(), IDOK); }
+  bool InProgress() const { return program_->App().SearchInProgress != 0; }
+  static bool IsCursor(LPCSTR id) { return GetCursor() == LoadCursor(nullptr, id); }
+};
+
+TEST_F(SearchRun, FindsOneRowPerMatchingMessageWithItsHiddenPathAndPosition) {
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  Search(dialog);
+  EXPECT_EQ(Sorted(ResultRows(dialog)), AllRows());
+  EXPECT_TRUE(seam_.boxes.empty());
+  EXPECT_TRUE(seam_.beeps.empty());
+  EXPECT_FALSE(InProgress());
+  EXPECT_FALSE(dialog.Progress->IsWindow());
+  EXPECT_EQ(dialog.SubjectOnly, 0);
+
+  // The looping sound from the program's own directory, then its stop.
+  char module[MAX_PATH];
+  GetModuleFileNameA(nullptr, module, MAX_PATH);
+  std::string expected(module);
+  expected = expected.substr(0, expected.rfind('\\') + 1) + "book.wav";
+  ASSERT_EQ(seam_.sounds.size(), 2u);
+  EXPECT_EQ(seam_.sounds[0].name, expected);
+  EXPECT_EQ(seam_.sounds[0].flags, static_cast<UINT>(SND_ASYNC | SND_NODEFAULT | SND_LOOP));
+  EXPECT_EQ(seam_.sounds[1].name, "");
+  EXPECT_EQ(seam_.sounds[1].flags, static_cast<UINT>(SND_ASYNC | SND_NODEFAULT));
+}
+
+TEST_F(SearchRun, SubjectTermsTakeAThreadFileWhole) {
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha"});
+  SetQuery(dialog, 2, "thread");
+  Search(dialog);
+  EXPECT_EQ(ResultRows(dialog),
+            std::vector<std::string>{Row("Alpha", "Group", "Cabin thread", "02/02/1996 (Snd)", "FOLDER01.ABC\\a3.thr", "1")});
+  EXPECT_EQ(dialog.SubjectOnly, 1);
+}
+
+TEST_F(SearchRun, TheProgressWindowExistsOnlyDuringTheRunAndStartsIdleEachTime) {
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  const std::string lockedPath = CabinetDirectory() + "NEWS\\n1.msg";
+  int starts = 0;
+  seam_.onSoundStart = [&] {
+    ++starts;
+    AbortDialog& progress = *dialog.Progress;
+    ASSERT_TRUE(progress.IsWindow());
+    EXPECT_TRUE(IsWindowVisible(progress.GetHandle()));
+    EXPECT_EQ(WindowText(progress.GetHandle()), "Search Progress");
+    EXPECT_EQ(progress.FolderGauge->GetCaption(), "Idle...");
+    EXPECT_EQ(progress.FolderGauge->GetValue(), 0);
+    EXPECT_EQ(progress.TotalGauge->FormattedCaption(), "0%");
+    EXPECT_EQ(progress.FileAnimation->GetFrame(), 1);
+    EXPECT_EQ(progress.FolderAnimation->GetFrame(), 1);
+  };
+  // The file error in the second folder shows the run's state at that moment.
+  seam_.onBox = [&](const SeamRecorder::Box&) {
+    AbortDialog& progress = *dialog.Progress;
+    ASSERT_TRUE(progress.IsWindow());
+    EXPECT_EQ(progress.FolderGauge->GetCaption(), "News");
+    EXPECT_EQ(progress.FolderGauge->GetValue(), 0);
+    EXPECT_EQ(progress.TotalGauge->GetValue(), 50);
+    EXPECT_EQ(progress.FolderAnimation->GetFrame(), 1) << "second folder: frames 4 then 1";
+    EXPECT_NE(progress.FileAnimation->GetFrame(), 1) << "five files advanced it";
+  };
+  {
+    LockedFile locked(lockedPath);
+    ASSERT_TRUE(locked.Locked());
+    Search(dialog);
+  }
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(seam_.boxes.size(), 1u);
+  EXPECT_FALSE(dialog.Progress->IsWindow());
+  EXPECT_EQ(dialog.Progress->TotalGauge->GetValue(), 0);
+  EXPECT_EQ(dialog.Progress->FolderGauge->GetValue(), 0);
+
+  seam_.onBox = nullptr;
+  Search(dialog);
+  EXPECT_EQ(starts, 2);
+  EXPECT_FALSE(dialog.Progress->IsWindow());
+}
+
+TEST_F(SearchRun, AbortStopsAfterTheFileInHandKeepingItsRows) {
+  const struct {
+    const char* pattern;
+    int clicks;
+    size_t rows;
+  } cases[] = {{"cabin", 1, 1}, {"cabin", 2, 1}, {"nowhere", 1, 0}};
+  for (const auto& c : cases) {
+    for (int i = 1; i <= 5; ++i)
+      WriteFile("MANY", "m" + std::to_string(i) + ".msg",
+                fixtures::MessageFileBytes(Mail(1, "Subject", "Author", {1, 1, 1996}, {}, "cabin")));
+    WriteCabinet({{"MANY", "Many"}, {"NEWS", "News"}});
+    QuarrixFileSearch& dialog = ReadyWindow({"Many", "News"}, c.pattern);
+    seam_.boxes.clear();
+    seam_.beeps.clear();
+    seam_.onSoundStart = [&] {
+      for (int i = 0; i < c.clicks; ++i)
+        PostMessageA(GetDlgItem(dialog.Progress->GetHandle(), IDC_PROGRESS_ABORT), BM_CLICK, 0, 0);
+    };
+    Search(dialog);
+    EXPECT_EQ(ResultRows(dialog).size(), c.rows) << c.pattern << c.clicks;
+    EXPECT_EQ(dialog.StopRequested, 1);
+    EXPECT_FALSE(InProgress());
+    EXPECT_FALSE(dialog.Progress->IsWindow());
+    if (c.rows == 0) {
+      EXPECT_EQ(seam_.beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+      ASSERT_EQ(seam_.boxes.size(), 1u);
+      EXPECT_EQ(seam_.boxes[0].text, "Sorry, There were no files that matched your query");
+      EXPECT_EQ(seam_.boxes[0].caption, "No Matches");
+    } else {
+      EXPECT_TRUE(seam_.boxes.empty());
+    }
+  }
+}
+
+TEST_F(SearchRun, AFileThatCannotBeOpenedIsAskedAbout) {
+  WriteFile("FOLDER01.ABC", "locked.msg",
+            fixtures::MessageFileBytes(Mail(1, "Locked", "Nobody", {1, 1, 1996}, {}, "cabin")));
+  const struct {
+    int answer;
+    bool goesOn;
+  } cases[] = {{IDOK, true}, {IDCANCEL, false}};
+  for (const auto& c : cases) {
+    QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+    seam_.boxes.clear();
+    seam_.AnswerBoxes({c.answer});
+    LockedFile locked(CabinetDirectory() + "FOLDER01.ABC\\locked.msg");
+    ASSERT_TRUE(locked.Locked());
+    Search(dialog);
+    ASSERT_FALSE(seam_.boxes.empty());
+    EXPECT_EQ(seam_.boxes[0].text, "Error opening file locked.msg\nContinue Search ?");
+    EXPECT_EQ(seam_.boxes[0].caption, "File Error");
+    EXPECT_EQ(seam_.boxes[0].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
+    const std::vector<std::string> rows = ResultRows(dialog);
+    if (c.goesOn) {
+      EXPECT_EQ(Sorted(rows), AllRows());
+      EXPECT_EQ(seam_.boxes.size(), 1u);
+    } else {
+      for (const std::string& row : rows) EXPECT_EQ(row.rfind("Alpha\t", 0), 0u) << "no later folder: " << row;
+      EXPECT_EQ(seam_.boxes.size(), rows.empty() ? 2u : 1u);
+    }
+    EXPECT_FALSE(InProgress());
+    EXPECT_FALSE(dialog.Progress->IsWindow());
+  }
+}
+
+TEST_F(SearchRun, AMissingFolderDirectoryEndsTheRunWithTheRowsSoFar) {
+  for (bool abortsDisabled : {false, true}) {
+    WriteFolders(abortsDisabled ? "AbortStatus=Yup\r\n" : "");
+    QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "Missing", "News"});
+    seam_.boxes.clear();
+    seam_.beeps.clear();
+    Search(dialog);
+    const std::vector<std::string> all = AllRows();
+    EXPECT_EQ(Sorted(ResultRows(dialog)), std::vector<std::string>(all.begin(), all.begin() + 3)) << abortsDisabled;
+    ASSERT_EQ(seam_.boxes.size(), 1u) << "no No Matches report";
+    EXPECT_EQ(seam_.boxes[0].text, "Cannot find folder directory for data.");
+    EXPECT_EQ(seam_.boxes[0].caption, "Directory Error");
+    EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_TRUE(seam_.beeps.empty());
+    EXPECT_FALSE(InProgress());
+    EXPECT_FALSE(dialog.Progress->IsWindow());
+    EXPECT_TRUE(IsCursor(IDC_ARROW));
+  }
+}
+
+TEST_F(SearchRun, WithAbortsDisabledThereIsNoProgressWindowNoSoundAndAWaitCursor) {
+  WriteFolders("AbortStatus=Yup\r\n");
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  bool asked = false;
+  seam_.onBox = [&](const SeamRecorder::Box& box) {
+    asked = true;
+    EXPECT_FALSE(dialog.Progress->IsWindow());
+    EXPECT_TRUE(IsCursor(IDC_WAIT));
+  };
+  {
+    LockedFile locked(CabinetDirectory() + "NEWS\\n1.msg");
+    Search(dialog);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(IsCursor(IDC_ARROW));
+  EXPECT_TRUE(seam_.sounds.empty());
+  EXPECT_EQ(ResultRows(dialog).size(), 3u);
+  EXPECT_FALSE(InProgress());
+}
+
+TEST_F(SearchRun, OtherWindowsStayLiveButRefuseDuringARun) {
+  QuarrixFileSearch& first = ReadyWindow({"Alpha", "News"});
+  seam_.onSoundStart = [&] {
+    SendMessageA(program_->FrameHandle(), WM_COMMAND, IDM_CABINET_SEARCH, 0);
+    ASSERT_EQ(SearchDialogs().size(), 2u) << "a new window opens during a search";
+    QuarrixFileSearch& second = *SearchDialogs().back();
+    SetQuery(second, 1, "cabin");
+    SelectFolders(second, {"News"});
+    second.ResultList->AddString("row\twithout\tpath\t0");
+    second.ResultList->SetSel(0, true);
+    Click(second.GetHandle(), IDOK);
+    Click(second.GetHandle(), IDC_SEARCH_VIEW_FILE);
+    Click(second.GetHandle(), IDC_SEARCH_CLEAR);
+    Click(first.GetHandle(), IDOK);
+    SendMessageA(program_->FrameHandle(), WM_COMMAND, IDM_WINDOW_CLOSE_ALL, 0);
+    SendMessageA(program_->FrameHandle(), WM_COMMAND, IDM_EXIT, 0);
+  };
+  Search(first);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please abort the current search before beginning another",
+                                                  "Please abort the current search before attempting to view a file",
+                                                  "Please abort search before attempting to clear this session.",
+                                                  "Please abort the current search before beginning another",
+                                                  "Please abort search before closing.",
+                                                  "Please abort search before closing."}));
+  EXPECT_TRUE(seam_.modals.empty());
+  ASSERT_EQ(SearchDialogs().size(), 2u);
+  EXPECT_EQ(SearchDialogs().back()->ResultList->GetCount(), 1) << "the second window's list is untouched";
+  EXPECT_EQ(Sorted(ResultRows(first)), AllRows());
+  EXPECT_TRUE(IsWindow(program_->FrameHandle()));
+  EXPECT_FALSE(InProgress());
+}
+
+TEST_F(SearchRun, RefusedRunsLeaveThePreviousResults) {
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  Search(dialog);
+  ASSERT_EQ(ResultRows(dialog).size(), 4u);
+
+  SelectFolders(dialog, {});
+  SetFocus(GetDlgItem(dialog.GetHandle(), IDC_SEARCH_SET_QUERY));
+  Search(dialog);
+  ASSERT_EQ(seam_.boxes.size(), 1u);
+  EXPECT_EQ(seam_.boxes[0].text, "You must select at least one Cabinet Folder to search.");
+  EXPECT_EQ(seam_.boxes[0].caption, "Error");
+  EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_EQ(GetFocus(), dialog.FolderList->GetHandle());
+  EXPECT_EQ(ResultRows(dialog).size(), 4u);
+  EXPECT_FALSE(InProgress());
+
+  search::Clear(dialog.Query);
+  SelectFolders(dialog, {"Alpha"});
+  Search(dialog);
+  ASSERT_EQ(seam_.boxes.size(), 2u);
+  EXPECT_EQ(seam_.boxes[1].text, "Please set up a Query.");
+  EXPECT_EQ(ResultRows(dialog).size(), 4u);
+  EXPECT_FALSE(InProgress());
+  EXPECT_EQ(seam_.sounds.size(), 2u) << "only the first run played";
+}
+
+TEST_F(SearchRun, NoMatchBeepsAndSaysSo) {
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "Empty", "News"}, "nowhere");
+  Search(dialog);
+  EXPECT_TRUE(ResultRows(dialog).empty());
+  EXPECT_EQ(seam_.beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+  ASSERT_EQ(seam_.boxes.size(), 1u);
+  EXPECT_EQ(seam_.boxes[0].text, "Sorry, There were no files that matched your query");
+  EXPECT_EQ(seam_.boxes[0].caption, "No Matches");
+  EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+  EXPECT_FALSE(InProgress());
+}
+
+TEST_F(SearchRun, WithNeitherBoxTickedTheShownCabinetIsSearched) {
+  WriteIni("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\nAliasCab=" + IndexPath() +
+           "\r\n[Processing]\r\nCabinet=Alias\r\n");
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  Search(dialog);
+  EXPECT_EQ(Sorted(ResultRows(dialog)), AllRows());
+  EXPECT_TRUE(seam_.boxes.empty());
+}
+
+}  // namespace
