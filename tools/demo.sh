@@ -30,7 +30,7 @@ WINE_RUN="$BUILD/win32/wine-run.sh"
 WINDOWS_INDEX="Z:$(printf '%s' "$INDEX" | tr '/' '\\')"
 printf '[Directorys]\r\nCab=%s\r\nAuxCab=%s\r\n' "$WINDOWS_INDEX" "$WINDOWS_INDEX" \
   >"$BUILD/win32/wineprefix/drive_c/windows/quarrix.ini"
-echo "quarrix.ini: Cab and AuxCab = $WINDOWS_INDEX"
+printf 'quarrix.ini: Cab and AuxCab = %s\n' "$WINDOWS_INDEX"
 
 if [ -z "$DISPLAY" ]; then
   echo "No display (\$DISPLAY is empty): QUARRIX.EXE needs one. Run this script from a desktop session,"
