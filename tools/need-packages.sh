@@ -28,7 +28,7 @@ quarrix_need_packages() {
   fi
 }
 
-QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth"
+QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth"
 QUARRIX_JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Configures and builds the Windows configuration in "$1".
