@@ -12,11 +12,13 @@ mkdir -p "$BUILD"
 echo "== building the host configuration in build/host"
 quarrix_build_host "$BUILD/host"
 
-echo "== writing the demo cabinet into build/demo"
-rm -rf "$BUILD/demo"
-"$BUILD/host/tools/make_demo_cabinet" "$BUILD/demo"
-
 INDEX="$BUILD/demo/CAB/cabinet.dat"
+# Written once: a dump file the user made while searching may lie among its folders (the
+# search makes each folder the current directory), so an existing demo cabinet is kept.
+if [ ! -f "$INDEX" ]; then
+  echo "== writing the demo cabinet into build/demo"
+  "$BUILD/host/tools/make_demo_cabinet" "$BUILD/demo"
+fi
 echo "== quarrix folders $INDEX"
 echo "(display name, a tab, the directory reference; the baskets' references begin with the byte 0xAC)"
 "$BUILD/host/cli/quarrix" folders "$INDEX"
@@ -24,18 +26,24 @@ echo "(display name, a tab, the directory reference; the baskets' references beg
 echo "== building the Windows configuration in build/win32"
 quarrix_build_windows "$BUILD/win32"
 WINE_RUN="$BUILD/win32/wine-run.sh"
-# The first run creates the private prefix (about 10 s); the settings file goes into its
-# Windows directory. Wine shows the Unix root as drive Z:.
+# The demo's own Wine prefix, apart from the tests' one: the settings made in the program
+# survive the next run of this script and of the tests. Its first use takes about 10 s.
+export QUARRIX_WINEPREFIX="$BUILD/demo-wineprefix"
 "$WINE_RUN" cmd /c exit >/dev/null 2>&1
-WINDOWS_INDEX="Z:$(printf '%s' "$INDEX" | tr '/' '\\')"
-printf '[Directorys]\r\nCab=%s\r\nAuxCab=%s\r\n' "$WINDOWS_INDEX" "$WINDOWS_INDEX" \
-  >"$BUILD/win32/wineprefix/drive_c/windows/quarrix.ini"
-printf 'quarrix.ini: Cab and AuxCab = %s\n' "$WINDOWS_INDEX"
+SETTINGS="$QUARRIX_WINEPREFIX/drive_c/windows/quarrix.ini"
+if [ -f "$SETTINGS" ]; then
+  echo "quarrix.ini: keeping your settings in $SETTINGS"
+else
+  # Wine shows the Unix root as drive Z:.
+  WINDOWS_INDEX="Z:$(printf '%s' "$INDEX" | tr '/' '\\')"
+  printf '[Directorys]\r\nCab=%s\r\nAuxCab=%s\r\n' "$WINDOWS_INDEX" "$WINDOWS_INDEX" >"$SETTINGS"
+  printf 'quarrix.ini: Cab and AuxCab = %s\n' "$WINDOWS_INDEX"
+fi
 
 if [ -z "$DISPLAY" ]; then
   echo "No display (\$DISPLAY is empty): QUARRIX.EXE needs one. Run this script from a desktop session,"
   echo "or start the program on a virtual display:"
-  echo "  xvfb-run -a -s '-screen 0 1024x768x24' $WINE_RUN $BUILD/win32/bin/QUARRIX.EXE"
+  echo "  QUARRIX_WINEPREFIX=$QUARRIX_WINEPREFIX xvfb-run -a -s '-screen 0 1024x768x24' $WINE_RUN $BUILD/win32/bin/QUARRIX.EXE"
   exit 0
 fi
 echo "== starting QUARRIX.EXE (Cabinet Search opens a search window on the demo cabinet)"
