@@ -93,7 +93,7 @@ class DetailTest : public ::testing::Test {
   // the dialog's window from inside its modal loop; the dialog is closed after it returns.
   void RunView(owl::TWindow& parent, std::int16_t position, const std::string& path,
                const std::function<void(HWND)>& drive) {
-    seam.OnModal(IDD_MESSAGE_DETAIL, [&drive](HWND dialog) {
+    seam.OnModal(IDD_MESSAGE_DETAIL, [drive](HWND dialog) {
       drive(dialog);
       if (IsWindow(dialog)) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
