@@ -7,6 +7,7 @@
 #include "app/resource.h"
 #include "app/settings_file.h"
 #include "platform/owl/seam.h"
+#include "plugin/ConvertCommand.h"
 #include "searchwin/QueryDialog.h"
 #include "viewer/QuarrixView.h"
 #include "viewer/hit_row.h"
@@ -43,11 +44,14 @@ bool QuarrixFileSearch::Find(owl::TEvent& event) {
       owl::Command(IDC_SEARCH_SELECT_ALL_FOLDERS, &QuarrixFileSearch::CmSelectAllFolders),
       owl::Command(IDC_SEARCH_MAIN_CABINET, &QuarrixFileSearch::CmMainCabinet),
       owl::Command(IDC_SEARCH_AUX_CABINET, &QuarrixFileSearch::CmAuxCabinet),
+      owl::Command(IDC_SEARCH_CONVERT, &QuarrixFileSearch::CmConvert),
       owl::Notify(IDC_SEARCH_FOLDER_LIST, LBN_SELCHANGE, &QuarrixFileSearch::EvFolderSelectionChanged),
       owl::Message(AbortDialog::kStopRequest, &QuarrixFileSearch::EvStopRequest),
   };
   return table.Dispatch(*this, event) || owl::TDialog::Find(event);
 }
+
+void QuarrixFileSearch::CmConvert() { ConvertSelectedHits(*this); }
 
 TApp* QuarrixFileSearch::Application() const { return dynamic_cast<TApp*>(GetApplication()); }
 

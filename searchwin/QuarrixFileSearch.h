@@ -61,6 +61,8 @@ class QuarrixFileSearch : public owl::TDialog {
   void CmSelectAllFolders();
   void CmMainCabinet();
   void CmAuxCabinet();
+  // Convert: hands the selected result rows to the conversion library (plugin/ConvertCommand).
+  void CmConvert();
   void EvFolderSelectionChanged();
   LRESULT EvStopRequest(WPARAM, LPARAM);
 

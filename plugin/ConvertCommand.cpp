@@ -1,0 +1,72 @@
+#include "plugin/ConvertCommand.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "app/TApp.h"
+#include "platform/owl/seam.h"
+#include "plugin/conversion_setup.h"
+#include "searchwin/QuarrixFileSearch.h"
+
+namespace {
+
+constexpr char kLibraryFileName[] = "KOBALTX1.DLL";
+constexpr int kReportCapacity = 160;
+
+// KOBALTX1.DLL in the program's own directory, where the import at start found it. A load by the
+// bare name would search the current directory, which the search run sets to cabinet folders.
+// Empty when the program's own path is not available.
+std::string LibraryBesideProgram() {
+  char program[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  const std::string path(program, length);
+  return path.substr(0, path.rfind('\\') + 1) + kLibraryFileName;
+}
+
+// The count crosses as a 16-bit signed number; the list box holds far more rows than that, so a
+// larger selection is passed as the largest count the call can carry instead of wrapping negative.
+short SelectedCountForCall(int selected) { return static_cast<short>(selected > SHRT_MAX ? SHRT_MAX : selected); }
+
+}  // namespace
+
+void ConvertSelectedHits(QuarrixFileSearch& dialog) {
+  const HWND owner = dialog.GetHandle();
+  TApp* application = dialog.Application();
+  if (!application) {
+    owl::seam::MessageBox(owner, "There has been an internal error creating a pointer to the application.", "Error",
+                          MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (application->SearchInProgress == 1) {
+    owl::seam::MessageBox(owner, "Please complete a search before attempting any coversions.", "Error",
+                          MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ConversionSetup setup{};
+  const int selected = dialog.GetResultList().GetSelCount();
+  if (selected <= 0) {
+    owl::seam::MessageBox(owner, "You must select at least one record to convert.", "Error",
+                          MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(dialog.GetResultList().GetHandle());
+    return;
+  }
+
+  const std::string libraryPath = LibraryBesideProgram();
+  HMODULE library = libraryPath.empty() ? nullptr : LoadLibraryA(libraryPath.c_str());
+  if (!library) {
+    owl::seam::MessageBox(owner, "Could not load KOBALTX1.DLL", "DLL Loading Problem", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // -1: the library has said what it had to say; zero or more: done.
+  const short result = SetupManager(owner, SelectedCountForCall(selected), &setup);
+  if (result < -1) {
+    char report[kReportCapacity];
+    std::snprintf(report, sizeof report, "Could not set up Conversion Manager. Error number %d", result);
+    owl::seam::MessageBox(owner, report, "DLL Command Error", MB_OK | MB_ICONSTOP);
+  }
+  FreeLibrary(library);
+}
