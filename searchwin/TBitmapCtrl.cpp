@@ -46,8 +46,8 @@ void TBitmapCtrl::SetFrame(std::int16_t newFrame, bool repaint) {
 }
 
 // A bitmap that could not be loaded leaves the control unpainted (nothing is thrown). Where the
-// block reaches beyond the 32 x 32 picture the copy is clipped to the bitmap, so the control
-// keeps the background it was erased with there.
+// block reaches beyond the 32 x 32 picture the program only copies; what shows there is what the
+// system copies from outside the bitmap (under Wine nothing, so the erased background stays).
 void TBitmapCtrl::Paint(HDC dc, bool, const RECT&) {
   const int index = frame >= 2 && frame <= 4 ? frame - 1 : 0;
   const owl::TBitmap* bitmap = frameBitmaps[index].get();
