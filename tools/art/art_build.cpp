@@ -388,17 +388,20 @@ bool DrawText(Picture& picture, const std::string& text, int left, int top, cons
   return true;
 }
 
-// "Quarrix" large over "File Search Utility", black on light grey, both lines centred.
+// "Quarrix" large over "File Search Utility", black on light grey, both lines centred on the
+// picture's left 208 pixels: the splash window places the picture so far to the right that only
+// those are in view there.
 bool DrawTitle(Picture& picture) {
   picture.width = 256;
   picture.height = 64;
   picture.pixels.assign(256 * 64, kLightGrey);
+  constexpr int kShownWidth = 208;
   const TextStyle title{&kTitleFont, 2, 13, 1, 4};
   const TextStyle subtitle{&kSubtitleFont, 2, 6, 1, 4};
   const std::string titleText = "Quarrix";
   const std::string subtitleText = "File Search Utility";
-  const int titleLeft = (picture.width - TextWidth(titleText, title)) / 2 - 4;
-  const int subtitleLeft = (picture.width - TextWidth(subtitleText, subtitle)) / 2 - 2;
+  const int titleLeft = (kShownWidth - TextWidth(titleText, title)) / 2 - 4;
+  const int subtitleLeft = (kShownWidth - TextWidth(subtitleText, subtitle)) / 2 - 2;
   return DrawText(picture, titleText, titleLeft, 2, title, kBlack) &&
          DrawText(picture, subtitleText, subtitleLeft, 42, subtitle, kBlack);
 }
