@@ -90,6 +90,11 @@ void GenPrefs::SetupWindow() {
   owl::TDialog::SetupWindow();
   if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
 
+  // A path wider than its text is shortened in the middle, so that its file name stays in view;
+  // the text itself stays whole.
+  for (owl::TStatic* pathText : {DumpFileText, MainCabinetText, AuxCabinetText})
+    SetWindowLongA(pathText->GetHandle(), GWL_STYLE, GetWindowLongA(pathText->GetHandle(), GWL_STYLE) | SS_PATHELLIPSIS);
+
   DumpFilePath = SettingsFile::GetString(settings::kDumpfile, kPathCapacity);
   DumpFileText->SetText(DumpFilePath);
   MainCabinetPath = SettingsFile::GetString(settings::kCab, kPathCapacity);

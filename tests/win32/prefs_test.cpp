@@ -119,6 +119,9 @@ TEST_F(PrefsTest, WithoutSettingsShowsTheDefaultsCentredAndOkWritesExactlyThem) 
     EXPECT_EQ(ControlText(dialog, IDC_PREFS_DUMP_FILE_PATH), "default.txt");
     EXPECT_EQ(ControlText(dialog, IDC_PREFS_MAIN_CABINET_PATH), "default");
     EXPECT_EQ(ControlText(dialog, IDC_PREFS_AUX_CABINET_PATH), "default");
+    for (int pathText : {IDC_PREFS_DUMP_FILE_PATH, IDC_PREFS_MAIN_CABINET_PATH, IDC_PREFS_AUX_CABINET_PATH})
+      EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog, pathText), GWL_STYLE) & SS_ELLIPSISMASK, SS_PATHELLIPSIS)
+          << "a long path keeps its file name in view";
     EXPECT_TRUE(IsChecked(dialog, IDC_PREFS_DEFAULT_MAIN));
     EXPECT_FALSE(IsChecked(dialog, IDC_PREFS_DEFAULT_AUX));
     EXPECT_TRUE(IsChecked(dialog, IDC_PREFS_DATE_EUROPEAN));
