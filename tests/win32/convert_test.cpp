@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,6 +39,54 @@ std::string ProgramPath() {
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+struct ProgramRun {
+  bool started = false;
+  bool exited = false;
+  DWORD exitCode = 1;
+  std::string output;  // standard output and error
+};
+
+// Runs `exe` with `arguments` in its own folder until it exits or `enough` says so (the program
+// is then ended with exit code 1). This program keeps handling its messages meanwhile (`pump`): the other
+// program's windows talk to this one's (activation), and would wait for it otherwise.
+ProgramRun RunProgram(const std::string& exe, const std::string& arguments, const std::function<bool()>& enough,
+               const std::function<void()>& pump) {
+  const std::string folder = FolderOf(exe);
+  const std::string outputFile = folder + "\\output.txt";
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE outputHandle = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = outputHandle;
+  startup.hStdError = outputHandle;
+  PROCESS_INFORMATION process{};
+  std::string commandLine = "\"" + exe + "\" " + arguments;
+  ProgramRun run;
+  run.started = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
+                               &startup, &process);
+  CloseHandle(outputHandle);
+  if (run.started) {
+    while (!(run.exited = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) && !enough()) {
+      MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT);
+      pump();
+    }
+    if (!run.exited) {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  std::ifstream in(outputFile, std::ios::binary);
+  run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileA(outputFile.c_str());
+  return run;
+}
 
 // The record of the stand-in's calls when the program's import got the stand-in, else null.
 const SetupManagerCall* StandInCalls() {
@@ -162,44 +211,21 @@ class ConvertTest : public ::testing::Test {
     SetEnvironmentVariableA(kSetupResultVariable, std::to_string(answer).c_str());
 
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string commandLine = "\"" + copy + "\" --gtest_filter=" + test->test_suite_name() + "." + test->name();
-    // The copy's output goes to a file; while it runs this program keeps answering messages,
-    // since the copy's windows talk to the windows of this one (activation).
-    const std::string outputFile = folder + "\\output.txt";
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE outputHandle = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = outputHandle;
-    startup.hStdError = outputHandle;
-    PROCESS_INFORMATION process{};
-    const bool started = CreateProcessA(copy.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.c_str(), &startup, &process);
-    CloseHandle(outputHandle);
-    DWORD exitCode = 1;
-    if (started) {
-      while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
-        program.Pump();
-      GetExitCodeProcess(process.hProcess, &exitCode);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-    std::ifstream in(outputFile, std::ios::binary);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    DeleteFileA(outputFile.c_str());
+    const DWORD until = GetTickCount() + 40000;  // within the test's own time limit
+    const ProgramRun run =
+        RunProgram(copy, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(),
+                   [until] { return GetTickCount() > until; }, [&] { program.Pump(); });
 
     SetEnvironmentVariableA(kSetupResultVariable, nullptr);
     SetEnvironmentVariableA("PATH", oldPath);
     DeleteFileA(copy.c_str());
     DeleteFileA(besideCopy.c_str());
     RemoveDirectoryA(folder.c_str());
-    if (!started) return ::testing::AssertionFailure() << "cannot start " << commandLine;
-    if (exitCode != 0) return ::testing::AssertionFailure() << "the copy failed (exit " << exitCode << "):\n" << output;
-    if (output.find("[  PASSED  ] 1 test") == std::string::npos)
-      return ::testing::AssertionFailure() << "the copy did not run the test:\n" << output;
+    if (!run.started) return ::testing::AssertionFailure() << "cannot start " << copy;
+    if (!run.exited || run.exitCode != 0)
+      return ::testing::AssertionFailure() << "the copy failed (exit " << run.exitCode << "):\n" << run.output;
+    if (run.output.find("[  PASSED  ] 1 test") == std::string::npos)
+      return ::testing::AssertionFailure() << "the copy did not run the test:\n" << run.output;
     return ::testing::AssertionSuccess();
   }
 
@@ -338,6 +364,38 @@ TEST_F(ConvertTest, ALibraryOnlyOnTheSearchPathIsNotLoaded) {
   EXPECT_EQ(seam.boxes[0].text, "Could not load KOBALTX1.DLL");
   EXPECT_EQ(seam.boxes[0].caption, "DLL Loading Problem");
   EXPECT_EQ(seam.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
+// The import by ordinal makes the library part of the program: without KOBALTX1.DLL beside it the
+// program does not start; with it, the same copy opens its frame.
+TEST(ProgramImportTest, QuarrixStartsOnlyWithTheLibraryBesideIt) {
+  const std::string folder = TempFolder("quarrix_import_copy");
+  const std::string copy = folder + "\\QUARRIX.EXE";
+  const std::string library = folder + "\\KOBALTX1.DLL";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA((FolderOf(ProgramPath()) + "\\QUARRIX.EXE").c_str(), copy.c_str(), FALSE));
+  auto drain = [] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  };
+  // Enough once the copy's frame is up, or after a generous while.
+  auto frameShownOrLongGone = [] {
+    const DWORD until = GetTickCount() + 20000;
+    return [until] { return FindWindowA(nullptr, "Quarrix File Search Utility") != nullptr || GetTickCount() > until; };
+  };
+
+  const ProgramRun without = RunProgram(copy, "", frameShownOrLongGone(), drain);
+  EXPECT_TRUE(without.started);
+  EXPECT_TRUE(without.exited) << "started without its library";
+  EXPECT_NE(without.exitCode, 0u);
+
+  ASSERT_TRUE(CopyFileA((FolderOf(ProgramPath()) + "\\KOBALTX1.DLL").c_str(), library.c_str(), FALSE));
+  const ProgramRun with = RunProgram(copy, "", frameShownOrLongGone(), drain);
+  EXPECT_FALSE(with.exited) << "exit code " << with.exitCode << ":\n" << with.output;
+
+  DeleteFileA(copy.c_str());
+  DeleteFileA(library.c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace
