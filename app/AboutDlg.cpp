@@ -21,7 +21,7 @@ void AboutDlg::SetupWindow() {
   auto* copyrightLines = new owl::TStatic(this, IDC_ABOUT_COPYRIGHT, kLineCapacity);
   auto* buildLine = new owl::TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kLineCapacity);
   owl::TDialog::SetupWindow();
-  if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
+  CentreOverParent();
 
   const ProjectRCVersion version(module_);
   const char* productName = nullptr;

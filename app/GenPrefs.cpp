@@ -88,7 +88,7 @@ bool GenPrefs::Find(owl::TEvent& event) {
 
 void GenPrefs::SetupWindow() {
   owl::TDialog::SetupWindow();
-  if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
+  CentreOverParent();
 
   // A path wider than its text is shortened in the middle, so that its file name stays in view;
   // the text itself stays whole.

@@ -36,7 +36,7 @@ bool QueryDialog::Find(owl::TEvent& event) {
 
 void QueryDialog::SetupWindow() {
   owl::TDialog::SetupWindow();
-  if (owl::TWindow* parent = GetParentObject()) CentreOver(parent->GetWindowRect());
+  CentreOverParent();
   for (const char* name : kFieldNames) fieldList_->AddString(name);
   if (Term.Field == search::FieldCode::None) {
     contains_->Check();

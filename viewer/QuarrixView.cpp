@@ -83,7 +83,7 @@ bool QuarrixView::Find(owl::TEvent& event) {
 
 void QuarrixView::SetupWindow() {
   owl::TDialog::SetupWindow();
-  if (GetParentObject()) CentreOver(GetParentObject()->GetWindowRect());
+  CentreOverParent();
   dateEuropean =
       SettingsFile::GetString(settings::kDateFormat, settings::capacity::kDateFormat) == settings::kEuropean ? 1 : 0;
   // A multi-line edit control takes only about 32K characters from the keyboard by default;

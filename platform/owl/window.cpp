@@ -299,4 +299,8 @@ void TWindow::CentreOver(const RECT& outer) {
   SetWindowPos(handle_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+void TWindow::CentreOverParent() {
+  if (TWindow* parent = GetParentObject()) CentreOver(parent->GetWindowRect());
+}
+
 }  // namespace owl

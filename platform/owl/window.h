@@ -84,6 +84,8 @@ class TWindow {
   // coordinates): left = outer left + outer width / 2 - own width / 2, top likewise, each half a
   // signed integer division.
   void CentreOver(const RECT& outer);
+  // CentreOver the parent window's rectangle; nothing without a parent.
+  void CentreOverParent();
 
   TWindowAttr Attr;
 
