@@ -8,19 +8,14 @@
 #include <string>
 
 #include "app/settings_schema.h"
+#include "settings_file_support.h"
 
 namespace {
 
-std::string IniPath() {
-  char directory[MAX_PATH];
-  GetWindowsDirectoryA(directory, MAX_PATH);
-  return std::string(directory) + "\\quarrix.ini";
-}
-
 class CabinetChoiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeleteFileA(IniPath().c_str()); }
-  void TearDown() override { DeleteFileA(IniPath().c_str()); }
+  void SetUp() override { RemoveSettingsFile(); }
+  void TearDown() override { RemoveSettingsFile(); }
 };
 
 TEST_F(CabinetChoiceTest, TheStoredWordChoosesTheCabinetAndItsKey) {
@@ -40,9 +35,9 @@ TEST_F(CabinetChoiceTest, TheStoredWordChoosesTheCabinetAndItsKey) {
   };
   for (const Case& c : cases) {
     const char* label = c.ini ? c.ini : "(no file)";
-    DeleteFileA(IniPath().c_str());
+    RemoveSettingsFile();
     if (c.ini) {
-      std::ofstream(IniPath(), std::ios::binary) << c.ini;
+      WriteSettingsFile(c.ini);
     }
     const cabinet::CabinetKind kind = ChooseCabinet();
     EXPECT_EQ(kind, c.kind) << label;

@@ -23,6 +23,7 @@
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
 #include "window_test_support.h"
+#include "settings_file_support.h"
 
 namespace {
 
@@ -159,9 +160,7 @@ class ConvertTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    DeleteFileA((std::string(windows) + "\\quarrix.ini").c_str());
+    RemoveSettingsFile();
     DeleteFileA((cabinetFolder_ + "\\CAB\\cabinet.dat").c_str());
     RemoveDirectoryA((cabinetFolder_ + "\\CAB").c_str());
     RemoveDirectoryA(cabinetFolder_.c_str());

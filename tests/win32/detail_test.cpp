@@ -9,6 +9,7 @@
 
 #include "detail_test_support.h"
 #include "searchwin/TBitmapCtrl.h"
+#include "settings_file_support.h"
 
 namespace detail_test {
 namespace {
@@ -128,8 +129,8 @@ TEST_F(DetailTest, TheDateFollowsTheDateFormatAndASentMessageShowsItsSentDate) {
   ParentWindow parent;
   for (const Case& c : cases) {
     const std::string label = std::string(c.ini ? c.ini : "(no file)") + " received day " + std::to_string(c.received.day);
-    DeleteFileA(IniPath().c_str());
-    if (c.ini) WriteIni(c.ini);
+    RemoveSettingsFile();
+    if (c.ini) WriteSettingsFile(c.ini);
     fixtures::Message message = SingleMessage();
     message.received = c.received;
     const std::string path = WriteFile("DATED.MSG", fixtures::MessageFileBytes(message));

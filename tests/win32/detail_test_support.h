@@ -18,14 +18,9 @@
 #include "tools/cabinet_writer.h"
 #include "viewer/QuarrixView.h"
 #include "window_test_support.h"
+#include "settings_file_support.h"
 
 namespace detail_test {
-
-inline std::string IniPath() {
-  char directory[MAX_PATH];
-  GetWindowsDirectoryA(directory, MAX_PATH);
-  return std::string(directory) + "\\quarrix.ini";
-}
 
 inline void RemoveTree(const std::string& path) {
   WIN32_FIND_DATAA entry;
@@ -74,10 +69,10 @@ class DetailTest : public ::testing::Test {
     folder_ = std::string(temp) + "quarrix-detail-" + std::to_string(GetCurrentProcessId());
     RemoveTree(folder_);
     CreateDirectoryA(folder_.c_str(), nullptr);
-    DeleteFileA(IniPath().c_str());
+    RemoveSettingsFile();
   }
   void TearDown() override {
-    DeleteFileA(IniPath().c_str());
+    RemoveSettingsFile();
     RemoveTree(folder_);
   }
 
@@ -87,7 +82,6 @@ class DetailTest : public ::testing::Test {
     EXPECT_TRUE(fixtures::WriteBytes(path, bytes)) << path;
     return path;
   }
-  static void WriteIni(const std::string& text) { std::ofstream(IniPath(), std::ios::binary) << text; }
 
   // Runs the dialog modally over `parent` on the message at `position` of `path`. `drive` gets
   // the dialog's window from inside its modal loop; the dialog is closed after it returns.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "detail_test_support.h"
+#include "settings_file_support.h"
 
 namespace detail_test {
 namespace {
@@ -58,7 +59,7 @@ class DumpTest : public DetailTest {
     message.text = text;
     std::string ini = "[Dump File]\r\nDumpfile=" + PathOf("DUMP.TXT") + "\r\n";
     if (header) ini += std::string("Header=") + header + "\r\n";
-    WriteIni(ini);
+    WriteSettingsFile(ini);
     return WriteFile("MAIL.MSG", fixtures::MessageFileBytes(message));
   }
   std::string Dumped() const { return ReadWholeFile(PathOf("DUMP.TXT")); }
@@ -174,7 +175,7 @@ TEST_F(DumpTest, ADumpFileThatCannotBeOpenedIsReportedAndNothingIsWritten) {
   const std::string targets[] = {PathOf("FOLDER.TXT"), PathOf("MISSING\\DUMP.TXT")};
   for (const std::string& target : targets) {
     seam.boxes.clear();
-    WriteIni("[Dump File]\r\nDumpfile=" + target + "\r\nHeader=Yup\r\n");
+    WriteSettingsFile("[Dump File]\r\nDumpfile=" + target + "\r\nHeader=Yup\r\n");
     ParentWindow parent;
     HWND shownIn = nullptr;
     RunView(parent, 0, message, [&](HWND dialog) {

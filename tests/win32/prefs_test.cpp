@@ -14,25 +14,11 @@
 #include "app/TWndw.h"
 #include "app/resource.h"
 #include "window_test_support.h"
+#include "settings_file_support.h"
 
 namespace {
 
-std::string IniPath() {
-  char directory[MAX_PATH];
-  GetWindowsDirectoryA(directory, MAX_PATH);
-  return std::string(directory) + "\\quarrix.ini";
-}
-
-bool IniExists() { return GetFileAttributesA(IniPath().c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ReadIni() {
-  std::ifstream in(IniPath(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteIni(const std::string& text) { std::ofstream(IniPath(), std::ios::binary) << text; }
+bool IniExists() { return GetFileAttributesA(SettingsFilePath().c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string Stored(const char* section, const char* key) {
   char value[256];
@@ -81,15 +67,10 @@ class PrefsSeam : public SeamRecorder {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RemoveIni();
+    RemoveSettingsFile();
     ASSERT_TRUE(program.Started());
   }
-  void TearDown() override { RemoveIni(); }
-  static void RemoveIni() {
-    SetFileAttributesA(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(IniPath().c_str());
-    RemoveDirectoryA(IniPath().c_str());
-  }
+  void TearDown() override { RemoveSettingsFile(); }
 
   // Runs the frame's Preferences command; `drive` gets the set-up dialog and must close it.
   // Returns whether the dialog was run and is gone afterwards.
@@ -134,7 +115,7 @@ TEST_F(PrefsTest, WithoutSettingsShowsTheDefaultsCentredAndOkWritesExactlyThem) 
   }));
   EXPECT_TRUE(seam.boxes.empty());
   // Written from scratch, in the order of the write sequence.
-  EXPECT_EQ(ReadIni(),
+  EXPECT_EQ(ReadSettingsFile(),
             "[Dump File]\r\nDumpfile=default.txt\r\nHeader=Nope\r\n"
             "[Directorys]\r\nCab=default\r\nAuxCab=default\r\n"
             "[Processing]\r\nAbortStatus=Nope\r\nCabinet=Main\r\nSound & Animation=Yup\r\nDate Format=European\r\n");
@@ -167,7 +148,7 @@ TEST_F(PrefsTest, StoredValuesShowByTheirReadCapacitiesAndAreWrittenBackNormalis
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.processing);
-    WriteIni(std::string("[Dump File]\r\nHeader=") + c.header + "\r\n[Directorys]\r\nCab=" + path85 +
+    WriteSettingsFile(std::string("[Dump File]\r\nHeader=") + c.header + "\r\n[Directorys]\r\nCab=" + path85 +
              "\r\n[Processing]\r\n" + c.processing);
     ASSERT_TRUE(RunPreferences([&](HWND dialog) {
       EXPECT_EQ(IsChecked(dialog, IDC_PREFS_DEFAULT_MAIN), c.main);
@@ -186,7 +167,7 @@ TEST_F(PrefsTest, StoredValuesShowByTheirReadCapacitiesAndAreWrittenBackNormalis
     EXPECT_EQ(Stored("Processing", "Date Format"), c.european ? "European" : "American");
     EXPECT_EQ(Stored("Dump File", "Header"), c.dumpHeader ? "Yup" : "Nope");
     EXPECT_EQ(Stored("Directorys", "Cab"), path85.substr(0, 79)) << "the path as read is what is written";
-    RemoveIni();
+    RemoveSettingsFile();
   }
   EXPECT_TRUE(seam.boxes.empty());
 }
@@ -212,7 +193,7 @@ TEST_F(PrefsTest, TheTwoRadioGroupsAreIndependent) {
 }
 
 TEST_F(PrefsTest, BrowseButtonsAskTheFileDialogForTheirKindOfFile) {
-  WriteIni("[Dump File]\r\nDumpfile=C:\\DUMPS\\old.txt\r\n[Directorys]\r\nAuxCab=C:\\AUX\\cabinet.dat\r\n");
+  WriteSettingsFile("[Dump File]\r\nDumpfile=C:\\DUMPS\\old.txt\r\n[Directorys]\r\nAuxCab=C:\\AUX\\cabinet.dat\r\n");
   ASSERT_TRUE(RunPreferences([&](HWND dialog) {
     Click(dialog, IDC_PREFS_BROWSE_DUMP_FILE);
     Click(dialog, IDC_PREFS_BROWSE_MAIN_CABINET);
@@ -297,7 +278,7 @@ TEST_F(PrefsTest, AFailingFileDialogIsReportedAndChangesNothing) {
 // Wine lets root write a read-only file (CI runs as root), so the file that cannot be written is
 // a directory standing where quarrix.ini should be.
 TEST_F(PrefsTest, AnUnwritableSettingsFileWarnsOncePerReportedKeyAndStillCloses) {
-  ASSERT_TRUE(CreateDirectoryA(IniPath().c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(SettingsFilePath().c_str(), nullptr));
   HWND prefs = nullptr;
   ASSERT_TRUE(RunPreferences([&](HWND dialog) {
     prefs = dialog;

@@ -8,6 +8,7 @@
 #include "platform/owl/mdichild.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
+#include "settings_file_support.h"
 
 BOOL SearchSeam::SndPlaySound(const char* soundName, UINT flags) {
   const BOOL result = SeamRecorder::SndPlaySound(soundName, flags);
@@ -34,14 +35,6 @@ std::function<void(HWND)> Steps(std::vector<std::function<void(HWND)>> steps) {
   };
 }
 
-std::string IniPath() {
-  char directory[MAX_PATH];
-  GetWindowsDirectoryA(directory, MAX_PATH);
-  return std::string(directory) + "\\quarrix.ini";
-}
-
-void WriteIni(const std::string& text) { std::ofstream(IniPath(), std::ios::binary) << text; }
-
 void SearchWindowTest::SetUp() {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
@@ -59,7 +52,7 @@ void SearchWindowTest::WriteAt(const std::string& directory, const std::string& 
 
 void SearchWindowTest::TearDown() {
   program_.reset();
-  DeleteFileA(IniPath().c_str());
+  RemoveSettingsFile();
   // The runs leave the current directory in a folder of the cabinet.
   SetCurrentDirectoryA("C:\\");
   std::error_code ignored;
@@ -71,7 +64,7 @@ void SearchWindowTest::WriteCabinet(const std::vector<std::pair<std::string, std
   std::vector<fixtures::FolderRecord> records;
   for (const auto& [reference, name] : referencesAndNames) records.push_back({reference, name});
   ASSERT_TRUE(fixtures::WriteBytes(IndexPath(), fixtures::CabinetIndexBytes(records)));
-  WriteIni("[Directorys]\r\nCab=" + IndexPath() + "\r\n[Processing]\r\n" + moreSettings);
+  WriteSettingsFile("[Directorys]\r\nCab=" + IndexPath() + "\r\n[Processing]\r\n" + moreSettings);
 }
 
 void SearchWindowTest::WriteFile(const std::string& directory, const std::string& name, const std::string& bytes) {

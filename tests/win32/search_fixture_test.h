@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "window_test_support.h"
+#include "settings_file_support.h"
 
 class QuarrixFileSearch;
 
@@ -34,10 +35,6 @@ class SearchSeam : public SeamRecorder {
 // Drivers for a chain of modal dialogs of one resource (nested Query Helpers): the n-th dialog
 // set up gets the n-th step.
 std::function<void(HWND)> Steps(std::vector<std::function<void(HWND)>> steps);
-
-std::string IniPath();
-// Replaces quarrix.ini with `text` (CR LF lines).
-void WriteIni(const std::string& text);
 
 class SearchWindowTest : public ::testing::Test {
  protected:

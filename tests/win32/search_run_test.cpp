@@ -13,6 +13,7 @@
 #include "searchwin/QuarrixFileSearch.h"
 #include "search_fixture_test.h"
 #include "tools/cabinet_writer.h"
+#include "settings_file_support.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ TEST_F(SearchRun, NoMatchBeepsAndSaysSo) {
 }
 
 TEST_F(SearchRun, WithNeitherBoxTickedTheShownCabinetIsSearched) {
-  WriteIni("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\nAliasCab=" + IndexPath() +
+  WriteSettingsFile("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\nAliasCab=" + IndexPath() +
            "\r\n[Processing]\r\nCabinet=Alias\r\n");
   QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
   Search(dialog);

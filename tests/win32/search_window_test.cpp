@@ -11,6 +11,7 @@
 #include "searchwin/QuarrixFileSearch.h"
 #include "search_fixture_test.h"
 #include "tools/cabinet_writer.h"
+#include "settings_file_support.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class SearchWindow : public SearchWindowTest {
     WriteAt(root_ + "THIRD", "cabinet.dat", fixtures::CabinetIndexBytes(alias));
   }
   void WriteSettings(const std::string& cabinet) {
-    WriteIni("[Directorys]\r\nCab=" + IndexPath() + "\r\nAuxCab=" + root_ + "SECOND\\cabinet.dat\r\nAliasCab=" + root_ +
+    WriteSettingsFile("[Directorys]\r\nCab=" + IndexPath() + "\r\nAuxCab=" + root_ + "SECOND\\cabinet.dat\r\nAliasCab=" + root_ +
              "THIRD\\cabinet.dat\r\n[Processing]\r\nCabinet=" + cabinet + "\r\n");
   }
   void SetSearchInProgress(bool on) { program_->App().SearchInProgress = on ? 1 : 0; }
@@ -119,7 +120,7 @@ TEST_F(SearchWindow, SetUpTicksTheChosenCabinetsBoxAndListsItsFolders) {
 }
 
 TEST_F(SearchWindow, AnIndexThatCannotBeOpenedIsReportedAndTheWindowCloses) {
-  WriteIni("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\n");
+  WriteSettingsFile("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\n");
   OpenSearchWindow();
   ASSERT_EQ(seam_.boxes.size(), 1u);
   EXPECT_EQ(seam_.boxes[0].text, "Error opening Cabinet.dat, Please check the directory settings in Preferences.");
@@ -130,7 +131,7 @@ TEST_F(SearchWindow, AnIndexThatCannotBeOpenedIsReportedAndTheWindowCloses) {
 
 TEST_F(SearchWindow, AnIndexThatCannotBeOpenedDuringASearchLeavesTheWindowOpenAndEmpty) {
   OpenSearchWindow();
-  WriteIni("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\n");
+  WriteSettingsFile("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\n");
   SetSearchInProgress(true);
   QuarrixFileSearch& dialog = OpenSearchWindow();
   program_->Pump();

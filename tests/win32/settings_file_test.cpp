@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "settings_file_support.h"
 
 #include <windows.h>
 
@@ -10,32 +11,10 @@
 
 namespace {
 
-std::string IniPath() {
-  char directory[MAX_PATH];
-  GetWindowsDirectoryA(directory, MAX_PATH);
-  return std::string(directory) + "\\quarrix.ini";
-}
-
-std::string ReadIni() {
-  std::ifstream in(IniPath(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteIni(const std::string& text) {
-  std::ofstream(IniPath(), std::ios::binary) << text;
-}
-
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Remove(); }
-  void TearDown() override { Remove(); }
-  static void Remove() {
-    SetFileAttributesA(IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(IniPath().c_str());
-    RemoveDirectoryA(IniPath().c_str());
-  }
+  void SetUp() override { RemoveSettingsFile(); }
+  void TearDown() override { RemoveSettingsFile(); }
 };
 
 TEST_F(SettingsFileTest, WithoutAFileEveryKeyReadsItsDefault) {
@@ -56,12 +35,12 @@ TEST_F(SettingsFileTest, WithoutAFileEveryKeyReadsItsDefault) {
       {settings::kDateFormat, settings::capacity::kDateFormat, "European"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsFile::GetString(c.key, c.capacity), c.expected) << c.key.name;
-  EXPECT_EQ(GetFileAttributesA(IniPath().c_str()), INVALID_FILE_ATTRIBUTES) << "reading must not create the file";
+  EXPECT_EQ(GetFileAttributesA(SettingsFilePath().c_str()), INVALID_FILE_ATTRIBUTES) << "reading must not create the file";
 }
 
 TEST_F(SettingsFileTest, CapacityCutsLongValues) {
   const std::string path79(79, 'p');
-  WriteIni("[Dump File]\r\nDumpfile=" + path79 + "\r\n[Directorys]\r\nCab=" + path79 + "xyz\r\n"
+  WriteSettingsFile("[Dump File]\r\nDumpfile=" + path79 + "\r\n[Directorys]\r\nCab=" + path79 + "xyz\r\n"
            "[Processing]\r\nCabinet=Mainframe\r\n");
   EXPECT_EQ(SettingsFile::GetString(settings::kDumpfile, settings::capacity::kPath), path79);
   EXPECT_EQ(SettingsFile::GetString(settings::kCab, settings::capacity::kPath), path79);
@@ -72,7 +51,7 @@ TEST_F(SettingsFileTest, CapacityCutsLongValues) {
 }
 
 TEST_F(SettingsFileTest, SectionAndKeyNamesIgnoreCaseButValuesKeepIt) {
-  WriteIni("[dump file]\r\nHEADER=yup\r\n[PROCESSING]\r\nsound & animation=Yup\r\n");
+  WriteSettingsFile("[dump file]\r\nHEADER=yup\r\n[PROCESSING]\r\nsound & animation=Yup\r\n");
   const std::string header = SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForDump);
   EXPECT_EQ(header, "yup");
   EXPECT_FALSE(settings::IsOn(header));
@@ -87,7 +66,7 @@ TEST_F(SettingsFileTest, WritesFromScratchKeepTheOrderOfTheSequence) {
       {settings::kSoundAndAnimation, "Yup"}, {settings::kDateFormat, "European"},
   };
   for (const auto& [key, value] : writes) EXPECT_TRUE(SettingsFile::WriteString(key, value)) << key.name;
-  const std::string text = ReadIni();
+  const std::string text = ReadSettingsFile();
   const char* inOrder[] = {"[Dump File]", "Dumpfile=C:\\dump.txt", "Header=Nope", "[Directorys]",
                            "Cab=C:\\CAB\\cabinet.dat", "AuxCab=default", "[Processing]", "AbortStatus=Nope",
                            "Cabinet=Main", "Sound & Animation=Yup", "Date Format=European"};
@@ -104,10 +83,10 @@ TEST_F(SettingsFileTest, WritesFromScratchKeepTheOrderOfTheSequence) {
 // Wine lets root write a file whose read-only attribute is set (CI runs as root), so the failing
 // write is made with a directory where the file should be: no user can write that.
 TEST_F(SettingsFileTest, AWriteThatCannotReachTheFileReportsFailure) {
-  ASSERT_TRUE(CreateDirectoryA(IniPath().c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(SettingsFilePath().c_str(), nullptr));
   EXPECT_FALSE(SettingsFile::WriteString(settings::kHeader, "Yup"));
   EXPECT_EQ(SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForDump), "Nope");
-  RemoveDirectoryA(IniPath().c_str());
+  RemoveDirectoryA(SettingsFilePath().c_str());
 }
 
 }  // namespace
