@@ -7,6 +7,7 @@
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
 namespace {
@@ -113,16 +114,13 @@ TEST(ResolveFolderDirectoryTest, NoFolderDirectoryCannotBeEntered) {
 // A cabinet laid out on disk as the client keeps it: every row of its index resolves to the
 // directory that holds the folder, and a reference aimed outside reaches nothing.
 TEST(ResolveFolderDirectoryTest, EveryRowOfACabinetOnDiskFindsItsDirectory) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() /
-      ("quarrix-cabinet-directory-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::remove_all(root);
+  const testsupport::ScratchDirectory scratch;
   for (const char* directory : {"CAB/FOLDER01.ABC", "CAB/NEWS", "CAB/ABCDEFGH", "basket.in", "basket.out", "OUTSIDE"}) {
-    std::filesystem::create_directories(root / directory);
+    std::filesystem::create_directories(scratch.Root() / directory);
   }
-  const std::string indexPath = (root / "CAB" / "cabinet.dat").string();
-  ASSERT_TRUE(fixtures::WriteBytes(
-      indexPath, fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"}, {"news", "News"}, {"ABCDEFGH", "Letters"}})));
+  const std::string indexPath = scratch.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"},
+                                                                                             {"news", "News"},
+                                                                                             {"ABCDEFGH", "Letters"}}));
   std::vector<std::string> rows;
   ASSERT_EQ(cabinet::ReadFolderRows(indexPath, rows), cabinet::IndexError::None);
   ASSERT_EQ(rows.size(), 5u);
@@ -135,7 +133,6 @@ TEST(ResolveFolderDirectoryTest, EveryRowOfACabinetOnDiskFindsItsDirectory) {
               cabinet::kNoFolderDirectory)
         << reference;
   }
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cabinet/cabinet.h"
+#include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
 namespace {
@@ -72,39 +73,30 @@ TEST(CabinetIndexTest, RowsFromIndexBytesFollowTheRecords) {
 
 class CabinetIndexFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("quarrix-cabinet-index-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
-  std::filesystem::path root_;
+  testsupport::ScratchDirectory scratch_;
 };
 
 TEST_F(CabinetIndexFileTest, RowsFromAFileMatchRowsFromItsBytes) {
   for (const IndexCase& c : IndexCases()) {
-    ASSERT_TRUE(fixtures::WriteBytes(Path("cabinet.dat"), c.bytes));
+    const std::string index = scratch_.Write("cabinet.dat", c.bytes);
     Rows rows;
-    EXPECT_EQ(cabinet::ReadFolderRows(Path("cabinet.dat"), rows), cabinet::IndexError::None) << c.name;
+    EXPECT_EQ(cabinet::ReadFolderRows(index, rows), cabinet::IndexError::None) << c.name;
     EXPECT_EQ(rows, WithBaskets(c.rows)) << c.name;
   }
 }
 
 TEST_F(CabinetIndexFileTest, TheIndexPathIsADosPath) {
-  ASSERT_TRUE(fixtures::WriteBytes(Path("Client/Cab/cabinet.dat"), fixtures::CabinetIndexBytes({{"NEWS", "News"}})));
+  scratch_.Write("Client/Cab/cabinet.dat", fixtures::CabinetIndexBytes({{"NEWS", "News"}}));
   Rows rows;
-  EXPECT_EQ(cabinet::ReadFolderRows(Path("CLIENT/CAB./CABINET.DAT"), rows), cabinet::IndexError::None);
+  EXPECT_EQ(cabinet::ReadFolderRows(scratch_.Path("CLIENT/CAB./CABINET.DAT"), rows), cabinet::IndexError::None);
   EXPECT_EQ(rows, WithBaskets({"News\tNEWS"}));
 }
 
 TEST_F(CabinetIndexFileTest, AnIndexThatCannotBeOpenedLeavesNoRows) {
-  std::filesystem::create_directories(root_ / "directory.dat");
+  std::filesystem::create_directories(scratch_.Root() / "directory.dat");
   for (const char* path : {"missing.dat", "default", "directory.dat", "missing/cabinet.dat"}) {
     Rows rows{"left over"};
-    EXPECT_EQ(cabinet::ReadFolderRows(Path(path), rows), cabinet::IndexError::CannotOpen) << path;
+    EXPECT_EQ(cabinet::ReadFolderRows(scratch_.Path(path), rows), cabinet::IndexError::CannotOpen) << path;
     EXPECT_TRUE(rows.empty()) << path;
   }
 }

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/core/test_support.h"
 
 namespace {
 
@@ -143,30 +141,18 @@ TEST(UnwrappedLinesTest, TheWholeTextOverItsHardLinesExportsUnchanged) {
 
 class AppendDumpEntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("quarrix-dump-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::path root_;
+  testsupport::ScratchDirectory scratch_;
 };
 
 TEST_F(AppendDumpEntryTest, CreatesTheFileThenAppendsEntriesSeparatedByABlankLine) {
-  const std::filesystem::path dump = root_ / "dump.txt";
+  const std::string dump = scratch_.Path("dump.txt");
   viewer::DumpEntry entry = SampleEntry(true);
   entry.exportedText = "bare\nlf and\r\npair\n";
-  ASSERT_EQ(viewer::AppendDumpEntry(dump.string(), entry), viewer::DumpResult::Appended);
-  const std::string once = Read(dump);
+  ASSERT_EQ(viewer::AppendDumpEntry(dump, entry), viewer::DumpResult::Appended);
+  const std::string once = testsupport::ReadFile(dump);
   EXPECT_EQ(once, entry.FileBytes());
-  ASSERT_EQ(viewer::AppendDumpEntry(dump.string(), entry), viewer::DumpResult::Appended);
-  const std::string twice = Read(dump);
+  ASSERT_EQ(viewer::AppendDumpEntry(dump, entry), viewer::DumpResult::Appended);
+  const std::string twice = testsupport::ReadFile(dump);
   EXPECT_EQ(twice, once + once);
   EXPECT_NE(twice.find("pair\r\n\r\n\r\n******* Extracted"), std::string::npos);
   EXPECT_EQ(twice.find("\r\r\n"), std::string::npos);
@@ -177,25 +163,21 @@ TEST_F(AppendDumpEntryTest, CreatesTheFileThenAppendsEntriesSeparatedByABlankLin
 }
 
 TEST_F(AppendDumpEntryTest, KeepsWhatTheFileHeld) {
-  const std::filesystem::path dump = root_ / "dump.txt";
-  {
-    std::ofstream out(dump, std::ios::binary);
-    out << "earlier";
-  }
-  ASSERT_EQ(viewer::AppendDumpEntry(dump.string(), SampleEntry(false)), viewer::DumpResult::Appended);
-  EXPECT_EQ(Read(dump), "earlier" + SampleEntry(false).FileBytes());
+  const std::string dump = scratch_.Write("dump.txt", "earlier");
+  ASSERT_EQ(viewer::AppendDumpEntry(dump, SampleEntry(false)), viewer::DumpResult::Appended);
+  EXPECT_EQ(testsupport::ReadFile(dump), "earlier" + SampleEntry(false).FileBytes());
 }
 
 TEST_F(AppendDumpEntryTest, AMissingDirectoryCannotBeOpened) {
-  EXPECT_EQ(viewer::AppendDumpEntry((root_ / "missing" / "dump.txt").string(), SampleEntry(true)),
+  EXPECT_EQ(viewer::AppendDumpEntry(scratch_.Path("missing/dump.txt"), SampleEntry(true)),
             viewer::DumpResult::CannotOpen);
-  EXPECT_EQ(viewer::AppendDumpEntry(root_.string(), SampleEntry(true)), viewer::DumpResult::CannotOpen);
+  EXPECT_EQ(viewer::AppendDumpEntry(scratch_.Root().string(), SampleEntry(true)), viewer::DumpResult::CannotOpen);
 }
 
 TEST_F(AppendDumpEntryTest, WithoutABufferNothingIsWrittenButTheFileIsCreated) {
-  const std::filesystem::path dump = root_ / "dump.txt";
+  const std::string dump = scratch_.Path("dump.txt");
   auto refuse = [](std::size_t) { return std::unique_ptr<char[]>(); };
-  EXPECT_EQ(viewer::AppendDumpEntry(dump.string(), SampleEntry(true), refuse), viewer::DumpResult::OutOfMemory);
+  EXPECT_EQ(viewer::AppendDumpEntry(dump, SampleEntry(true), refuse), viewer::DumpResult::OutOfMemory);
   ASSERT_TRUE(std::filesystem::exists(dump));
   EXPECT_EQ(std::filesystem::file_size(dump), 0u);
 }

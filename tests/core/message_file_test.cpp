@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
 namespace {
@@ -375,8 +374,8 @@ TEST(ThreadRecords, EveryCutOfAThreadFileWalksForwardToItsEnd) {
 TEST(MessageFileBuffer, ReadsWholeFilesAndIsReused) {
   const std::string big(200000, 'b');
   const std::string small = "VIS000";
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("quarrix-buffer-" + std::to_string(::getpid()))).string();
+  const testsupport::ScratchDirectory scratch;
+  const std::string path = scratch.Path("MESSAGE.VIS");
   cabinet::MessageFileBuffer buffer;
   for (const std::string* content : {&big, &small}) {
     ASSERT_TRUE(fixtures::WriteBytes(path, *content));
@@ -386,7 +385,7 @@ TEST(MessageFileBuffer, ReadsWholeFilesAndIsReused) {
   }
   std::filesystem::remove(path);
   EXPECT_FALSE(buffer.Load(path)) << "a missing file";
-  EXPECT_FALSE(buffer.Load(std::filesystem::temp_directory_path().string())) << "a directory is not a file";
+  EXPECT_FALSE(buffer.Load(scratch.Root().string())) << "a directory is not a file";
 }
 
 }  // namespace

@@ -2,51 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
 namespace {
 
 class MessageReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("quarrix-reader-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (root_ / name).string();
-    EXPECT_TRUE(fixtures::WriteBytes(path, bytes));
-    return path;
-  }
-  // Three messages, each with its own author, recipient, dates and text.
-  std::string WriteThread() {
-    fixtures::Message thread;
-    thread.subject = "Club news";
-    thread.authorName = "Club Meetings";
-    thread.sent = {1, 1, 1996};
-    std::vector<fixtures::ThreadMessage> messages;
-    for (int n = 1; n <= 3; ++n) {
-      fixtures::ThreadMessage message;
-      message.sent = {n, 2, 1996};
-      if (n != 2) message.received = {n + 10, 2, 1996};
-      message.authorName = "Author " + std::to_string(n);
-      message.authorAddress = "author" + std::to_string(n) + "@host";
-      message.recipientName = "Reader " + std::to_string(n);
-      message.recipientAddress = "reader" + std::to_string(n) + "@host";
-      message.text = "Text of message " + std::to_string(n) + "\n";
-      messages.push_back(message);
-    }
-    return Write("THREAD01.VIS", fixtures::ThreadFileBytes(thread, messages));
-  }
-  std::filesystem::path root_;
+  std::string WriteThread() { return scratch_.Write("THREAD01.VIS", testsupport::ClubNewsThreadBytes()); }
+
+  testsupport::ScratchDirectory scratch_;
 };
 
 struct SingleCase {
@@ -59,17 +27,8 @@ struct SingleCase {
 class SingleMessageTest : public MessageReaderTest, public ::testing::WithParamInterface<SingleCase> {};
 
 TEST_P(SingleMessageTest, TakesTheFieldsItsRecordTypeCarries) {
-  fixtures::Message message;
-  message.recordType = GetParam().recordType;
-  message.sent = {4, 3, 1996};
-  message.received = {5, 3, 1996};
-  message.subject = "Quarterly figures";
-  message.authorName = "Bo Ray";
-  message.authorAddress = "bo@host";
-  message.recipientName = "Ann Lee";
-  message.recipientAddress = "ann@host";
-  message.text = "Line one\r\nline @btwo\n";
-  const std::string path = Write("MSG00042.VIS", fixtures::MessageFileBytes(message));
+  const fixtures::Message message = testsupport::FiguresMessage(GetParam().recordType);
+  const std::string path = scratch_.Write("MSG00042.VIS", fixtures::MessageFileBytes(message));
 
   viewer::MessageView view;
   ASSERT_EQ(viewer::ReadMessage(path, 0, view), viewer::ReadMessageError::None);
@@ -100,7 +59,7 @@ TEST_F(MessageReaderTest, TheSubjectIsCutTo89Characters) {
   fixtures::Message message;
   message.subject = std::string(100, 's');
   viewer::MessageView view;
-  ASSERT_EQ(viewer::ReadMessage(Write("LONG.VIS", fixtures::MessageFileBytes(message)), 0, view),
+  ASSERT_EQ(viewer::ReadMessage(scratch_.Write("LONG.VIS", fixtures::MessageFileBytes(message)), 0, view),
             viewer::ReadMessageError::None);
   EXPECT_EQ(view.subject, std::string(89, 's'));
 }
@@ -161,8 +120,8 @@ TEST_F(MessageReaderTest, PositionZeroOfAThreadFileIsTheFileAsAWhole) {
 
 TEST_F(MessageReaderTest, PositionsWithoutARecordAreNoSuchMessage) {
   const std::string thread = WriteThread();
-  const std::string single = Write("SINGLE.VIS", fixtures::MessageFileBytes(fixtures::Message{}));
-  const std::string empty = Write("EMPTY.VIS", fixtures::ThreadFileBytes(fixtures::Message{}, {}));
+  const std::string single = scratch_.Write("SINGLE.VIS", fixtures::MessageFileBytes(fixtures::Message{}));
+  const std::string empty = scratch_.Write("EMPTY.VIS", fixtures::ThreadFileBytes(fixtures::Message{}, {}));
   struct Case {
     std::string path;
     std::int16_t position;
@@ -179,8 +138,8 @@ TEST_F(MessageReaderTest, PositionsWithoutARecordAreNoSuchMessage) {
 
 TEST_F(MessageReaderTest, MissingAndForeignFilesAreErrors) {
   viewer::MessageView view;
-  EXPECT_EQ(viewer::ReadMessage((root_ / "NOFILE.VIS").string(), 0, view), viewer::ReadMessageError::CannotOpen);
-  EXPECT_EQ(viewer::ReadMessage(Write("NOTES.TXT", "vis000 lower case"), 0, view),
+  EXPECT_EQ(viewer::ReadMessage(scratch_.Path("NOFILE.VIS"), 0, view), viewer::ReadMessageError::CannotOpen);
+  EXPECT_EQ(viewer::ReadMessage(scratch_.Write("NOTES.TXT", "vis000 lower case"), 0, view),
             viewer::ReadMessageError::NotMessageFile);
 }
 

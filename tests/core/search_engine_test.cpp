@@ -8,6 +8,7 @@
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
 namespace {
@@ -139,17 +140,6 @@ fixtures::Message Mail(const std::string& subject, const std::string& author, co
 
 class SearchEngineTest : public testing::Test {
  protected:
-  void SetUp() override {
-    root_ = testing::TempDir() + "quarrix_engine_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(root_);
-    cabinetDirectory_ = root_ + "/CAB/";
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
-  void Write(const std::string& relative, const std::string& bytes) {
-    ASSERT_TRUE(fixtures::WriteBytes(cabinetDirectory_ + relative, bytes));
-  }
   std::string FolderPath(const std::string& reference) const {
     return cabinet::ResolveFolderDirectory(cabinetDirectory_, cabinet::MakeFolderRow("x", reference));
   }
@@ -157,7 +147,8 @@ class SearchEngineTest : public testing::Test {
   // Folder "Alpha" (ALPHA): a type 1 mail, a thread of three messages, a file that is not a
   // message file, one with type byte 255. "Empty" (EMPTY): no files.
   void BuildAlphaAndEmpty() {
-    Write("ALPHA/MAIL1.MSG", fixtures::MessageFileBytes(Mail("Budget plans", "Ann Author", "the budget for bob")));
+    scratch_.Write("CAB/ALPHA/MAIL1.MSG",
+                   fixtures::MessageFileBytes(Mail("Budget plans", "Ann Author", "the budget for bob")));
     fixtures::Message thread;
     thread.subject = "Thread about budget";
     thread.authorName = "Whole section";
@@ -170,11 +161,11 @@ class SearchEngineTest : public testing::Test {
       messages[i].received = {i == 2 ? 0 : 20 + i, 2, 1995};
       messages[i].text = "message " + std::to_string(i + 1);
     }
-    Write("ALPHA/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
-    Write("ALPHA/NOTES.TXT", "budget notes for bob, not a message file");
+    scratch_.Write("CAB/ALPHA/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
+    scratch_.Write("CAB/ALPHA/NOTES.TXT", "budget notes for bob, not a message file");
     std::string passedOver = fixtures::MessageFileBytes(Mail("budget", "bob", "bob budget"));
     passedOver[9] = '\xFF';
-    Write("ALPHA/TYPE255.MSG", passedOver);
+    scratch_.Write("CAB/ALPHA/TYPE255.MSG", passedOver);
     std::filesystem::create_directories(cabinetDirectory_ + "EMPTY");
   }
 
@@ -189,8 +180,8 @@ class SearchEngineTest : public testing::Test {
     return engine_.Run(request, stop_, observer);
   }
 
-  std::string root_;
-  std::string cabinetDirectory_;
+  testsupport::ScratchDirectory scratch_;
+  const std::string cabinetDirectory_ = scratch_.Path("CAB/");
   search::SearchEngine engine_;
   std::int16_t stop_ = 0;
 };
@@ -265,7 +256,7 @@ TEST_F(SearchEngineTest, MissingDirectoryAsSecondOfThreeEndsTheRunAndKeepsRows) 
 
 TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
   BuildAlphaAndEmpty();
-  Write("ALPHA/MAIL2.MSG", fixtures::MessageFileBytes(Mail("More", "Dan", "budget again")));
+  scratch_.Write("CAB/ALPHA/MAIL2.MSG", fixtures::MessageFileBytes(Mail("More", "Dan", "budget again")));
   RecordingObserver observer;
   const std::string victim = FolderPath("ALPHA") + dosfs::kSeparator + "MAIL2.MSG";
   // The directory is listed before its first file: removing one then makes its open fail.
@@ -282,7 +273,7 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
 
 TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithStop) {
   for (const char* name : {"A.MSG", "B.MSG", "C.MSG", "VICTIM.MSG"})
-    Write(std::string("ALPHA/") + name, fixtures::MessageFileBytes(Mail("s", "a", "budget")));
+    scratch_.Write(std::string("CAB/ALPHA/") + name, fixtures::MessageFileBytes(Mail("s", "a", "budget")));
   std::filesystem::create_directories(cabinetDirectory_ + "EMPTY");
   RecordingObserver observer;
   observer.goOnAfterOpenError = false;
@@ -334,8 +325,7 @@ TEST_F(SearchEngineTest, StopFlagIsReadBeforeEachFileAndFolder) {
 }
 
 TEST_F(SearchEngineTest, BasketRowsResolveBesideTheCabinet) {
-  ASSERT_TRUE(fixtures::WriteBytes(root_ + "/basket.in/IN1.MSG",
-                                   fixtures::MessageFileBytes(Mail("incoming", "Eve", "basket text"))));
+  scratch_.Write("basket.in/IN1.MSG", fixtures::MessageFileBytes(Mail("incoming", "Eve", "basket text")));
   std::filesystem::create_directories(cabinetDirectory_);
   RecordingObserver observer;
   std::vector<std::string> rows = cabinet::FolderRowsFromIndexBytes(fixtures::CabinetIndexBytes({}));

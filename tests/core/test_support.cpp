@@ -1,0 +1,126 @@
+#include "tests/core/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+namespace testsupport {
+
+namespace {
+
+std::string ReadRest(std::FILE* file) {
+  std::string bytes;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+  return bytes;
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  // Parameterised suites and tests carry a '/' in their names; the directory stays one level.
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  root_ = std::filesystem::temp_directory_path() / ("quarrix-" + std::to_string(::getpid()) + "-" + name);
+  std::error_code error;
+  std::filesystem::remove_all(root_, error);
+  if (!std::filesystem::create_directories(root_, error)) ADD_FAILURE() << "cannot make " << root_ << ": " << error;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code error;
+  std::filesystem::remove_all(root_, error);
+}
+
+std::string ScratchDirectory::Path(const std::string& relative) const { return (root_ / relative).string(); }
+
+std::string ScratchDirectory::Write(const std::string& relative, const std::string& bytes) const {
+  const std::string path = Path(relative);
+  EXPECT_TRUE(fixtures::WriteBytes(path, bytes)) << path;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string();
+  std::string bytes = ReadRest(file);
+  std::fclose(file);
+  return bytes;
+}
+
+fixtures::Message FiguresMessage(int recordType) {
+  fixtures::Message message;
+  message.recordType = recordType;
+  message.sent = {4, 3, 1996};
+  message.received = {5, 3, 1996};
+  message.subject = "Quarterly figures";
+  message.authorName = "Bo Ray";
+  message.authorAddress = "bo@host";
+  message.recipientName = "Ann Lee";
+  message.recipientAddress = "ann@host";
+  message.text = "Line one\r\nline @btwo\n";
+  return message;
+}
+
+std::string ClubNewsThreadBytes() {
+  fixtures::Message thread;
+  thread.subject = "Club news";
+  thread.authorName = "Club Meetings";
+  thread.sent = {1, 1, 1996};
+  std::vector<fixtures::ThreadMessage> messages;
+  for (int n = 1; n <= 3; ++n) {
+    const std::string number = std::to_string(n);
+    fixtures::ThreadMessage message;
+    message.sent = {n, 2, 1996};
+    if (n != 2) message.received = {n + 10, 2, 1996};
+    message.authorName = "Author " + number;
+    message.authorAddress = "author" + number + "@host";
+    message.recipientName = "Reader " + number;
+    message.recipientAddress = "reader" + number + "@host";
+    message.text = "Text of message " + number + "\n";
+    messages.push_back(message);
+  }
+  return fixtures::ThreadFileBytes(thread, messages);
+}
+
+CliRun RunQuarrix(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{QUARRIX_CLI_PATH};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> raw;
+  for (std::string& argument : argv) raw.push_back(argument.data());
+  raw.push_back(nullptr);
+
+  CliRun run;
+  // Unnamed files take the output: nothing to clean up, and no pipe to fill while we wait.
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out && err) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::dup2(::fileno(out), STDOUT_FILENO) < 0 || ::dup2(::fileno(err), STDERR_FILENO) < 0) ::_exit(127);
+      ::execv(raw[0], raw.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    EXPECT_GT(child, 0) << "fork failed";
+    std::rewind(out);
+    std::rewind(err);
+    run.out = ReadRest(out);
+    run.err = ReadRest(err);
+  } else {
+    ADD_FAILURE() << "no temporary files for the output of " << raw[0];
+  }
+  if (out) std::fclose(out);
+  if (err) std::fclose(err);
+  return run;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,55 @@
+// Helpers shared by the native tests: a scratch directory per test, whole-file reads, sample
+// messages, and a runner for the `quarrix` program built beside the tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/cabinet_writer.h"
+
+namespace testsupport {
+
+// A directory of one test's own under the temporary directory, named after the process and the
+// running test (so it must be made while a test runs). It is empty when made and removed with
+// everything in it when destroyed.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  // `relative` below the root; "CAB/" keeps its trailing separator.
+  std::string Path(const std::string& relative) const;
+  // Writes `bytes` to `relative`, making missing directories; a failure fails the test. Returns
+  // the file's path.
+  std::string Write(const std::string& relative, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// Record type `recordType` from Bo Ray (bo@host) to Ann Lee (ann@host), sent 04/03/1996 and
+// received 05/03/1996, subject "Quarterly figures", text "Line one\r\nline @btwo\n".
+fixtures::Message FiguresMessage(int recordType);
+
+// Thread file "Club news" (whole-thread string "Club Meetings", sent 01/01/1996) of three
+// messages: message n is from "Author n" (authorn@host) to "Reader n" (readern@host), sent n/02/1996,
+// received n+10/02/1996 except message 2, which has no receipt date, text "Text of message n\n".
+std::string ClubNewsThreadBytes();
+
+struct CliRun {
+  int exitCode = -1;  // -1: did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the `quarrix` program with `arguments` (no shell between) and waits for it.
+CliRun RunQuarrix(const std::vector<std::string>& arguments);
+
+}  // namespace testsupport
