@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -129,8 +130,14 @@ std::string FileBytes(Random& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: make_bench_cabinet DIRECTORY [FILES [FOLDERS]]\n");
+  const char kUsage[] = "usage: make_bench_cabinet DIRECTORY [FILES [FOLDERS]]\n";
+  // An option is never taken for the directory to write into.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 2 || argc > 4 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::string root = std::string(argv[1]) + "/CAB/";

@@ -6,6 +6,7 @@
 // and 255), with a few files that are not messages and one folder without files. The content is
 // fixed, so every run writes the same bytes.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -387,8 +388,14 @@ bool WriteFiles(const std::filesystem::path& directory, const std::vector<File>&
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_demo_cabinet DIRECTORY\n");
+  const char kUsage[] = "usage: make_demo_cabinet DIRECTORY\n";
+  // An option is never taken for the directory to write into.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path root = argv[1];
