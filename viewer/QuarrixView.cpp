@@ -119,7 +119,7 @@ void QuarrixView::ShowMessage() {
   dateLabel->SetText(date.label);
   dateField->SetText(date.text);
 
-  const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
+  const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text, allocateWorkBuffer);
   if (prepared.result.transposeFailed)
     owl::seam::MessageBox(GetHandle(), "Out of Memory Transposing buffers.", kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
   if (prepared.result.cleanFailed)

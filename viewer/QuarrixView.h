@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/owl/dialog.h"
+#include "viewer/work_buffer.h"
 
 namespace owl {
 class TEdit;
@@ -24,6 +25,10 @@ class QuarrixView : public owl::TDialog {
   // `parent` is the search dialog (QuarrixFileSearch) whose result list Up and Dwn walk;
   // `position` 0 names a file's single message, n >= 1 the n-th message of a thread file.
   QuarrixView(owl::TWindow* parent, int resourceId, int16_t position, const std::string& path);
+
+  // Where the text preparation gets its work buffers (the heap unless told otherwise); a test
+  // hands in one that fails, to see the out-of-memory reports.
+  void SetWorkBufferAllocator(viewer::WorkBufferAllocator allocate) { allocateWorkBuffer = std::move(allocate); }
 
  protected:
   void SetupWindow() override;
@@ -45,6 +50,7 @@ class QuarrixView : public owl::TDialog {
   // The selection rule of both exports: nothing selected selects the whole text.
   void SelectAllWhenNothingSelected(int& start, int& end);
 
+  viewer::WorkBufferAllocator allocateWorkBuffer = viewer::AllocateWorkBuffer;
   int16_t dateEuropean = 0;  // 1 when "Date Format" is "European"; read once at setup
   std::string subject;       // at most 89 characters; used by the dump
   std::string filePath;      // taken whole from the result row

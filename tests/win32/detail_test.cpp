@@ -235,6 +235,44 @@ TEST_F(DetailTest, ATextLongerThanTheDefaultEditLimitIsShownWholeAndStaysEditabl
   });
 }
 
+// The text preparation takes one work buffer for the line ends and one for the "@" codes; each
+// that cannot be had is reported with its own box, and the text is shown with what was done.
+TEST_F(DetailTest, WorkBuffersThatCannotBeHadAreReportedAndTheTextIsShownAsFarAsPrepared) {
+  fixtures::Message message = SingleMessage();
+  message.text = "Hello @bthere\nbare";
+  const std::string path = WriteFile("MEMORY.MSG", fixtures::MessageFileBytes(message));
+  struct Case {
+    int failingAllocation;  // 1: the line ends' buffer, 2: the codes' buffer, 0: none
+    const char* box;
+    const char* shown;
+  } cases[] = {
+      {0, nullptr, "Hello there\r\nbare"},
+      {1, "Out of Memory Transposing buffers.", "Hello there\nbare"},
+      {2, "Out of Memory cleaning buffers.", "Hello @@there\r\nbare"},
+  };
+  for (const Case& c : cases) {
+    seam.boxes.clear();
+    int allocations = 0;
+    std::string shown;
+    ParentWindow parent;
+    RunView(
+        parent, 0, path, [&](HWND dialog) { shown = ControlText(dialog, IDC_DETAIL_TEXT); },
+        [&](std::size_t size) -> std::unique_ptr<char[]> {
+          if (++allocations == c.failingAllocation) return nullptr;
+          return viewer::AllocateWorkBuffer(size);
+        });
+    EXPECT_EQ(shown, c.shown) << c.failingAllocation;
+    if (c.box) {
+      ASSERT_EQ(seam.boxes.size(), 1u) << c.failingAllocation;
+      EXPECT_EQ(seam.boxes[0].text, c.box);
+      EXPECT_EQ(seam.boxes[0].caption, "Error");
+      EXPECT_EQ(seam.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    } else {
+      EXPECT_TRUE(seam.boxes.empty());
+    }
+  }
+}
+
 TEST_F(DetailTest, UpAndDwnOverAParentThatIsNoSearchDialogReportAnInternalError) {
   const std::string path = WriteFile("SINGLE.MSG", fixtures::MessageFileBytes(SingleMessage()));
   ParentWindow parent;

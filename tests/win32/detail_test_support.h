@@ -85,13 +85,15 @@ class DetailTest : public ::testing::Test {
 
   // Runs the dialog modally over `parent` on the message at `position` of `path`. `drive` gets
   // the dialog's window from inside its modal loop; the dialog is closed after it returns.
+  // `allocate`, when given, serves the text preparation's work buffers.
   void RunView(owl::TWindow& parent, std::int16_t position, const std::string& path,
-               const std::function<void(HWND)>& drive) {
+               const std::function<void(HWND)>& drive, viewer::WorkBufferAllocator allocate = nullptr) {
     seam.OnModal(IDD_MESSAGE_DETAIL, [drive](HWND dialog) {
       drive(dialog);
       if (IsWindow(dialog)) SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     QuarrixView view(&parent, IDD_MESSAGE_DETAIL, position, path);
+    if (allocate) view.SetWorkBufferAllocator(std::move(allocate));
     result = view.Execute();
   }
 
