@@ -130,25 +130,17 @@ void QuarrixView::ShowMessage() {
   prevPosition = message.prevPosition;
 }
 
-void QuarrixView::CmNext() {
-  if (nextPosition == 0) {
-    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
-    return;
-  }
-  textEdit->Clear();
-  position = nextPosition;
-  nextPosition = 0;
-  ShowMessage();
-}
+void QuarrixView::CmNext() { MoveInThread(nextPosition); }
 
-void QuarrixView::CmPrev() {
-  if (prevPosition == 0) {
+void QuarrixView::CmPrev() { MoveInThread(prevPosition); }
+
+void QuarrixView::MoveInThread(int16_t neighbour) {
+  if (neighbour == 0) {
     owl::seam::MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
   textEdit->Clear();
-  position = prevPosition;
-  prevPosition = 0;
+  position = neighbour;
   ShowMessage();
 }
 
@@ -171,8 +163,6 @@ void QuarrixView::MoveInResultList(bool previous) {
   }
   textEdit->Clear();
   position = hit;
-  nextPosition = 0;
-  prevPosition = 0;
   filePath = path;
   ShowMessage();
 }

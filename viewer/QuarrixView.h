@@ -45,6 +45,8 @@ class QuarrixView : public owl::TDialog {
   void CmDumpToFile();
   void CmCopyToClipboard();
 
+  // Nxt and Prev: shows the thread message at `neighbour`; 0 (none) only beeps.
+  void MoveInThread(int16_t neighbour);
   // Up and Dwn: `previous` picks PreviousHit, else NextHit.
   void MoveInResultList(bool previous);
   // The selection rule of both exports: nothing selected selects the whole text.
