@@ -72,18 +72,13 @@ IndexError ReadFolderRows(const std::string& indexPath, std::vector<std::string>
   rows.clear();
   std::FILE* index = dosfs::OpenForReading(indexPath);
   if (!index) return IndexError::CannotOpen;
-  // A file shorter than its header simply has no records: the first read finds its end.
-  if (std::fseek(index, static_cast<long>(kHeaderSize), SEEK_SET) == 0) {
-    char record[kRecordSize];
-    size_t length;
-    // A short read is the end of the file or a failed read; either ends the records.
-    while ((length = std::fread(record, 1, kRecordSize, index)) > 0) {
-      AddRecordRow(record, length, rows);
-      if (length < kRecordSize) break;
-    }
-  }
+  // A short read is the end of the file or a failed read; either ends the bytes.
+  std::string bytes;
+  char chunk[4096];
+  size_t length;
+  while ((length = std::fread(chunk, 1, sizeof chunk, index)) > 0) bytes.append(chunk, length);
   std::fclose(index);
-  AddBasketRows(rows);
+  rows = FolderRowsFromIndexBytes(bytes);
   return IndexError::None;
 }
 
