@@ -1,10 +1,10 @@
 #include "viewer/message_reader.h"
 
-#include <cstdio>
 #include <limits>
 #include <utility>
 
 #include "platform/dosfs/dosfs.h"
+#include "search/hit_row_format.h"
 
 namespace viewer {
 namespace {
@@ -85,11 +85,7 @@ std::string TwoLineField(const std::string& name, const std::string& address) {
 }
 
 std::string DateText(const cabinet::MessageDate& date, bool european) {
-  char text[40];
-  const int year = date.year + 1970;
-  if (european) std::snprintf(text, sizeof text, "%02d/%02d/%d", date.day, date.month, year);
-  else std::snprintf(text, sizeof text, "%02d/%02d/%d", date.month, date.day, year);
-  return text;
+  return search::FormatDate(date, european ? search::DateOrder::European : search::DateOrder::American);
 }
 
 ShownDate ShownDateOf(const MessageView& view, bool european) {
