@@ -11,8 +11,6 @@
 namespace search {
 namespace {
 
-constexpr std::size_t kSubjectOffset = 26;
-
 constexpr unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 constexpr bool IsAsciiLetter(unsigned char c) { return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z'; }
 
@@ -193,8 +191,7 @@ bool MatchRecord(const QueryList& query, cabinet::MessageStream& stream, MatchMo
   QueryMatcher matcher(query);
   if (mode == MatchMode::WholeFile) return matcher.Matches(TextsOfMessage(cabinet::LocateMessageFields(stream)));
   const std::size_t start = stream.Position();
-  stream.Seek(kSubjectOffset);
-  std::string_view subject = cabinet::ReadCountedString(stream);
+  const std::string_view subject = cabinet::LocateMessageFields(stream).subject;
   cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, start);
   return matcher.Matches(TextsOfThreadMessage(subject, record));
 }

@@ -1,7 +1,5 @@
 #include "search/search_engine.h"
 
-#include <cstdio>
-
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/matcher.h"
