@@ -10,22 +10,12 @@
 #include "platform/owl/seam.h"
 #include "plugin/conversion_setup.h"
 #include "searchwin/QuarrixFileSearch.h"
+#include "searchwin/program_file.h"
 
 namespace {
 
 constexpr char kLibraryFileName[] = "KOBALTX1.DLL";
 constexpr int kReportCapacity = 160;
-
-// KOBALTX1.DLL in the program's own directory, where the import at start found it. A load by the
-// bare name would search the current directory, which the search run sets to cabinet folders.
-// Empty when the program's own path is not available.
-std::string LibraryBesideProgram() {
-  char program[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return {};
-  const std::string path(program, length);
-  return path.substr(0, path.rfind('\\') + 1) + kLibraryFileName;
-}
 
 // The count crosses as a 16-bit signed number; the list box holds far more rows than that, so a
 // larger selection is passed as the largest count the call can carry instead of wrapping negative.
@@ -55,7 +45,8 @@ void ConvertSelectedHits(QuarrixFileSearch& dialog) {
     return;
   }
 
-  const std::string libraryPath = LibraryBesideProgram();
+  // Loaded from the program's own directory, where the import at start found it.
+  const std::string libraryPath = FileBesideProgram(kLibraryFileName);
   HMODULE library = libraryPath.empty() ? nullptr : LoadLibraryA(libraryPath.c_str());
   if (!library) {
     owl::seam::MessageBox(owner, "Could not load KOBALTX1.DLL", "DLL Loading Problem", MB_OK | MB_ICONEXCLAMATION);

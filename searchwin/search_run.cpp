@@ -15,19 +15,9 @@
 #include "search/matcher.h"
 #include "search/search_engine.h"
 #include "searchwin/QuarrixFileSearch.h"
+#include "searchwin/program_file.h"
 
 namespace {
-
-// book.wav lies beside the program. The run changes the current directory to each folder it
-// searches, so the sound is named by its full path, never by its bare name.
-std::string SoundFilePath() {
-  char module[MAX_PATH] = "";
-  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string path(module, length);
-  const std::size_t separator = path.find_last_of("\\/");
-  path.erase(separator == std::string::npos ? 0 : separator + 1);
-  return path + "book.wav";
-}
 
 std::int16_t Percent(int done, int total) {
   return static_cast<std::int16_t>(static_cast<double>(done) / total * 100.0);
@@ -157,7 +147,11 @@ void QuarrixFileSearch::RunSearch() {
                           ? search::DateOrder::European
                           : search::DateOrder::American;
   const bool animate = sound && !abortsDisabled;
-  if (animate) owl::seam::SndPlaySound(SoundFilePath().c_str(), SND_ASYNC | SND_NODEFAULT | SND_LOOP);
+  if (animate) {
+    // Without the program's own path there is no sound to name: the run stays silent.
+    const std::string soundFile = FileBesideProgram("book.wav");
+    if (!soundFile.empty()) owl::seam::SndPlaySound(soundFile.c_str(), SND_ASYNC | SND_NODEFAULT | SND_LOOP);
+  }
   SubjectOnly = search::IsSubjectOnly(Query) ? 1 : 0;
   request.query = Query;
 
