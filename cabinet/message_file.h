@@ -7,7 +7,7 @@
 //
 // Typical use:
 //   cabinet::MessageFileBuffer buffer;                 // keep it for the next file
-//   buffer.Read(file);                                 // file opened with dosfs::OpenForReading
+//   buffer.Load(dosfs::NativePath(path));              // false: the file cannot be opened
 //   cabinet::MessageStream stream = buffer.Stream();
 //   if (std::optional<int> type = cabinet::RecognizeMessageFile(stream)) {
 //     cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
@@ -39,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
