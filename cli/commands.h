@@ -9,6 +9,9 @@ namespace cli {
 
 using Arguments = std::vector<std::string>;
 
+// "--help" or "-h".
+inline bool IsHelpOption(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
 int RunFolders(const Arguments& arguments);
 int RunSearch(const Arguments& arguments);
 int RunShow(const Arguments& arguments);

@@ -18,7 +18,7 @@ const char kHelp[] =
 }  // namespace
 
 int RunFolders(const Arguments& arguments) {
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+  if (arguments.size() == 1 && IsHelpOption(arguments[0])) {
     std::fputs(kHelp, stdout);
     return 0;
   }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+  if (cli::IsHelpOption(argv[1])) {
     std::fputs(kUsage, stdout);
     return 0;
   }

@@ -110,8 +110,6 @@ std::string Parse(const Arguments& arguments, SearchArguments& parsed) {
   return {};
 }
 
-bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
-
 // The rows named by --folder, in the order given; a name picks every row that has it, and a
 // row is searched once even when named twice. Empty `names`: every row in index order.
 std::vector<std::string> SelectRows(const std::vector<std::string>& rows, const std::vector<std::string>& names,
@@ -154,7 +152,7 @@ class PrintingObserver : public search::SearchObserver {
 
 int RunSearch(const Arguments& arguments) {
   for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelp(arguments[i])) {
+    if (IsHelpOption(arguments[i])) {
       std::fputs(kUsage, stdout);
       std::fputs(kHelp, stdout);
       return 0;

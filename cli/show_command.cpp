@@ -42,7 +42,7 @@ const char* ErrorText(viewer::ReadMessageError error) {
 }  // namespace
 
 int RunShow(const Arguments& arguments) {
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+  if (arguments.size() == 1 && IsHelpOption(arguments[0])) {
     std::fputs(kShowUsage, stdout);
     return 0;
   }
