@@ -1,7 +1,6 @@
 #include "viewer/text_preparation.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace viewer {
 namespace {
