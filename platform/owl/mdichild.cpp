@@ -17,16 +17,6 @@ void TMDIChild::GetWindowClass(WNDCLASSEXA& windowClass) const {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 }
 
-HWND TMDIChild::PerformCreate() {
-  HWND client = GetParentObject() ? GetParentObject()->GetHandle() : nullptr;
-  if (!client || !RegisterClassOnce()) return nullptr;
-  BeginCreation(this);
-  HWND handle = CreateWindowExA(Attr.ExStyle, GetClassName(), Title().c_str(), Attr.Style, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, client, nullptr, GetModule(), nullptr);
-  BeginCreation(nullptr);
-  return handle;
-}
-
 void TMDIChild::Destroy(int result) {
   if (!IsWindow()) return;
   HWND client = ::GetParent(GetHandle());

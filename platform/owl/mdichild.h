@@ -17,7 +17,6 @@ class TMDIChild : public TFrameWindow {
   void Destroy(int result = 0) override;
 
  protected:
-  HWND PerformCreate() override;
   LRESULT DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
   const char* GetClassName() const override { return "OwlMDIChild"; }
   void GetWindowClass(WNDCLASSEXA& windowClass) const override;

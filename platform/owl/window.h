@@ -114,8 +114,6 @@ class TWindow {
   // attaches it instead of creating it.
   void BindToTemplateControl(int id);
 
-  const std::string& Title() const { return title_; }
-
   static LRESULT CALLBACK StandardWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
   // Binds the object being created to `handle` on the window's first message.
   static void BeginCreation(TWindow* window);
