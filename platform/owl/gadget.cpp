@@ -33,7 +33,7 @@ TButtonGadget::~TButtonGadget() {
 }
 
 HBITMAP TButtonGadget::Bitmap(const TGadgetWindow& window) const {
-  if (!bitmap_) bitmap_ = LoadBitmapA(window.GetGadgetModule(), MAKEINTRESOURCEA(bitmapResId_));
+  if (!bitmap_) bitmap_ = LoadBitmapA(window.GetModule(), MAKEINTRESOURCEA(bitmapResId_));
   return bitmap_;
 }
 

@@ -21,7 +21,6 @@ class TGadgetWindow : public TWindow {
   // The height the window wants at its current width: the tallest gadget plus margins.
   int GetDesiredHeight() const;
   HFONT GetFont() const { return font_; }
-  HINSTANCE GetGadgetModule() const { return GetModule(); }
   void InvalidateGadget(const TGadget& gadget);
 
  protected:
