@@ -25,10 +25,10 @@ class TFrameWindow : public TWindow {
   const char* GetClassName() const override { return "OwlFrame"; }
   // Places the client window (and, in decorated frames, the decorations) in the client area.
   virtual void Layout();
-  void ApplyIcon();
 
  private:
-  friend class TWindow;
+  void ApplyIcon();
+
   TWindow* client_;
   bool shrinkToClient_;
   HINSTANCE iconModule_ = nullptr;
