@@ -18,6 +18,8 @@ class TControl : public TWindow {
   int GetId() const { return Attr.Id; }
   // The window text: at most `capacity - 1` characters.
   std::string GetText(int capacity) const;
+  // The whole window text.
+  std::string GetText() const { return GetText(GetTextLength() + 1); }
   void SetText(const std::string& text);
   int GetTextLength() const;
 };

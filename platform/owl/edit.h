@@ -10,7 +10,6 @@ class TEdit : public TControl {
  public:
   TEdit(TWindow* parent, int resourceId, int textLimit = 0);
 
-  std::string GetText() const { return TControl::GetText(GetTextLength() + 1); }
   void Clear() { SetText(std::string()); }
   void GetSelection(int& start, int& end) const;
   void SetSelection(int start, int end);

@@ -8,6 +8,4 @@ void TStatic::SetText(const std::string& text) {
   TControl::SetText(textLimit_ > 0 && static_cast<int>(text.size()) >= textLimit_ ? text.substr(0, textLimit_ - 1) : text);
 }
 
-std::string TStatic::GetText() const { return TControl::GetText(GetTextLength() + 1); }
-
 }  // namespace owl

@@ -11,8 +11,6 @@ class TStatic : public TControl {
   TStatic(TWindow* parent, int resourceId, int textLimit = 0);
 
   void SetText(const std::string& text);
-  using TControl::GetText;
-  std::string GetText() const;
   void Clear() { SetText(std::string()); }
   int GetTextLimit() const { return textLimit_; }
 
