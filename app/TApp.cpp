@@ -18,7 +18,7 @@ void TApp::InitMainWindow() {
   auto* client = new JMDIClient;
   auto* frame = new TWndw(kFrameCaption, IDR_FRAME_MENU, *client);
   SetMainWindow(frame);
-  EnableBWCC(true, 0);
+  EnableBWCC(true);
   EnableCtl3d(true);
   // Only the plain show-minimized command keeps the frame an icon; every other one maximizes.
   if (nCmdShow != SW_SHOWMINIMIZED) nCmdShow = SW_SHOWMAXIMIZED;

@@ -39,7 +39,7 @@ TWindow* TApplication::GetMainWindowObject() const { return mainWindow_; }
 
 void TApplication::SetMainWindow(TFrameWindow* window) { mainWindow_ = window; }
 
-void TApplication::EnableBWCC(bool on, unsigned language) {
+void TApplication::EnableBWCC(bool on) {
   if (on == bwccOn_) return;
   bwccOn_ = on ? bwcc::Register(instance_) : (bwcc::Unregister(instance_), false);
 }

@@ -41,8 +41,9 @@ class TApplication {
   HINSTANCE GetInstance() const { return instance_; }
   const std::string& GetName() const { return name_; }
 
-  // The custom controls (window classes, grey dialogs, their message box) and the 3-D look.
-  void EnableBWCC(bool on = true, unsigned language = 0);
+  // The custom controls (window classes, grey dialogs, their message box; the default language
+  // only) and the 3-D look.
+  void EnableBWCC(bool on = true);
   void EnableCtl3d(bool on = true);
 
   // The show command of the main window: the one the program was started with, until changed.
