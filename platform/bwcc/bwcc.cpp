@@ -26,16 +26,17 @@ HBRUSH GrayBrush() {
   return brush;
 }
 
-bool IsEditControl(HWND control) {
+// Class names compare without regard to case, as the system's do.
+bool HasClassName(HWND window, const char* className) {
   char name[16] = "";
-  GetClassNameA(control, name, sizeof(name));
-  return _stricmp(name, "Edit") == 0;
+  GetClassNameA(window, name, sizeof(name));
+  return _stricmp(name, className) == 0;
 }
 
 // WM_CTLCOLOR* of a grey window: grey behind dialogs, texts and buttons; edits keep theirs.
 bool GrayColors(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN) return false;
-  if (message == WM_CTLCOLORSTATIC && IsEditControl(reinterpret_cast<HWND>(lParam))) return false;
+  if (message == WM_CTLCOLORSTATIC && HasClassName(reinterpret_cast<HWND>(lParam), "Edit")) return false;
   HDC dc = reinterpret_cast<HDC>(wParam);
   SetBkColor(dc, GrayColor());
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -199,12 +200,6 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
   }
 }
 
-bool IsBorButton(HWND window) {
-  char name[16] = "";
-  GetClassNameA(window, name, sizeof(name));
-  return _stricmp(name, kButtonClass) == 0;
-}
-
 bool RegisterSuperclass(HINSTANCE module, const char* base, const char* name, WNDPROC proc, WNDPROC* baseProc) {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -245,9 +240,7 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
   HHOOK hook = messageBoxHook;
   if (code == HCBT_ACTIVATE) {
     HWND box = reinterpret_cast<HWND>(wParam);
-    char name[16] = "";
-    GetClassNameA(box, name, sizeof(name));
-    if (strcmp(name, "#32770") == 0 && !GetPropA(box, kPreviousProcProperty)) {
+    if (HasClassName(box, "#32770") && !GetPropA(box, kPreviousProcProperty)) {
       SetPropA(box, kPreviousProcProperty,
                reinterpret_cast<HANDLE>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GrayMessageBoxProc))));
       UnhookWindowsHookEx(messageBoxHook);
@@ -290,7 +283,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 bool DrawReflected(WPARAM, LPARAM lParam, LRESULT& result) {
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-  if (!item || item->CtlType != ODT_BUTTON || !IsBorButton(item->hwndItem)) return false;
+  if (!item || item->CtlType != ODT_BUTTON || !HasClassName(item->hwndItem, kButtonClass)) return false;
   DrawButton(*item);
   result = TRUE;
   return true;
