@@ -74,6 +74,12 @@ bool TApplication::PreProcessMessage(MSG& message) {
   return false;
 }
 
+void TApplication::DispatchQueuedMessage(MSG& message) {
+  if (PreProcessMessage(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
 void TApplication::PumpWaitingMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -81,10 +87,7 @@ void TApplication::PumpWaitingMessages() {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (!PreProcessMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    DispatchQueuedMessage(message);
   }
 }
 
@@ -100,10 +103,7 @@ int TApplication::MessageLoop() {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
       idleCount = 0;
-      if (!PreProcessMessage(message)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
+      DispatchQueuedMessage(message);
       continue;
     }
     if (IdleAction(idleCount++)) continue;

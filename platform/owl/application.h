@@ -55,6 +55,8 @@ class TApplication {
  private:
   // Modeless dialogs and MDI windows get their keyboard handling here.
   bool PreProcessMessage(MSG& message);
+  // Keyboard handling first, else translated and sent to its window.
+  void DispatchQueuedMessage(MSG& message);
 
   std::string name_;
   HINSTANCE instance_;
