@@ -1,47 +1,74 @@
-# Sourced by the demo and test scripts: makes sure the Debian packages named in "$@" are
-# installed. As root the missing ones are installed with apt-get; otherwise they are listed and
-# the script stops.
+# Sourced by the demo, test and release scripts (which set QUARRIX_ROOT and run under set -e).
+# Every failure ends the script with one line on standard error that says what failed and what
+# to do, after the last lines of the log concerned.
+
+# The Debian packages, each named once. Versioned compilers are reached through Debian's
+# meta-packages (clang, libclang-rt-dev), so the lists outlive one compiler release.
+QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth"
+QUARRIX_RELEASE_PACKAGES="$QUARRIX_BUILD_PACKAGES wixl msitools"
+QUARRIX_TEST_PACKAGES="$QUARRIX_RELEASE_PACKAGES clang libclang-rt-dev man-db xdotool"
+# Parallel jobs of the builds and tests: every processor, unless QUARRIX_JOBS says otherwise.
+QUARRIX_JOBS=${QUARRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# Ends the script: the last lines of log "$1" (when given and present), then the line "$2".
+quarrix_fail() {
+  if [ -n "$1" ] && [ -f "$1" ]; then
+    echo "---- last lines of $1:" >&2
+    tail -n 25 "$1" >&2
+    echo "----" >&2
+  fi
+  echo "$(basename "$0"): $2" >&2
+  exit 1
+}
+
+# Makes sure the Debian packages named in "$@" are installed. As root the missing ones are
+# installed with apt-get (log in build/apt.log); otherwise they are listed with the command that
+# installs them, and the script ends.
 quarrix_need_packages() {
   missing=""
   for package in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)
+    # dpkg-query fails for a package it has never seen; that is a missing package, not an error.
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) || status=""
     case "$status" in
       *"install ok installed"*) ;;
       *) missing="$missing $package" ;;
     esac
   done
   [ -z "$missing" ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing missing Debian packages:$missing"
-    export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get install -y --no-install-recommends $missing >/tmp/quarrix-apt.log 2>&1; then
-      apt-get update >/tmp/quarrix-apt.log 2>&1 &&
-        apt-get install -y --no-install-recommends $missing >>/tmp/quarrix-apt.log 2>&1 || {
-          echo "apt-get could not install:$missing (see /tmp/quarrix-apt.log)" >&2
-          exit 1
-        }
-    fi
-  else
+  if [ "$(id -u)" -ne 0 ]; then
     echo "These Debian packages are missing:$missing" >&2
-    echo "Install them as root:  sudo apt-get install$missing" >&2
-    exit 1
+    echo "  sudo apt-get install$missing" >&2
+    quarrix_fail "" "missing Debian packages; install them with the line above, then run this script again."
+  fi
+  mkdir -p "$QUARRIX_ROOT/build"
+  log="$QUARRIX_ROOT/build/apt.log"
+  echo "== installing the missing Debian packages:$missing (log: $log)"
+  export DEBIAN_FRONTEND=noninteractive
+  # A fresh machine has no package lists yet: on failure, update them and try once more.
+  if ! apt-get install -y --no-install-recommends $missing >"$log" 2>&1; then
+    { apt-get update && apt-get install -y --no-install-recommends $missing; } >>"$log" 2>&1 ||
+      quarrix_fail "$log" "apt-get could not install:$missing. Mend the cause above (network, sources.list, disk space), then run this script again."
   fi
 }
 
-QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth"
-QUARRIX_JOBS=$(nproc 2>/dev/null || echo 2)
-
-# Configures and builds the Windows configuration in "$1".
+# Configures and builds the Windows configuration in "$1"; the remaining arguments go to the build
+# (for example --target NAME).
 quarrix_build_windows() {
-  cmake -S "$QUARRIX_ROOT" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$QUARRIX_ROOT/cmake/mingw-w64.cmake" >"$1.configure.log" 2>&1 ||
-    { cat "$1.configure.log"; exit 1; }
-  cmake --build "$1" -j"$QUARRIX_JOBS" >"$1.build.log" 2>&1 || { tail -60 "$1.build.log"; exit 1; }
+  dir=$1
+  shift
+  cmake -S "$QUARRIX_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$QUARRIX_ROOT/cmake/mingw-w64.cmake" >"$dir.configure.log" 2>&1 ||
+    quarrix_fail "$dir.configure.log" "configuring the Windows build in $dir failed (log: $dir.configure.log)."
+  cmake --build "$dir" -j"$QUARRIX_JOBS" "$@" >"$dir.build.log" 2>&1 ||
+    quarrix_fail "$dir.build.log" "the Windows build in $dir failed (log: $dir.build.log)."
 }
 
-# Configures and builds a host configuration in "$1"; the remaining arguments go to cmake.
+# Configures and builds a host configuration in "$1"; the remaining arguments go to cmake's
+# configure step.
 quarrix_build_host() {
   dir=$1
   shift
-  cmake -S "$QUARRIX_ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-  cmake --build "$dir" -j"$QUARRIX_JOBS" >"$dir.build.log" 2>&1 || { tail -60 "$dir.build.log"; exit 1; }
+  cmake -S "$QUARRIX_ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
+    quarrix_fail "$dir.configure.log" "configuring the host build in $dir failed (log: $dir.configure.log)."
+  cmake --build "$dir" -j"$QUARRIX_JOBS" >"$dir.build.log" 2>&1 ||
+    quarrix_fail "$dir.build.log" "the host build in $dir failed (log: $dir.build.log)."
 }

@@ -1,24 +1,28 @@
 #!/bin/sh
-# Builds both configurations and runs every test: the native tests (plain and under ASan/UBSan),
-# a short fuzz run, and the Win32 tests under Wine in a private prefix inside build/.
+# Builds both configurations and runs every test: the native tests (plain and under ASan/UBSan,
+# the set-up's own test among them), a short fuzz run, and the Win32 tests under Wine in a
+# private prefix inside build/.
 set -e
 QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$QUARRIX_ROOT/tools/need-packages.sh"
-quarrix_need_packages $QUARRIX_BUILD_PACKAGES clang libclang-rt-14-dev
+quarrix_need_packages $QUARRIX_TEST_PACKAGES
 BUILD="$QUARRIX_ROOT/build"
 mkdir -p "$BUILD"
 
 echo "== host build and native tests"
 quarrix_build_host "$BUILD/host"
-(cd "$BUILD/host" && ctest --output-on-failure -j"$QUARRIX_JOBS")
+(cd "$BUILD/host" && ctest --output-on-failure -j"$QUARRIX_JOBS") ||
+  quarrix_fail "" "native tests failed (output above); rerun one with: cd build/host && ctest --output-on-failure -R NAME"
 
 echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 quarrix_build_host "$BUILD/sanitize" -DQUARRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-(cd "$BUILD/sanitize" && ctest --output-on-failure -j"$QUARRIX_JOBS")
+(cd "$BUILD/sanitize" && ctest --output-on-failure -j"$QUARRIX_JOBS") ||
+  quarrix_fail "" "native tests under the sanitizers failed (output above); rerun one with: cd build/sanitize && ctest --output-on-failure -R NAME"
 
 echo "== short fuzz run"
 quarrix_build_host "$BUILD/fuzz" -DQUARRIX_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-(cd "$BUILD/fuzz" && ctest --output-on-failure -L fuzz)
+(cd "$BUILD/fuzz" && ctest --output-on-failure -L fuzz) ||
+  quarrix_fail "" "the fuzz run found a fault (output above; the input that failed is named there)."
 
 echo "== Windows build and Win32 tests under Wine"
 quarrix_build_windows "$BUILD/win32"
@@ -26,4 +30,5 @@ quarrix_build_windows "$BUILD/win32"
 xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
   cd "$1" && ctest --output-on-failure -j"$2"; rc=$?
   WINEPREFIX="$1/wineprefix" TMPDIR="$1/winetmp" wineserver -k 2>/dev/null
-  exit $rc' sh "$BUILD/win32" "$QUARRIX_JOBS"
+  exit $rc' sh "$BUILD/win32" "$QUARRIX_JOBS" ||
+  quarrix_fail "" "Win32 tests failed (output above); rerun one as the README's inner loop shows."
