@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "quarrix_version.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ const char kUsage[] =
     "usage: quarrix folders INDEX\n"
     "       quarrix search INDEX [--folder NAME]... [--american] TERM [JOIN TERM]\n"
     "       quarrix show PATH POSITION\n"
+    "       quarrix --version\n"
     "Run 'quarrix COMMAND --help' for the details of one command.\n";
 
 }  // namespace
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
   }
   if (cli::IsHelpOption(argv[1])) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quarrix %s\n", QUARRIX_VERSION);
     return 0;
   }
   cli::Arguments arguments(argv + 2, argv + argc);

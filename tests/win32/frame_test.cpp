@@ -16,6 +16,7 @@
 #include "platform/owl/controlbar.h"
 #include "platform/owl/mdichild.h"
 #include "platform/owl/statusbar.h"
+#include "quarrix_version.h"
 #include "window_test_support.h"
 
 namespace {
@@ -337,7 +338,7 @@ TEST(FrameTest, AboutBoxShowsTheVersionBlockCentredOverTheFrame) {
   });
   SendMessageA(program.FrameHandle(), WM_COMMAND, IDM_ABOUT, 0);
   EXPECT_EQ(seam.modals, std::vector<int>{IDD_ABOUT});
-  EXPECT_EQ(version, "Quarrix Version 2.0");
+  EXPECT_EQ(version, "Quarrix Version " QUARRIX_VERSION);
   EXPECT_EQ(copyright, "Copyright (c) 2026 Quarrix Software Team. All rights reserved.");
   EXPECT_EQ(build, "");
   const int width = box.right - box.left, height = box.bottom - box.top;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "quarrix_version.h"
+
 namespace {
 
 void* ByOrdinal(HMODULE module, WORD ordinal) {
@@ -93,7 +95,7 @@ TEST(Kobaltx1LibraryTest, VersionBlockDescribesTheConversionManager) {
     const char* key;
     const char* text;  // nullptr: present, any text
   } values[] = {
-      {"FileDescription", "Conversion Manager for Quarrix 2.0"},
+      {"FileDescription", "Conversion Manager for Quarrix " QUARRIX_VERSION},
       {"FileVersion", "1.00"},
       {"OriginalFilename", "KOBALTX1"},
       {"CompanyName", nullptr},

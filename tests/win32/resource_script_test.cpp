@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "quarrix_version.h"
+
 namespace {
 
 HINSTANCE Module() { return GetModuleHandleA(nullptr); }
@@ -258,7 +260,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {kNoId, "BorShade", "", 0, 55, 189, 3, kVisibleChild | SHADE_DIP_LINE, 0},
            {IDC_SPLASH_GLOBE_BUTTON, "BorBtn", "Button", 14, 15, 29, 32, kVisibleChild, 0},
            {IDC_SPLASH_TITLE_BUTTON, "BorBtn", "Button", 48, 11, 114, 32, kVisibleChild, 0},
-           {kNoId, "STATIC", "Version 2.0", 75, 64, 39, 8, kVisibleChild | SS_CENTER, 0},
+           {kNoId, "STATIC", "Version " QUARRIX_VERSION, 75, 64, 39, 8, kVisibleChild | SS_CENTER, 0},
            {kNoId, "STATIC", "Quarrix Software Team", 48, 78, 92, 8, kVisibleChild | SS_CENTER, 0},
        }},
       {IDD_ABOUT, kModal, 0, "bordlg_gray", "About Quarrix", 44, 45, 211, 173,
@@ -493,13 +495,20 @@ TEST(ResourceScriptTest, VersionBlockNamesTheProductUnderItsOneTranslation) {
   EXPECT_EQ(translation[0], 0x0409);
   EXPECT_EQ(translation[1], 0x04E4);
 
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(QUARRIX_VERSION_MINOR, QUARRIX_VERSION_MAJOR));
+  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, QUARRIX_VERSION_PATCH));
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+
   // The about box asks with lower-case hex digits.
   struct Value {
     const char* key;
     const char* text;  // nullptr: present, any text
   } values[] = {
-      {"ProductName", "Quarrix"},   {"ProductVersion", "2.0"},   {"LegalCopyright", nullptr},
-      {"CompanyName", nullptr},     {"FileDescription", nullptr}, {"FileVersion", nullptr},
+      {"ProductName", "Quarrix"},   {"ProductVersion", QUARRIX_VERSION},   {"LegalCopyright", nullptr},
+      {"CompanyName", nullptr},     {"FileDescription", nullptr}, {"FileVersion", QUARRIX_VERSION},
       {"InternalName", nullptr},    {"LegalTrademarks", nullptr}, {"OriginalFilename", nullptr},
   };
   for (const Value& value : values) {
