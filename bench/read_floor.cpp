@@ -1,14 +1,18 @@
 // The floor of the search benchmark: lists each directory given and only opens, reads and
-// closes every file in it, the least any search of these files must do. Prints the bytes read.
+// closes every file in it, the least any search of these files must do, the way the least costly
+// search would: one thread, every file opened with openat relative to its directory, read into
+// one reused buffer that begins at a page boundary and holds the largest file in one read (a read
+// that comes back short is the end). Prints the bytes read.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
-  static char buffer[1 << 16];
+  constexpr std::size_t kBufferSize = 1 << 20;
+  char* buffer = static_cast<char*>(std::aligned_alloc(4096, kBufferSize));
   unsigned long long total = 0;
   for (int i = 1; i < argc; ++i) {
     DIR* directory = opendir(argv[i]);
@@ -16,17 +20,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "read_floor: cannot list %s\n", argv[i]);
       return 1;
     }
+    const int folder = dirfd(directory);
     while (dirent* entry = readdir(directory)) {
       if (entry->d_name[0] == '.') continue;
-      const std::string path = std::string(argv[i]) + "/" + entry->d_name;
-      int file = open(path.c_str(), O_RDONLY);
+      const int file = openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC);
       if (file < 0) continue;
       ssize_t got;
-      while ((got = read(file, buffer, sizeof buffer)) > 0) total += static_cast<unsigned long long>(got);
+      while ((got = read(file, buffer, kBufferSize)) > 0) {
+        total += static_cast<unsigned long long>(got);
+        if (static_cast<std::size_t>(got) < kBufferSize) break;
+      }
       close(file);
     }
     closedir(directory);
   }
   std::printf("%llu\n", total);
+  std::free(buffer);
   return 0;
 }

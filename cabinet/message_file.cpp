@@ -72,8 +72,10 @@ std::string_view MessageStream::Take(std::size_t count) {
   return bytes;
 }
 
-bool MessageFileBuffer::Load(const std::string& nativePath) {
-  return dosfs::ReadWholeFile(nativePath, bytes_, size_);
+bool MessageFileBuffer::Load(const std::string& nativePath) { return dosfs::ReadWholeFile(nativePath, bytes_); }
+
+bool MessageFileBuffer::Load(const dosfs::FileReader& folder, const std::string& name) {
+  return folder.ReadWholeFile(name, bytes_);
 }
 
 std::string_view ReadCountedString(MessageStream& stream) {

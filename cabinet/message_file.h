@@ -41,7 +41,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/dosfs/dosfs.h"
 
 namespace cabinet {
 
@@ -76,18 +77,19 @@ class MessageStream {
   std::size_t position_ = 0;
 };
 
-// One buffer for the message files of a whole search: each Read replaces its contents and the
+// One buffer for the message files of a whole search: each Load replaces its contents and the
 // storage is kept, so memory stays at the size of the largest file read.
 class MessageFileBuffer {
  public:
   // Reads the whole file at `nativePath` (see dosfs::ReadWholeFile). False when it cannot be
   // opened; a read error ends the bytes there, as if the file were cut short at that point.
   bool Load(const std::string& nativePath);
-  MessageStream Stream() const { return MessageStream(bytes_.data(), size_); }
+  // The same for the file `name` of the directory that `folder` reads.
+  bool Load(const dosfs::FileReader& folder, const std::string& name);
+  MessageStream Stream() const { return MessageStream(bytes_.Data(), bytes_.Size()); }
 
  private:
-  std::vector<char> bytes_;
-  std::size_t size_ = 0;
+  dosfs::FileBytes bytes_;
 };
 
 // Length byte n (signed), then at most n characters; a line feed among them ends the string

@@ -1,9 +1,10 @@
 #include "search/matcher.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "search/ansi_letters.h"
@@ -14,26 +15,96 @@ namespace {
 constexpr unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 constexpr bool IsAsciiLetter(unsigned char c) { return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z'; }
 
-#if defined(__SSE2__)
-// 32 bytes at a time: places where both the pattern's first and its last byte could stand are
-// candidates, checked whole afterwards. For an ASCII letter the text byte is compared with its
-// 0x20 bit set, which takes both cases of exactly that letter.
-constexpr std::size_t kBlock = 32;
+// How often a byte stands in the texts of a cabinet, roughly: English words, blanks and line
+// ends, little else. The searcher filters on the two rarest bytes of its pattern; a folded
+// letter counts as both of its cases.
+int Commonness(unsigned char c, bool fold) {
+  static constexpr char kLettersByFrequency[] = "zqxjkvbpygfwmucldrhsnioate";  // rarest first
+  if (IsAsciiLetter(c)) {
+    const char lower = static_cast<char>(UpperAscii(c) + ('a' - 'A'));
+    const int rank = 200 + static_cast<int>(std::strchr(kLettersByFrequency, lower) - kLettersByFrequency) * 3;
+    return fold || c >= 'a' ? rank : rank - 100;
+  }
+  if (c == ' ') return 400;
+  if (c == '\r' || c == '\n') return 300;
+  if (c == '.' || c == ',') return 180;
+  if (c >= '0' && c <= '9') return 90;
+  if (c > ' ' && c < 0x7F) return 60;
+  return 10;
+}
 
+#if defined(__SSE2__)
+// Places where both filter bytes of the pattern stand at their offsets are candidates, found a
+// block of places at a time and then checked whole by `verify`. For a folded ASCII letter the
+// text byte is compared with its 0x20 bit set, which takes both cases of exactly that letter.
+// Each block search starts at `at`, takes whole blocks while the block's last place is at most
+// `lastStart`, and leaves `at` at the first place it did not search.
 struct ByteFilter {
-  __m128i orMask;
-  __m128i value;
+  char orMask;
+  char value;
 };
 
 ByteFilter FilterFor(unsigned char byte, bool fold) {
   const bool letter = fold && IsAsciiLetter(byte);
-  return {_mm_set1_epi8(static_cast<char>(letter ? 0x20 : 0)), _mm_set1_epi8(static_cast<char>(letter ? byte | 0x20 : byte))};
+  return {static_cast<char>(letter ? 0x20 : 0), static_cast<char>(letter ? byte | 0x20 : byte)};
 }
 
-__m128i Equal(const char* bytes, const ByteFilter& filter) {
-  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return _mm_cmpeq_epi8(_mm_or_si128(lanes, filter.orMask), filter.value);
+struct Filters {
+  const char* one;  // the text shifted by the first filter byte's place in the pattern
+  const char* two;
+  ByteFilter first;
+  ByteFilter second;
+};
+
+template <typename Verify>
+std::size_t Sse2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart, const Verify& verify) {
+  const __m128i orOne = _mm_set1_epi8(f.first.orMask), valueOne = _mm_set1_epi8(f.first.value);
+  const __m128i orTwo = _mm_set1_epi8(f.second.orMask), valueTwo = _mm_set1_epi8(f.second.value);
+  const auto candidates = [&](std::size_t place) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.one + place));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.two + place));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(a, orOne), valueOne), _mm_cmpeq_epi8(_mm_or_si128(b, orTwo), valueTwo))));
+  };
+  for (; at <= lastStart && lastStart - at >= 31; at += 32) {
+    for (std::uint32_t bits = candidates(at) | (candidates(at + 16) << 16); bits != 0; bits &= bits - 1) {
+      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(bits));
+      if (verify(place)) return place;
+    }
+  }
+  return std::string_view::npos;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUARRIX_AVX2_SEARCH 1
+// The same 64 places at a time, on processors that have AVX2 (asked once, at run time).
+template <typename Verify>
+__attribute__((target("avx2"))) std::size_t Avx2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
+                                                       const Verify& verify) {
+  const __m256i orOne = _mm256_set1_epi8(f.first.orMask), valueOne = _mm256_set1_epi8(f.first.value);
+  const __m256i orTwo = _mm256_set1_epi8(f.second.orMask), valueTwo = _mm256_set1_epi8(f.second.value);
+  for (; at <= lastStart && lastStart - at >= 63; at += 64) {
+    std::uint64_t bits = 0;
+    for (std::size_t half = 0; half < 64; half += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.one + at + half));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.two + at + half));
+      const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, orOne), valueOne),
+                                            _mm256_cmpeq_epi8(_mm256_or_si256(b, orTwo), valueTwo));
+      bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(both))) << half;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (verify(place)) return place;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
 #endif
 
 }  // namespace
@@ -42,6 +113,15 @@ PatternSearcher::PatternSearcher(std::string_view pattern, bool caseSensitive)
     : pattern_(pattern.substr(0, pattern.find('\0'))), fold_(!caseSensitive) {
   if (fold_) {
     for (char& c : pattern_) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+  }
+  // The rarest place, then the rarest other one; a pattern of one byte filters on it twice.
+  const auto commonness = [this](std::size_t i) { return Commonness(static_cast<unsigned char>(pattern_[i]), fold_); };
+  for (std::size_t i = 1; i < pattern_.size(); ++i) {
+    if (commonness(i) < commonness(filterOne_)) filterOne_ = i;
+  }
+  filterTwo_ = filterOne_ == 0 && pattern_.size() > 1 ? 1 : 0;
+  for (std::size_t i = 0; i < pattern_.size(); ++i) {
+    if (i != filterOne_ && commonness(i) < commonness(filterTwo_)) filterTwo_ = i;
   }
 }
 
@@ -61,19 +141,16 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
   const char* data = text.data();
   std::size_t at = from;
 #if defined(__SSE2__)
-  const ByteFilter first = FilterFor(static_cast<unsigned char>(pattern_.front()), fold_);
-  const ByteFilter last = FilterFor(static_cast<unsigned char>(pattern_.back()), fold_);
-  const char* lastByte = data + length - 1;
-  for (; at <= lastStart && lastStart - at >= kBlock - 1; at += kBlock) {
-    const __m128i low = _mm_and_si128(Equal(data + at, first), Equal(lastByte + at, last));
-    const __m128i high = _mm_and_si128(Equal(data + at + 16, first), Equal(lastByte + at + 16, last));
-    unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(low)) |
-                          (static_cast<unsigned>(_mm_movemask_epi8(high)) << 16);
-    for (; candidates != 0; candidates &= candidates - 1) {
-      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
-      if (EqualAt(data + place)) return place;
-    }
+  const Filters filters{data + filterOne_, data + filterTwo_,
+                        FilterFor(static_cast<unsigned char>(pattern_[filterOne_]), fold_),
+                        FilterFor(static_cast<unsigned char>(pattern_[filterTwo_]), fold_)};
+  const auto verify = [this, data](std::size_t place) { return EqualAt(data + place); };
+#if defined(QUARRIX_AVX2_SEARCH)
+  if (HaveAvx2()) {
+    if (std::size_t found = Avx2Blocks(filters, at, lastStart, verify); found != std::string_view::npos) return found;
   }
+#endif
+  if (std::size_t found = Sse2Blocks(filters, at, lastStart, verify); found != std::string_view::npos) return found;
 #endif
   for (; at <= lastStart; ++at) {
     if (EqualAt(data + at)) return at;

@@ -39,6 +39,9 @@ class PatternSearcher {
 
   std::string pattern_;  // upper-cased when folding
   bool fold_ = false;
+  // The places of the pattern's two rarest bytes, by which candidates are found.
+  std::size_t filterOne_ = 0;
+  std::size_t filterTwo_ = 0;
 };
 
 // The fields a query can test, for one message.

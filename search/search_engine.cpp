@@ -90,16 +90,14 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
-    // The names come from the listing exactly as the file system spells them, so the folder's
-    // native path and the name make the file's native path. Resolved once per folder: resolving
-    // every file's path again (dosfs::OpenForReading) would cost more than reading the file.
-    const std::string nativeDirectory = dosfs::NativePath(directory) + dosfs::kSeparator;
+    // The names come from the listing exactly as the file system spells them, so they open
+    // relative to the folder's native directory, resolved and opened once per folder.
+    const dosfs::FileReader folder(dosfs::NativePath(directory));
     for (const std::string& name : names) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      nativePath_.assign(nativeDirectory).append(name);
       rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
-      if (buffer_.Load(nativePath_)) {
+      if (buffer_.Load(folder, name)) {
         walk.SearchFile(folderName, rowPath_, buffer_.Stream());
       } else if (!observer.OpenFailed(name)) {
         stopRequested = 1;

@@ -17,8 +17,8 @@
 // Abort seen while pending messages are processed in FileDone); the engine sets it itself when
 // an open error is answered with stop and when a row is refused. The engine never clears it.
 //
-// Files are opened as the folder directory + separator + name (that is also the row's path);
-// the current directory is neither used nor changed. Only one file is held in memory at a time.
+// Files are opened by their names relative to the folder directory (whose path, a separator and
+// the name make the row's path); the current directory is neither used nor changed. Only one file is held in memory at a time.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +80,6 @@ class SearchEngine {
 
  private:
   cabinet::MessageFileBuffer buffer_;  // one buffer for every file of every run
-  std::string nativePath_;             // the file's name on the file system, reused
   std::string rowPath_;                // the file's path as its rows show it, reused
 };
 

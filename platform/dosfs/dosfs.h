@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace dosfs {
 
@@ -37,12 +36,55 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
 // fopen(path, "rb") on the native path; nullptr when it cannot be opened.
 std::FILE* OpenForReading(const std::string& path);
 
-// Reads the whole file at `nativePath` (a path NativePath has resolved, or one from a listing)
-// into `bytes`, which grows as needed and is never shrunk, so one buffer serves many files;
-// `size` receives the number of bytes read. Returns false when the file cannot be opened (a
-// directory cannot). A read that fails midway ends the bytes there, as if the file were cut
-// short. Costs one open, one read per buffer-full and one close: the search reads every file
-// of a cabinet through it.
-bool ReadWholeFile(const std::string& nativePath, std::vector<char>& bytes, std::size_t& size);
+// The bytes of one whole file, in storage that begins at a page boundary and is kept from file
+// to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel
+// copies file data into a page-aligned address markedly faster than into the 16-byte offset at
+// which the heap places large blocks.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  const char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ // For the readers: Clear, then as often as needed Room (free space after the bytes held, at
+  // least one byte: the storage doubles when full) and Added with what was written there.
+  void Clear() { size_ = 0; }
+  char* Room(std::size_t& room);
+  void Added(std::size_t count) { size_ += count; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// Reads whole files of one directory by their names: the directory is opened once (on POSIX a
+// descriptor, every file opened relative to it with openat), so no file's path is looked up
+// from the root again. One reader serves one thread; readers of the same directory may work in
+// parallel.
+class FileReader {
+ public:
+  // `nativeDirectory`: a path NativePath has resolved (or "" for the current directory).
+  explicit FileReader(const std::string& nativeDirectory);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // The file `name` of the directory (a name from its listing, or a relative path) into `bytes`.
+  // False when it cannot be opened (a directory cannot). A read that fails midway ends the bytes
+  // there, as if the file were cut short. Costs one open, one read per buffer-full and one close.
+  bool ReadWholeFile(const std::string& name, FileBytes& bytes) const;
+
+ private:
+  std::string prefix_;  // the directory and a separator, for opening by path
+  int descriptor_ = -1;  // POSIX: the open directory, or -1 to open by path
+};
+
+// The whole file at `nativePath` (a path NativePath has resolved, or one from a listing).
+bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes);
 
 }  // namespace dosfs

@@ -12,8 +12,6 @@
 namespace dosfs {
 namespace {
 
-constexpr std::size_t kFirstReadSize = 64 * 1024;
-
 bool Exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
@@ -99,27 +97,51 @@ std::FILE* OpenForReading(const std::string& path) {
   return file;
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::vector<char>& bytes, std::size_t& size) {
-  size = 0;
-  const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
-  if (bytes.empty()) bytes.resize(kFirstReadSize);
+namespace {
+
+// Reads the open `file` whole into `bytes` and closes it. False only for a directory, which
+// POSIX opens and refuses at the first read, where DOS refuses to open it.
+bool ReadAndClose(int file, FileBytes& bytes) {
+  bool isFile = true;
   for (;;) {
-    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-    const std::size_t wanted = bytes.size() - size;
-    const ssize_t got = read(file, bytes.data() + size, wanted);
+    std::size_t wanted = 0;
+    char* room = bytes.Room(wanted);
+    const ssize_t got = read(file, room, wanted);
     if (got < 0) {
-      // POSIX opens a directory and fails at its first read; DOS refuses to open it.
-      const bool isDirectory = errno == EISDIR && size == 0;
-      close(file);
-      return !isDirectory;
+      isFile = !(errno == EISDIR && bytes.Size() == 0);
+      break;
     }
-    size += static_cast<std::size_t>(got);
+    bytes.Added(static_cast<std::size_t>(got));
     // A regular file reads short only at its end: no further read is needed to see it.
     if (static_cast<std::size_t>(got) < wanted) break;
   }
   close(file);
-  return true;
+  return isFile;
+}
+
+}  // namespace
+
+FileReader::FileReader(const std::string& nativeDirectory)
+    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '/' ? nativeDirectory : nativeDirectory + "/"),
+      descriptor_(open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+FileReader::~FileReader() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
+  bytes.Clear();
+  // A directory that could not be opened as one is still tried by path, as a listing that
+  // worked without it would be.
+  const int file = descriptor_ >= 0 ? openat(descriptor_, name.c_str(), O_RDONLY | O_CLOEXEC)
+                                    : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
+  return file >= 0 && ReadAndClose(file, bytes);
+}
+
+bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) {
+  bytes.Clear();
+  const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  return file >= 0 && ReadAndClose(file, bytes);
 }
 
 }  // namespace dosfs

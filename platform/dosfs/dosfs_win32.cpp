@@ -32,22 +32,38 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
 
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
-bool ReadWholeFile(const std::string& nativePath, std::vector<char>& bytes, std::size_t& size) {
-  size = 0;
-  HANDLE file = CreateFileA(nativePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+namespace {
+
+bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
+  bytes.Clear();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  if (bytes.empty()) bytes.resize(64 * 1024);
   for (;;) {
-    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - size, 1u << 30));
+    std::size_t room = 0;
+    char* at = bytes.Room(room);
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(file, bytes.data() + size, wanted, &got, nullptr)) break;
-    size += got;
+    if (!ReadFile(file, at, wanted, &got, nullptr)) break;
+    bytes.Added(got);
     if (got < wanted) break;  // a file reads short only at its end
   }
   CloseHandle(file);
   return true;
 }
+
+}  // namespace
+
+// Files are opened by their full path.
+FileReader::FileReader(const std::string& nativeDirectory)
+    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\") {}
+
+FileReader::~FileReader() = default;
+
+bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
+  return ReadFileByPath(prefix_ + name, bytes);
+}
+
+bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) { return ReadFileByPath(nativePath, bytes); }
 
 }  // namespace dosfs

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+
+#include "search/ansi_letters.h"
 
 #include "tools/cabinet_writer.h"
 
@@ -94,6 +97,69 @@ TEST(PatternSearcher, FindsPastSixtyFiveThousandBytes) {
   text.replace(150000, 8, " needle ");
   EXPECT_TRUE(PatternSearcher("NEEDLE", false).FoundIn(text, true));
   EXPECT_EQ(PatternSearcher("needle", true).Find(text, 0), 150001u);
+}
+
+// The searcher against the plainest reading of the rules: every place tried in turn, only a-z
+// folded, the text ending at its first zero byte, whole words resumed after each occurrence.
+bool ReferenceFoundIn(const std::string& pattern, std::string text, bool caseSensitive, bool wholeWords) {
+  const auto upper = [caseSensitive](unsigned char c) { return !caseSensitive && c >= 'a' && c <= 'z' ? c - 32 : c; };
+  const auto letter = [](unsigned char c) { return search::IsAnsiLetter(c); };
+  text = text.substr(0, text.find('\0'));
+  for (std::size_t at = 0; at + pattern.size() <= text.size();) {
+    bool equal = true;
+    for (std::size_t i = 0; i < pattern.size() && equal; ++i)
+      equal = upper(static_cast<unsigned char>(text[at + i])) == upper(static_cast<unsigned char>(pattern[i]));
+    if (!equal) {
+      ++at;
+      continue;
+    }
+    if (!wholeWords) return true;
+    const bool left = at == 0 || !letter(static_cast<unsigned char>(text[at - 1]));
+    const std::size_t end = at + pattern.size();
+    if (left && (end >= text.size() || !letter(static_cast<unsigned char>(text[end])))) return true;
+    at = end + (pattern.empty() ? 1 : 0);
+  }
+  return false;
+}
+
+TEST(PatternSearcher, AgreesWithThePlainReadingForEveryByteValue) {
+  // For every byte value: patterns that hold it among letters, blanks and its case partner, and
+  // texts of the same bytes long enough to cross every block boundary of the wide search.
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state](std::size_t bound) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<std::size_t>(state % bound);
+  };
+  int found = 0;
+  int checked = 0;
+  for (int value = 0; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    const std::string alphabet = {byte, static_cast<char>(value ^ 0x20), 'a', 'A', ' ', 'q', '\xE9', '\0'};
+    for (int round = 0; round < 12; ++round) {
+      std::string pattern(1 + next(5), byte);
+      for (char& c : pattern) c = next(3) == 0 ? byte : alphabet[next(alphabet.size() - 1)];
+      std::string text(next(200), 'a');
+      for (char& c : text) c = alphabet[next(round < 6 ? alphabet.size() - 1 : alphabet.size())];
+      if (next(2) == 0 && text.size() > pattern.size())
+        text.replace(next(text.size() - pattern.size()), pattern.size(), pattern);
+      for (bool caseSensitive : {true, false}) {
+        const PatternSearcher searcher(pattern, caseSensitive);
+        for (bool wholeWords : {false, true}) {
+          const bool expected = ReferenceFoundIn(pattern.substr(0, pattern.find('\0')), text, caseSensitive, wholeWords);
+          ASSERT_EQ(searcher.FoundIn(text, wholeWords), expected)
+              << "byte " << value << " pattern " << testing::PrintToString(pattern) << " text "
+              << testing::PrintToString(text) << " case " << caseSensitive << " whole " << wholeWords;
+          found += expected;
+          ++checked;
+        }
+      }
+    }
+  }
+  // Both answers come up often, so neither side of the comparison went untested.
+  EXPECT_GT(found, checked / 5);
+  EXPECT_LT(found, checked * 4 / 5);
 }
 
 QueryTerm Term(FieldCode field, const std::string& pattern, int contains = 1, Connector join = Connector::End,
