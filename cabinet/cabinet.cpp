@@ -31,18 +31,18 @@ std::string ZeroEnded(const char* field, size_t size) {
 
 // One record of `length` bytes (1 to 30; shorter only at the end of the file). A short record
 // carries only the part of the display name that is present.
-void AddRecordRow(const char* record, size_t length, std::vector<std::string>& rows) {
+void AddRecordRow(const char* record, size_t length, std::vector<FolderRow>& rows) {
   if (record[0] == '\0') return;  // empty slot
   const std::string reference = ZeroEnded(record, std::min(length, kReferenceSize));
   const std::string displayName =
       length > kReferenceSize ? ZeroEnded(record + kReferenceSize, std::min(length - kReferenceSize, kDisplayNameSize))
                               : std::string();
-  rows.push_back(MakeFolderRow(displayName, reference));
+  rows.push_back({displayName, reference});
 }
 
-void AddBasketRows(std::vector<std::string>& rows) {
-  rows.push_back(MakeFolderRow("Basket - IN", std::string(1, kSiblingMarker) + "basket.in"));
-  rows.push_back(MakeFolderRow("Basket - OUT", std::string(1, kSiblingMarker) + "basket.out"));
+void AddBasketRows(std::vector<FolderRow>& rows) {
+  rows.push_back({"Basket - IN", std::string(1, kSiblingMarker) + "basket.in"});
+  rows.push_back({"Basket - OUT", std::string(1, kSiblingMarker) + "basket.out"});
 }
 
 // A directory name taken from the index must name a directory directly inside the directory it
@@ -62,13 +62,15 @@ CabinetKind CabinetKindFromWord(const std::string& word) {
   return CabinetKind::Aux;
 }
 
-std::string MakeFolderRow(const std::string& displayName, const std::string& reference) {
-  return displayName + '\t' + reference;
+std::string FolderRow::Text() const { return displayName + '\t' + reference; }
+
+FolderRow FolderRowFromText(const std::string& text) {
+  const size_t tab = text.find('\t');
+  if (tab == std::string::npos) return {text, std::string()};
+  return {text.substr(0, tab), text.substr(tab + 1)};
 }
 
-std::string FolderRowDisplayName(const std::string& row) { return row.substr(0, row.find('\t')); }
-
-IndexError ReadFolderRows(const std::string& indexPath, std::vector<std::string>& rows) {
+IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows) {
   rows.clear();
   std::FILE* index = dosfs::OpenForReading(indexPath);
   if (!index) return IndexError::CannotOpen;
@@ -82,8 +84,8 @@ IndexError ReadFolderRows(const std::string& indexPath, std::vector<std::string>
   return IndexError::None;
 }
 
-std::vector<std::string> FolderRowsFromIndexBytes(const std::string& bytes) {
-  std::vector<std::string> rows;
+std::vector<FolderRow> FolderRowsFromIndexBytes(const std::string& bytes) {
+  std::vector<FolderRow> rows;
   for (size_t at = kHeaderSize; at < bytes.size(); at += kRecordSize) {
     AddRecordRow(bytes.data() + at, std::min(kRecordSize, bytes.size() - at), rows);
   }
@@ -96,9 +98,8 @@ std::string CabinetDirectory(const std::string& indexPath) {
   return separator == std::string::npos ? indexPath : indexPath.substr(0, separator + 1);
 }
 
-std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const std::string& folderRow) {
-  const size_t tab = folderRow.find('\t');
-  const std::string reference = tab == std::string::npos ? std::string() : folderRow.substr(tab + 1);
+std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const FolderRow& folder) {
+  const std::string& reference = folder.reference;
 
   if (!reference.empty() && reference[0] == kSiblingMarker) {
     const std::string sibling = reference.substr(1);

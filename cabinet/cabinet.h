@@ -16,19 +16,31 @@ CabinetKind CabinetKindFromWord(const std::string& word);
 // The byte that marks a directory reference as a sibling of the cabinet directory.
 inline constexpr char kSiblingMarker = '\xAC';
 
-// A `FolderRow`: display name, tab, directory reference ("%s\t%s").
-std::string MakeFolderRow(const std::string& displayName, const std::string& reference);
-// The display name: the row up to its first tab (the whole row when it has none).
-std::string FolderRowDisplayName(const std::string& row);
+// A `FolderRow`: one folder of a cabinet, from the index reader to the search engine. The folder
+// list holds it as its text and gives it back through FolderRowFromText, the one place it is split.
+struct FolderRow {
+  std::string displayName;
+  std::string reference;  // the directory reference of the index, or a basket's sibling name
+
+  // Display name, tab, directory reference ("%s\t%s"): the row as the folder list shows it.
+  std::string Text() const;
+  bool operator==(const FolderRow& other) const {
+    return displayName == other.displayName && reference == other.reference;
+  }
+};
+
+// The row of a folder list text: the display name up to the first tab (the whole text when it
+// has none), the reference after it (empty when there is no tab).
+FolderRow FolderRowFromText(const std::string& text);
 
 enum class IndexError { None, CannotOpen };
 
 // Reads the folder rows of the index file at `indexPath` in index order, then the two basket
 // rows. On `CannotOpen`, `rows` is left empty. A read that fails midway keeps the rows so far.
-IndexError ReadFolderRows(const std::string& indexPath, std::vector<std::string>& rows);
+IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows);
 
 // The same from the bytes of an index already in memory (never fails).
-std::vector<std::string> FolderRowsFromIndexBytes(const std::string& bytes);
+std::vector<FolderRow> FolderRowsFromIndexBytes(const std::string& bytes);
 
 // The index path cut after its last path separator, the separator kept; whole when it has none.
 std::string CabinetDirectory(const std::string& indexPath);
@@ -37,7 +49,7 @@ std::string CabinetDirectory(const std::string& indexPath);
 // When the reference cannot be a directory of this cabinet (it would leave the
 // cabinet directory, or is a basket row of an index in a root directory), the result
 // names a directory that cannot exist, so entering it fails.
-std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const std::string& folderRow);
+std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const FolderRow& folder);
 
 // That directory: a path that no directory can have on this platform.
 extern const char kNoFolderDirectory[];

@@ -28,12 +28,13 @@ int RunFolders(const Arguments& arguments) {
     return 2;
   }
   const std::string& indexPath = arguments[0];
-  std::vector<std::string> rows;
+  std::vector<cabinet::FolderRow> rows;
   if (cabinet::ReadFolderRows(indexPath, rows) == cabinet::IndexError::CannotOpen) {
     std::fprintf(stderr, "quarrix folders: cannot open the cabinet index '%s'\n", indexPath.c_str());
     return 2;
   }
-  for (const std::string& row : rows) {
+  for (const cabinet::FolderRow& folder : rows) {
+    const std::string row = folder.Text();
     std::fwrite(row.data(), 1, row.size(), stdout);
     std::fputc('\n', stdout);
   }

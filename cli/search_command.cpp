@@ -112,15 +112,15 @@ std::string Parse(const Arguments& arguments, SearchArguments& parsed) {
 
 // The rows named by --folder, in the order given; a name picks every row that has it, and a
 // row is searched once even when named twice. Empty `names`: every row in index order.
-std::vector<std::string> SelectRows(const std::vector<std::string>& rows, const std::vector<std::string>& names,
-                                    std::string& missing) {
+std::vector<cabinet::FolderRow> SelectRows(const std::vector<cabinet::FolderRow>& rows,
+                                           const std::vector<std::string>& names, std::string& missing) {
   if (names.empty()) return rows;
-  std::vector<std::string> selected;
+  std::vector<cabinet::FolderRow> selected;
   std::vector<bool> taken(rows.size(), false);
   for (const std::string& name : names) {
     bool found = false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (cabinet::FolderRowDisplayName(rows[i]) != name) continue;
+      if (rows[i].displayName != name) continue;
       found = true;
       if (!taken[i]) selected.push_back(rows[i]);
       taken[i] = true;
@@ -166,7 +166,7 @@ int RunSearch(const Arguments& arguments) {
     return 2;
   }
 
-  std::vector<std::string> rows;
+  std::vector<cabinet::FolderRow> rows;
   if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
     std::fprintf(stderr, "quarrix search: cannot open the cabinet index '%s'\n", parsed.indexPath.c_str());
     return 2;

@@ -4,7 +4,6 @@
 
 #include "cli/commands.h"
 #include "viewer/dump_entry.h"
-#include "viewer/message_reader.h"
 #include "viewer/text_preparation.h"
 
 namespace cli {
@@ -68,15 +67,9 @@ int RunShow(const Arguments& arguments) {
 
   // The dialog as it opens under the default "Date Format" (European), the dump header on, and
   // the whole text selected in a control that does not wrap.
-  viewer::DumpEntry entry;
-  entry.headerOn = true;
-  entry.subject = message.subject;
-  entry.recipient = message.recipient;
-  entry.author = message.author;
-  entry.messageId = message.messageId;
-  entry.receiptDate = viewer::ShownDateOf(message, true).text;
-  entry.exportedText =
-      viewer::ExportedText(prepared.text, 0, prepared.text.size(), viewer::UnwrappedLines(prepared.text));
+  const viewer::DumpEntry entry = viewer::DumpEntryOf(
+      message, true, true,
+      viewer::ExportedText(prepared.text, 0, prepared.text.size(), viewer::UnwrappedLines(prepared.text)));
   const std::string bytes = entry.FileBytes();
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
     std::fputs("quarrix show: cannot write the output\n", stderr);

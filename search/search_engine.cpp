@@ -74,9 +74,9 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   const int folderCount = static_cast<int>(request.folderRows.size());
   int foldersDone = 0;
   std::vector<std::string> names;
-  for (const std::string& row : request.folderRows) {
+  for (const cabinet::FolderRow& row : request.folderRows) {
     if (stopRequested != 0) break;
-    const std::string folderName = cabinet::FolderRowDisplayName(row);
+    const std::string& folderName = row.displayName;
     observer.FolderStarted(folderName);
     const std::string directory = cabinet::ResolveFolderDirectory(request.cabinetDirectory, row);
     if (!observer.EnterDirectory(directory)) {

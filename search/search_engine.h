@@ -25,8 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "cabinet/cabinet.h"
 #include "cabinet/message_file.h"
-#include "search/hit_row_format.h"
+#include "search/hit_row.h"
 #include "search/query.h"
 
 namespace search {
@@ -57,7 +58,7 @@ class SearchObserver {
 struct SearchRequest {
   QueryList query;                      // not empty
   std::string cabinetDirectory;         // the index path cut after its last separator
-  std::vector<std::string> folderRows;  // the selected `FolderRow`s, in list order
+  std::vector<cabinet::FolderRow> folderRows;  // the selected folders, in list order
   DateOrder dateOrder = DateOrder::European;
 };
 

@@ -8,9 +8,9 @@
 #include "app/settings_file.h"
 #include "platform/owl/seam.h"
 #include "plugin/ConvertCommand.h"
+#include "search/hit_row.h"
 #include "searchwin/QueryDialog.h"
 #include "viewer/QuarrixView.h"
-#include "viewer/hit_row.h"
 
 namespace {
 
@@ -73,14 +73,14 @@ void QuarrixFileSearch::SetupWindow() {
 bool QuarrixFileSearch::LoadFolderList(cabinet::CabinetKind kind) {
   FolderList->ClearList();
   shownCabinet_ = kind;
-  std::vector<std::string> rows;
+  std::vector<cabinet::FolderRow> rows;
   const std::string indexPath = SettingsFile::GetString(cabinet::IndexKey(kind), settings::capacity::kPath);
   if (cabinet::ReadFolderRows(indexPath, rows) == cabinet::IndexError::CannotOpen) {
     Box("Error opening Cabinet.dat, Please check the directory settings in Preferences.", "File Error",
         MB_OK | MB_ICONSTOP);
     return false;
   }
-  for (const std::string& row : rows) FolderList->AddString(row);
+  for (const cabinet::FolderRow& row : rows) FolderList->AddString(row.Text());
   return true;
 }
 
@@ -209,7 +209,7 @@ void QuarrixFileSearch::ViewSelectedHit() {
   }
   const std::vector<int> selected = ResultList->GetSelIndexes();
   const std::string row = selected.empty() ? std::string() : ResultList->GetString(selected.front());
-  const std::optional<viewer::HitTarget> target = viewer::ParseHitRow(row);
+  const std::optional<search::HitTarget> target = search::ParseHitRow(row);
   if (!target) {
     Box("Could not extract data from list", "Error", MB_OK | MB_ICONSTOP);
     return;
@@ -233,7 +233,7 @@ std::int16_t QuarrixFileSearch::StepHit(int step, std::string& path) {
   const std::string row = ResultList->GetString(target);
   ResultList->SetSel(index, false);
   ResultList->SetSel(target, true);
-  const std::optional<viewer::HitTarget> hit = viewer::ParseHitRow(row);
+  const std::optional<search::HitTarget> hit = search::ParseHitRow(row);
   if (!hit) {
     Box("Could not extract data from list", "Error", MB_OK | MB_ICONSTOP);
     return -1;

@@ -133,7 +133,7 @@ void QuarrixFileSearch::RunSearch() {
     app->SearchInProgress = 0;
     return;
   }
-  for (int index : selected) request.folderRows.push_back(FolderList->GetString(index));
+  for (int index : selected) request.folderRows.push_back(cabinet::FolderRowFromText(FolderList->GetString(index)));
   ResultList->ClearList();
 
   if (!abortsDisabled) {

@@ -10,7 +10,6 @@
 #include "searchwin/QuarrixFileSearch.h"
 #include "searchwin/TBitmapCtrl.h"
 #include "viewer/dump_entry.h"
-#include "viewer/message_reader.h"
 #include "viewer/text_preparation.h"
 
 namespace {
@@ -110,7 +109,6 @@ void QuarrixView::ShowMessage() {
                           MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  subject = message.subject;
   SetCaption(viewer::DialogCaption(message));
   recipientField->SetText(message.recipient);
   authorField->SetText(message.author);
@@ -128,6 +126,7 @@ void QuarrixView::ShowMessage() {
   placeLine->SetText(viewer::PlaceText(message));
   nextPosition = message.nextPosition;
   prevPosition = message.prevPosition;
+  shown = std::move(message);
 }
 
 void QuarrixView::CmNext() { MoveInThread(nextPosition); }
@@ -182,15 +181,11 @@ void QuarrixView::CmDumpToFile() {
   int start = 0, end = 0;
   SelectAllWhenNothingSelected(start, end);
 
-  viewer::DumpEntry entry;
-  entry.headerOn = headerOn;
-  entry.subject = subject;
-  entry.recipient = recipientField->GetText();
-  entry.author = authorField->GetText();
-  entry.messageId = messageIdField->GetText();
-  entry.receiptDate = dateField->GetText();
-  entry.exportedText = viewer::ExportedText(textEdit->GetText(), static_cast<std::size_t>(start),
-                                            static_cast<std::size_t>(end), DisplayedLines(*textEdit));
+  // The header is the message's; the text is the control's, as the user may have edited it.
+  const viewer::DumpEntry entry = viewer::DumpEntryOf(
+      shown, dateEuropean == 1, headerOn,
+      viewer::ExportedText(textEdit->GetText(), static_cast<std::size_t>(start), static_cast<std::size_t>(end),
+                           DisplayedLines(*textEdit)));
   if (const char* failure = DumpErrorText(viewer::AppendDumpEntry(dumpPath, entry)))
     owl::seam::MessageBox(GetHandle(), failure, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/owl/dialog.h"
+#include "viewer/message_reader.h"
 #include "viewer/work_buffer.h"
 
 namespace owl {
@@ -54,7 +55,9 @@ class QuarrixView : public owl::TDialog {
 
   viewer::WorkBufferAllocator allocateWorkBuffer = viewer::AllocateWorkBuffer;
   int16_t dateEuropean = 0;  // 1 when "Date Format" is "European"; read once at setup
-  std::string subject;       // at most 89 characters; used by the dump
+  // The message the header fields show: the last one read, kept when a later read fails. The dump
+  // entry's header comes from it.
+  viewer::MessageView shown;
   std::string filePath;      // taken whole from the result row
   owl::TEdit* textEdit;
   TBitmapCtrl* picture;

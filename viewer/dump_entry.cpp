@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/dosfs/dosfs.h"
 
@@ -31,6 +32,18 @@ std::size_t PutCrLfLineEnds(const std::string& text, char* out) {
 }
 
 }  // namespace
+
+DumpEntry DumpEntryOf(const MessageView& message, bool european, bool headerOn, std::string exportedText) {
+  DumpEntry entry;
+  entry.headerOn = headerOn;
+  entry.subject = message.subject;
+  entry.recipient = message.recipient;
+  entry.author = message.author;
+  entry.messageId = message.messageId;
+  entry.receiptDate = ShownDateOf(message, european).text;
+  entry.exportedText = std::move(exportedText);
+  return entry;
+}
 
 std::string DumpEntry::Text() const {
   std::string text = "\n\n******* Extracted from Message Thread *******\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/message_reader.h"
 #include "viewer/work_buffer.h"
 
 namespace viewer {
@@ -26,6 +27,11 @@ struct DumpEntry {
   // The bytes the dump file receives: Text() with every LF not preceded by CR written as CR LF.
   std::string FileBytes() const;
 };
+
+// The entry of a message as ReadMessage gave it, with its date as the dialog shows it
+// (ShownDateOf) and `exportedText` as the user's selection gave it (see ExportedText). The
+// Message Detail dialog and `quarrix show` build their entries here.
+DumpEntry DumpEntryOf(const MessageView& message, bool european, bool headerOn, std::string exportedText);
 
 // Every LF of `text` that is not preceded by CR becomes CR LF; CR LF stays (never CR CR LF).
 std::string WithCrLfLineEnds(const std::string& text);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/dosfs/dosfs.h"
-#include "search/hit_row_format.h"
+#include "search/hit_row.h"
 
 namespace viewer {
 namespace {

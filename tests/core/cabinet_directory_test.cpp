@@ -47,14 +47,14 @@ TEST(ResolveFolderDirectoryTest, SplitsTheReferenceAsEightDotThree) {
       {"CAF\xC9\xAC", "C:\\CLIENT\\CAB\\CAF\xC9\xAC."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cabinet::ResolveFolderDirectory(Native("C:\\CLIENT\\CAB\\"), cabinet::MakeFolderRow("Folder", c.reference)),
+    EXPECT_EQ(cabinet::ResolveFolderDirectory(Native("C:\\CLIENT\\CAB\\"), cabinet::FolderRow{"Folder", c.reference}),
               Native(c.directory))
         << c.reference;
   }
 }
 
 TEST(ResolveFolderDirectoryTest, BasketsLieInTheParentOfTheCabinetDirectory) {
-  const std::vector<std::string> rows = cabinet::FolderRowsFromIndexBytes(fixtures::CabinetIndexBytes({}));
+  const std::vector<cabinet::FolderRow> rows = cabinet::FolderRowsFromIndexBytes(fixtures::CabinetIndexBytes({}));
   ASSERT_EQ(rows.size(), 2u);
   struct Case {
     const char* cabinetDirectory;
@@ -100,7 +100,8 @@ TEST(ResolveFolderDirectoryTest, FoldersWithoutADirectoryOfTheirOwnGetNone) {
       {"C:\\CLIENT\\CAB\\", "Sibling itself\t\xAC"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cabinet::ResolveFolderDirectory(Native(c.cabinetDirectory), c.row), cabinet::kNoFolderDirectory)
+    EXPECT_EQ(cabinet::ResolveFolderDirectory(Native(c.cabinetDirectory), cabinet::FolderRowFromText(c.row)),
+              cabinet::kNoFolderDirectory)
         << c.cabinetDirectory << " " << c.row;
   }
 }
@@ -121,15 +122,15 @@ TEST(ResolveFolderDirectoryTest, EveryRowOfACabinetOnDiskFindsItsDirectory) {
   const std::string indexPath = scratch.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"},
                                                                                              {"news", "News"},
                                                                                              {"ABCDEFGH", "Letters"}}));
-  std::vector<std::string> rows;
+  std::vector<cabinet::FolderRow> rows;
   ASSERT_EQ(cabinet::ReadFolderRows(indexPath, rows), cabinet::IndexError::None);
   ASSERT_EQ(rows.size(), 5u);
   const std::string cabinetDirectory = cabinet::CabinetDirectory(indexPath);
-  for (const std::string& row : rows) {
-    EXPECT_TRUE(dosfs::IsDirectory(cabinet::ResolveFolderDirectory(cabinetDirectory, row))) << row;
+  for (const cabinet::FolderRow& row : rows) {
+    EXPECT_TRUE(dosfs::IsDirectory(cabinet::ResolveFolderDirectory(cabinetDirectory, row))) << row.Text();
   }
   for (const char* reference : {"../OUTSIDE", "\xAC" "OUTSIDE/../CAB"}) {
-    EXPECT_EQ(cabinet::ResolveFolderDirectory(cabinetDirectory, cabinet::MakeFolderRow("Escape", reference)),
+    EXPECT_EQ(cabinet::ResolveFolderDirectory(cabinetDirectory, cabinet::FolderRow{"Escape", reference}),
               cabinet::kNoFolderDirectory)
         << reference;
   }

@@ -27,6 +27,13 @@ std::string Record(const std::string& reference, const std::string& displayName,
   return record;
 }
 
+// The rows as the folder list shows them.
+Rows Texts(const std::vector<cabinet::FolderRow>& rows) {
+  Rows texts;
+  for (const cabinet::FolderRow& row : rows) texts.push_back(row.Text());
+  return texts;
+}
+
 Rows WithBaskets(Rows rows) {
   rows.push_back(kBasketIn);
   rows.push_back(kBasketOut);
@@ -67,7 +74,7 @@ std::vector<IndexCase> IndexCases() {
 
 TEST(CabinetIndexTest, RowsFromIndexBytesFollowTheRecords) {
   for (const IndexCase& c : IndexCases()) {
-    EXPECT_EQ(cabinet::FolderRowsFromIndexBytes(c.bytes), WithBaskets(c.rows)) << c.name;
+    EXPECT_EQ(Texts(cabinet::FolderRowsFromIndexBytes(c.bytes)), WithBaskets(c.rows)) << c.name;
   }
 }
 
@@ -79,34 +86,45 @@ class CabinetIndexFileTest : public ::testing::Test {
 TEST_F(CabinetIndexFileTest, RowsFromAFileMatchRowsFromItsBytes) {
   for (const IndexCase& c : IndexCases()) {
     const std::string index = scratch_.Write("cabinet.dat", c.bytes);
-    Rows rows;
+    std::vector<cabinet::FolderRow> rows;
     EXPECT_EQ(cabinet::ReadFolderRows(index, rows), cabinet::IndexError::None) << c.name;
-    EXPECT_EQ(rows, WithBaskets(c.rows)) << c.name;
+    EXPECT_EQ(Texts(rows), WithBaskets(c.rows)) << c.name;
   }
 }
 
 TEST_F(CabinetIndexFileTest, TheIndexPathIsADosPath) {
   scratch_.Write("Client/Cab/cabinet.dat", fixtures::CabinetIndexBytes({{"NEWS", "News"}}));
-  Rows rows;
+  std::vector<cabinet::FolderRow> rows;
   EXPECT_EQ(cabinet::ReadFolderRows(scratch_.Path("CLIENT/CAB./CABINET.DAT"), rows), cabinet::IndexError::None);
-  EXPECT_EQ(rows, WithBaskets({"News\tNEWS"}));
+  EXPECT_EQ(Texts(rows), WithBaskets({"News\tNEWS"}));
 }
 
 TEST_F(CabinetIndexFileTest, AnIndexThatCannotBeOpenedLeavesNoRows) {
   std::filesystem::create_directories(scratch_.Root() / "directory.dat");
   for (const char* path : {"missing.dat", "default", "directory.dat", "missing/cabinet.dat"}) {
-    Rows rows{"left over"};
+    std::vector<cabinet::FolderRow> rows{{"left", "over"}};
     EXPECT_EQ(cabinet::ReadFolderRows(scratch_.Path(path), rows), cabinet::IndexError::CannotOpen) << path;
     EXPECT_TRUE(rows.empty()) << path;
   }
 }
 
 TEST(FolderRowTest, RowIsNameTabReferenceAndItsNameEndsAtTheFirstTab) {
-  EXPECT_EQ(cabinet::MakeFolderRow("Club Meetings", "FOLDER01ABC"), "Club Meetings\tFOLDER01ABC");
-  EXPECT_EQ(cabinet::FolderRowDisplayName("Club Meetings\tFOLDER01ABC"), "Club Meetings");
-  EXPECT_EQ(cabinet::FolderRowDisplayName(kBasketIn), "Basket - IN");
-  EXPECT_EQ(cabinet::FolderRowDisplayName("\tNOTES"), "");
-  EXPECT_EQ(cabinet::FolderRowDisplayName("No tab"), "No tab");
+  EXPECT_EQ((cabinet::FolderRow{"Club Meetings", "FOLDER01ABC"}).Text(), "Club Meetings\tFOLDER01ABC");
+  const struct {
+    std::string text;
+    cabinet::FolderRow row;
+  } cases[] = {
+      {"Club Meetings\tFOLDER01ABC", {"Club Meetings", "FOLDER01ABC"}},
+      {kBasketIn, {"Basket - IN", "\xAC" "basket.in"}},
+      {"\tNOTES", {"", "NOTES"}},
+      {"No tab", {"No tab", ""}},
+      {"Two\ttabs\there", {"Two", "tabs\there"}},
+  };
+  for (const auto& c : cases) {
+    const cabinet::FolderRow row = cabinet::FolderRowFromText(c.text);
+    EXPECT_EQ(row.displayName, c.row.displayName) << c.text;
+    EXPECT_EQ(row.reference, c.row.reference) << c.text;
+  }
 }
 
 TEST(CabinetKindTest, TheStoredWordIsComparedExactly) {

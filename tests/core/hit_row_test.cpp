@@ -1,4 +1,4 @@
-#include "viewer/hit_row.h"
+#include "search/hit_row.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct PositionCase {
 class ParsePositionTest : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(ParsePositionTest, ReadsLikeAtolAndKeepsTheLow16Bits) {
-  EXPECT_EQ(viewer::ParsePosition(GetParam().text), GetParam().expected) << '"' << GetParam().text << '"';
+  EXPECT_EQ(search::ParsePosition(GetParam().text), GetParam().expected) << '"' << GetParam().text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParsePositionTest,
@@ -27,14 +27,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ParsePositionTest,
                                            PositionCase{"65536", 0}));
 
 TEST(ParseHitRowTest, TakesThePathAndPositionFromTheLastTwoFields) {
-  auto target = viewer::ParseHitRow("News\tJo\tHello\t05/03/1996 (Rcv)\t/cab/news/msg1\t3");
+  auto target = search::ParseHitRow("News\tJo\tHello\t05/03/1996 (Rcv)\t/cab/news/msg1\t3");
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(target->path, "/cab/news/msg1");
   EXPECT_EQ(target->position, 3);
 }
 
 TEST(ParseHitRowTest, AnUnreadablePositionIsZero) {
-  auto target = viewer::ParseHitRow("a\tb\tc\td\t/p/f\tabc");
+  auto target = search::ParseHitRow("a\tb\tc\td\t/p/f\tabc");
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(target->path, "/p/f");
   EXPECT_EQ(target->position, 0);
@@ -42,7 +42,7 @@ TEST(ParseHitRowTest, AnUnreadablePositionIsZero) {
 
 TEST(ParseHitRowTest, OneTabGivesAnEmptyPathAndThePositionAfterIt) {
   for (const char* row : {"/p/f\t2", "\t2"}) {
-    auto target = viewer::ParseHitRow(row);
+    auto target = search::ParseHitRow(row);
     ASSERT_TRUE(target.has_value()) << row;
     EXPECT_EQ(target->path, "") << row;
     EXPECT_EQ(target->position, 2) << row;
@@ -50,15 +50,15 @@ TEST(ParseHitRowTest, OneTabGivesAnEmptyPathAndThePositionAfterIt) {
 }
 
 TEST(ParseHitRowTest, ARowWithoutATabFails) {
-  EXPECT_FALSE(viewer::ParseHitRow("no tab here 3").has_value());
-  EXPECT_FALSE(viewer::ParseHitRow("").has_value());
+  EXPECT_FALSE(search::ParseHitRow("no tab here 3").has_value());
+  EXPECT_FALSE(search::ParseHitRow("").has_value());
 }
 
 TEST(ParseHitRowTest, LongRowsAndPathsAreTakenWhole) {
   const std::string path = "/" + std::string(150, 'd') + "/message.file";
   const std::string row = std::string(49, 'F') + "\tauthor\tsubject\t01/01/1995 (Snd)\t" + path + "\t12";
   ASSERT_GT(row.size(), 160u);
-  auto target = viewer::ParseHitRow(row);
+  auto target = search::ParseHitRow(row);
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(target->path, path);
   EXPECT_EQ(target->position, 12);

@@ -141,7 +141,7 @@ fixtures::Message Mail(const std::string& subject, const std::string& author, co
 class SearchEngineTest : public testing::Test {
  protected:
   std::string FolderPath(const std::string& reference) const {
-    return cabinet::ResolveFolderDirectory(cabinetDirectory_, cabinet::MakeFolderRow("x", reference));
+    return cabinet::ResolveFolderDirectory(cabinetDirectory_, cabinet::FolderRow{"x", reference});
   }
 
   // Folder "Alpha" (ALPHA): a type 1 mail, a thread of three messages, a file that is not a
@@ -169,7 +169,7 @@ class SearchEngineTest : public testing::Test {
     std::filesystem::create_directories(cabinetDirectory_ + "EMPTY");
   }
 
-  search::SearchOutcome Run(const QueryList& query, std::vector<std::string> rows, RecordingObserver& observer,
+  search::SearchOutcome Run(const QueryList& query, std::vector<cabinet::FolderRow> rows, RecordingObserver& observer,
                             DateOrder order = DateOrder::European) {
     search::SearchRequest request;
     request.query = query;
@@ -190,7 +190,7 @@ TEST_F(SearchEngineTest, ThreadFileMatchedMessageByMessage) {
   BuildAlphaAndEmpty();
   RecordingObserver observer;
   search::SearchOutcome outcome =
-      Run(Query({Term(FieldCode::AuthorName, "bob")}), {cabinet::MakeFolderRow("Alpha", "ALPHA")}, observer);
+      Run(Query({Term(FieldCode::AuthorName, "bob")}), {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
   EXPECT_FALSE(outcome.subjectOnly);
   const std::string thread = FolderPath("ALPHA") + dosfs::kSeparator + "THREAD.MSG";
@@ -209,7 +209,7 @@ TEST_F(SearchEngineTest, SubjectOnlyQueryTakesAThreadWhole) {
   BuildAlphaAndEmpty();
   RecordingObserver observer;
   search::SearchOutcome outcome =
-      Run(Query({Term(FieldCode::Subject, "budget")}), {cabinet::MakeFolderRow("Alpha", "ALPHA")}, observer,
+      Run(Query({Term(FieldCode::Subject, "budget")}), {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer,
           DateOrder::American);
   EXPECT_TRUE(outcome.subjectOnly);
   const std::string folder = FolderPath("ALPHA") + dosfs::kSeparator;
@@ -225,7 +225,7 @@ TEST_F(SearchEngineTest, EmptyFolderAndCallbackOrder) {
   BuildAlphaAndEmpty();
   RecordingObserver observer;
   Run(Query({Term(FieldCode::MessageText, "budget")}),
-      {cabinet::MakeFolderRow("Empty", "EMPTY"), cabinet::MakeFolderRow("Alpha", "ALPHA")}, observer);
+      {cabinet::FolderRow{"Empty", "EMPTY"}, cabinet::FolderRow{"Alpha", "ALPHA"}}, observer);
   ASSERT_GE(observer.events.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(observer.events.begin(), observer.events.begin() + 4),
             (std::vector<std::string>{"folder Empty", "enter", "folder done 1/2 files 0", "folder Alpha"}));
@@ -243,8 +243,8 @@ TEST_F(SearchEngineTest, MissingDirectoryAsSecondOfThreeEndsTheRunAndKeepsRows) 
   BuildAlphaAndEmpty();
   RecordingObserver observer;
   search::SearchOutcome outcome = Run(Query({Term(FieldCode::AuthorName, "bob")}),
-                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Gone", "GONE"),
-                                       cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Gone", "GONE"},
+                                       cabinet::FolderRow{"Empty", "EMPTY"}},
                                       observer);
   EXPECT_EQ(outcome.end, SearchEnd::DirectoryError);
   EXPECT_EQ(outcome.directory, FolderPath("GONE"));
@@ -262,7 +262,7 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
   // The directory is listed before its first file: removing one then makes its open fail.
   observer.onFileStarted = [&] { std::filesystem::remove(dosfs::NativePath(victim)); };
   search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "budget")}),
-                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}},
                                       observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
   EXPECT_EQ(observer.Count("open failed MAIL2.MSG"), 1);
@@ -280,7 +280,7 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithStop) {
   const std::string victim = FolderPath("ALPHA") + dosfs::kSeparator + "VICTIM.MSG";
   observer.onFileStarted = [&] { std::filesystem::remove(dosfs::NativePath(victim)); };
   search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "budget")}),
-                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}},
                                       observer);
   EXPECT_EQ(outcome.end, SearchEnd::Stopped);
   EXPECT_EQ(stop_, 1);
@@ -297,7 +297,7 @@ TEST_F(SearchEngineTest, RefusedRowStopsBeforeTheNextThreadMessage) {
   observer.capacity = 0;
   search::SearchOutcome outcome =
       Run(Query({Term(FieldCode::AuthorName, "bob")}),
-          {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")}, observer);
+          {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Stopped);
   EXPECT_EQ(outcome.rowsAdded, 0);
   EXPECT_EQ(observer.Count("row"), 1);  // the thread's second match was never offered
@@ -311,7 +311,7 @@ TEST_F(SearchEngineTest, StopFlagIsReadBeforeEachFileAndFolder) {
   RecordingObserver abortAfterFirstFile;
   abortAfterFirstFile.onFileDone = [&] { stop_ = 1; };
   search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "x")}),
-                                      {cabinet::MakeFolderRow("Alpha", "ALPHA"), cabinet::MakeFolderRow("Empty", "EMPTY")},
+                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}},
                                       abortAfterFirstFile);
   EXPECT_EQ(outcome.end, SearchEnd::Stopped);
   EXPECT_EQ(abortAfterFirstFile.Count("file"), 1);
@@ -320,7 +320,7 @@ TEST_F(SearchEngineTest, StopFlagIsReadBeforeEachFileAndFolder) {
   RecordingObserver abortAfterFirstFolder;
   abortAfterFirstFolder.onFolderDone = [&] { stop_ = 1; };
   Run(Query({Term(FieldCode::MessageText, "x")}),
-      {cabinet::MakeFolderRow("Empty", "EMPTY"), cabinet::MakeFolderRow("Alpha", "ALPHA")}, abortAfterFirstFolder);
+      {cabinet::FolderRow{"Empty", "EMPTY"}, cabinet::FolderRow{"Alpha", "ALPHA"}}, abortAfterFirstFolder);
   EXPECT_EQ(abortAfterFirstFolder.Count("folder Alpha"), 0);
 }
 
@@ -328,7 +328,7 @@ TEST_F(SearchEngineTest, BasketRowsResolveBesideTheCabinet) {
   scratch_.Write("basket.in/IN1.MSG", fixtures::MessageFileBytes(Mail("incoming", "Eve", "basket text")));
   std::filesystem::create_directories(cabinetDirectory_);
   RecordingObserver observer;
-  std::vector<std::string> rows = cabinet::FolderRowsFromIndexBytes(fixtures::CabinetIndexBytes({}));
+  std::vector<cabinet::FolderRow> rows = cabinet::FolderRowsFromIndexBytes(fixtures::CabinetIndexBytes({}));
   ASSERT_EQ(rows.size(), 2u);
   search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "basket")}), {rows[0]}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);

@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const std::string& row : cabinet::FolderRowsFromIndexBytes(bytes)) {
-    cabinet::FolderRowDisplayName(row);
+  for (const cabinet::FolderRow& row : cabinet::FolderRowsFromIndexBytes(bytes)) {
+    cabinet::FolderRowFromText(row.Text());
     cabinet::ResolveFolderDirectory("C:\\CLIENT\\CAB\\", row);
     cabinet::ResolveFolderDirectory("/client/cab/", row);
     cabinet::ResolveFolderDirectory("", row);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cabinet/message_file.h"
-#include "search/hit_row_format.h"
+#include "search/hit_row.h"
 #include "search/matcher.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "app/TApp.h"
 #include "app/resource.h"
+#include "search/hit_row.h"
 #include "search_fixture_test.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
-#include "viewer/hit_row.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string Shown(HWND dialog) {
 
 // The identifier the dialog shows for the message a result row names.
 std::string ShownFor(const std::string& row) {
-  const viewer::HitTarget target = *viewer::ParseHitRow(row);
+  const search::HitTarget target = *search::ParseHitRow(row);
   const std::string name = target.path.substr(target.path.rfind('\\') + 1);
   if (target.position == 0) return name + " | Single message";
   return name + " #" + std::to_string(target.position) + " | Message " + std::to_string(target.position) + " of 3";

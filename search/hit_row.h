@@ -1,7 +1,10 @@
-// Building a `HitRow`: one row of the result list, six tab-separated fields, the last two
-// (the message file's path and the message's position) hidden beyond the list's width.
+// A `HitRow`: one row of the result list, six tab-separated fields, the last two (the message
+// file's path and the message's position) hidden beyond the list's width. The search builds it
+// and the result list's commands take it apart again: both sides of the format live here.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +33,20 @@ std::string FormatDate(const cabinet::MessageDate& date, DateOrder order);
 // The receipt date with " (Rcv)" when its day byte is nonzero, else the sent date with " (Snd)".
 // The row is as long as its fields make it; nothing is cut beyond the two header strings.
 std::string MakeHitRow(const HitFields& fields, DateOrder order);
+
+// What a row names: the message file's path and the message's position in it.
+struct HitTarget {
+  std::string path;           // empty when the row holds only one tab
+  std::int16_t position = 0;  // 0: the file's single message; n >= 1: n-th message of a thread file
+};
+
+// The number at the start of `text` as atol reads it (leading white space, an optional sign,
+// decimal digits up to the first non-digit; no digits give 0), taken as a signed 32-bit value
+// and kept as its low 16 bits: "70000" gives 4464.
+std::int16_t ParsePosition(const std::string& text);
+
+// Position: the text after the last tab; path: the text between the last two tabs.
+// std::nullopt when the row holds no tab at all.
+std::optional<HitTarget> ParseHitRow(const std::string& row);
 
 }  // namespace search
