@@ -19,14 +19,17 @@ std::string MessageIdField(const std::string& text) {
   return field.substr(0, field.find("There"));
 }
 
-// Writes `text` into `out` with bare LFs made CR LF; `out` has room for twice the text's length.
+// Writes `text` into `out` with every line end one CR LF: a bare LF gains its CR, and the CRs
+// right before an LF become one (a text can hold CR CR LF; the file never does). `out` has room
+// for twice the text's length.
 std::size_t PutCrLfLineEnds(const std::string& text, char* out) {
   std::size_t length = 0;
-  char previous = '\0';
   for (char c : text) {
-    if (c == '\n' && previous != '\r') out[length++] = '\r';
+    if (c == '\n') {
+      while (length > 0 && out[length - 1] == '\r') --length;
+      out[length++] = '\r';
+    }
     out[length++] = c;
-    previous = c;
   }
   return length;
 }

@@ -24,7 +24,7 @@ struct DumpEntry {
 
   // The entry with "\n" for the line breaks of its own rows and the exported text as it stands.
   std::string Text() const;
-  // The bytes the dump file receives: Text() with every LF not preceded by CR written as CR LF.
+  // The bytes the dump file receives: Text() with every line end written as CR LF.
   std::string FileBytes() const;
 };
 
@@ -33,7 +33,8 @@ struct DumpEntry {
 // Message Detail dialog and `quarrix show` build their entries here.
 DumpEntry DumpEntryOf(const MessageView& message, bool european, bool headerOn, std::string exportedText);
 
-// Every LF of `text` that is not preceded by CR becomes CR LF; CR LF stays (never CR CR LF).
+// Every LF of `text`, with the CRs right before it, becomes one CR LF: a bare LF gains its CR,
+// CR LF stays, CR CR LF loses a CR. A CR elsewhere stays.
 std::string WithCrLfLineEnds(const std::string& text);
 
 // One line as the text control displays it, as EM_LINEINDEX and EM_LINELENGTH report it: where

@@ -85,15 +85,16 @@ struct LineEndCase {
 
 class WithCrLfLineEndsTest : public ::testing::TestWithParam<LineEndCase> {};
 
-TEST_P(WithCrLfLineEndsTest, OnlyBareLineFeedsGainACr) {
+TEST_P(WithCrLfLineEndsTest, EveryLineEndIsOneCrLf) {
   EXPECT_EQ(viewer::WithCrLfLineEnds(GetParam().text), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WithCrLfLineEndsTest,
                          ::testing::Values(LineEndCase{"\n", "\r\n"}, LineEndCase{"a\r\nb", "a\r\nb"},
                                            LineEndCase{"\n\n", "\r\n\r\n"}, LineEndCase{"a\rb", "a\rb"},
-                                           LineEndCase{"a\r\r\nb", "a\r\r\nb"}, LineEndCase{"", ""},
-                                           LineEndCase{"x\n\r\n", "x\r\n\r\n"}));
+                                           LineEndCase{"a\r\r\nb", "a\r\nb"}, LineEndCase{"", ""},
+                                           LineEndCase{"x\n\r\n", "x\r\n\r\n"},
+                                           LineEndCase{"a\r\r\r\n\rb\r", "a\r\n\rb\r"}));
 
 struct ExportCase {
   const char* name;
