@@ -106,10 +106,13 @@ std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const Fo
     std::string directory = cabinetDirectory;
     if (!directory.empty() && directory.back() == dosfs::kSeparator) directory.pop_back();
     const size_t parentEnd = directory.rfind(dosfs::kSeparator);
-    // A cabinet directory at the root of a drive (C:\) or of the file system has no parent to
-    // hold the baskets; they then have no directory rather than one beside the drive's root.
-    if (parentEnd == std::string::npos || !StaysInside(sibling)) return kNoFolderDirectory;
-    return directory.substr(0, parentEnd + 1) + sibling;
+    if (!StaysInside(sibling)) return kNoFolderDirectory;
+    if (parentEnd != std::string::npos) return directory.substr(0, parentEnd + 1) + sibling;
+    // A cabinet directory at the root of a drive (C:\) or of the file system has no parent:
+    // its baskets are taken to lie beside the index, in that root itself.
+    const bool root = directory != cabinetDirectory &&
+                      (directory.empty() || (directory.size() == 2 && directory[1] == ':'));
+    return root ? cabinetDirectory + sibling : kNoFolderDirectory;
   }
 
   // The reference comes from the index file on disk: a name that would reach outside the

@@ -46,9 +46,11 @@ std::vector<FolderRow> FolderRowsFromIndexBytes(const std::string& bytes);
 std::string CabinetDirectory(const std::string& indexPath);
 
 // The directory that holds the folder's message files, without a closing separator.
-// When the reference cannot be a directory of this cabinet (it would leave the
-// cabinet directory, or is a basket row of an index in a root directory), the result
-// names a directory that cannot exist, so entering it fails.
+// The baskets lie in the parent of the cabinet directory; for a cabinet directory that is a
+// root (C:\ or /), in that root. When the reference cannot be a directory of this cabinet (it
+// would leave the cabinet directory, or is a basket row of a cabinet directory that is neither
+// a root nor has a parent in the path), the result names a directory that cannot exist, so
+// entering it fails.
 std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const FolderRow& folder);
 
 // That directory: a path that no directory can have on this platform.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -11,6 +12,19 @@ using Arguments = std::vector<std::string>;
 
 // "--help" or "-h".
 inline bool IsHelpOption(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+// Standard output of every command. A command stops at the first write that fails, says so once
+// with OutputFailed and exits 2. stdio may see a failure only when it passes its buffer on, so
+// a command ends its output with FlushOut.
+bool WriteOut(std::string_view bytes);
+bool FlushOut();
+// "COMMAND: cannot write the output" on standard error; returns the exit code 2.
+int OutputFailed(const char* command);
+// `text` to standard output: 0, or OutputFailed.
+int PrintHelp(const char* command, std::string_view text);
+
+// The words of an argument that looks like an option but is none of the command's.
+inline std::string UnknownOption(const std::string& argument) { return "unknown option '" + argument + "'"; }
 
 int RunFolders(const Arguments& arguments);
 int RunSearch(const Arguments& arguments);

@@ -18,12 +18,11 @@ const char kHelp[] =
 }  // namespace
 
 int RunFolders(const Arguments& arguments) {
-  if (arguments.size() == 1 && IsHelpOption(arguments[0])) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
+  if (arguments.size() == 1 && IsHelpOption(arguments[0])) return PrintHelp("quarrix folders", kHelp);
   // A lone "-" or a path beginning with "-" is taken for an option; "./-name" reaches such a file.
   if (arguments.size() != 1 || arguments[0].empty() || arguments[0][0] == '-') {
+    if (arguments.size() == 1 && !arguments[0].empty())
+      std::fprintf(stderr, "quarrix folders: %s\n", UnknownOption(arguments[0]).c_str());
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -34,15 +33,9 @@ int RunFolders(const Arguments& arguments) {
     return 2;
   }
   for (const cabinet::FolderRow& folder : rows) {
-    const std::string row = folder.Text();
-    std::fwrite(row.data(), 1, row.size(), stdout);
-    std::fputc('\n', stdout);
+    if (!WriteOut(folder.Text()) || !WriteOut("\n")) return OutputFailed("quarrix folders");
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fputs("quarrix folders: cannot write the folder rows\n", stderr);
-    return 2;
-  }
-  return 0;
+  return FlushOut() ? 0 : OutputFailed("quarrix folders");
 }
 
 }  // namespace cli

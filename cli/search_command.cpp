@@ -1,7 +1,9 @@
 // quarrix search: the search run of a search window, without the window. The rows go to
 // standard output in the order the search finds them.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cabinet/cabinet.h"
@@ -55,6 +57,21 @@ struct SearchArguments {
   search::QueryList query;
 };
 
+constexpr const char* kOptions[] = {"--folder", "--american", "--not", "--case", "--whole-words"};
+
+bool IsSearchOption(const std::string& argument) {
+  for (const char* option : kOptions) {
+    if (argument == option) return true;
+  }
+  return false;
+}
+
+// Empty when `argument` does not look like an option; else why it cannot stand where it does.
+std::string OptionError(const std::string& argument) {
+  if (argument.empty() || argument[0] != '-') return {};
+  return IsSearchOption(argument) ? "option '" + argument + "' out of place" : UnknownOption(argument);
+}
+
 // Reads TERM at `at` into the query's next slot. The error text is empty on success.
 std::string ParseTerm(const Arguments& arguments, std::size_t& at, search::QueryList& query) {
   search::QueryTerm& term = query.Terms[query.Count];
@@ -64,6 +81,10 @@ std::string ParseTerm(const Arguments& arguments, std::size_t& at, search::Query
     else if (arguments[at] == "--case") term.CaseSensitive = 1;
     else if (arguments[at] == "--whole-words") term.WholeWords = 1;
     else break;
+  }
+  if (at < arguments.size()) {
+    std::string error = OptionError(arguments[at]);
+    if (!error.empty()) return error;
   }
   if (at + 2 > arguments.size()) return "a term needs a FIELD and a PATTERN";
   const std::string& field = arguments[at++];
@@ -81,7 +102,9 @@ std::string ParseTerm(const Arguments& arguments, std::size_t& at, search::Query
 }
 
 std::string Parse(const Arguments& arguments, SearchArguments& parsed) {
-  if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return "missing INDEX";
+  if (arguments.empty() || arguments[0].empty()) return "missing INDEX";
+  // INDEX comes first: a known option there only means that INDEX is missing.
+  if (arguments[0][0] == '-') return IsSearchOption(arguments[0]) ? "missing INDEX" : UnknownOption(arguments[0]);
   parsed.indexPath = arguments[0];
   std::size_t at = 1;
   for (; at < arguments.size(); ++at) {
@@ -98,6 +121,8 @@ std::string Parse(const Arguments& arguments, SearchArguments& parsed) {
   std::string error = ParseTerm(arguments, at, parsed.query);
   if (!error.empty()) return error;
   if (at == arguments.size()) return {};
+  error = OptionError(arguments[at]);
+  if (!error.empty()) return error;
   search::Connector join = search::Connector::End;
   for (const JoinName& known : kJoins) {
     if (arguments[at] == known.name) join = known.join;
@@ -133,8 +158,24 @@ std::vector<cabinet::FolderRow> SelectRows(const std::vector<cabinet::FolderRow>
   return selected;
 }
 
+// The index path made absolute and without "." or ".." steps, so that its directory has the
+// parent that the baskets lie in whatever the current directory; as given when that fails.
+std::string AbsoluteIndexPath(const std::string& indexPath) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(indexPath, error);
+  return error ? indexPath : absolute.lexically_normal().string();
+}
+
+// What the user gave for the folder: its display name and its directory reference.
+std::string FolderOfRow(const cabinet::FolderRow& folder) {
+  return "the folder '" + folder.displayName + "' (directory reference '" + folder.reference + "')";
+}
+
 class PrintingObserver : public search::SearchObserver {
  public:
+  // The first failed write stops the run: no folder after it is searched.
+  bool writeFailed = false;
+
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
   // A script wants every file it can get: the answer is always to go on, with a note.
   bool OpenFailed(const std::string& fileName) override {
@@ -142,9 +183,8 @@ class PrintingObserver : public search::SearchObserver {
     return true;
   }
   bool AddRow(const std::string& row) override {
-    std::fwrite(row.data(), 1, row.size(), stdout);
-    std::fputc('\n', stdout);
-    return true;
+    writeFailed = !WriteOut(row) || !WriteOut("\n");
+    return !writeFailed;
   }
 };
 
@@ -152,11 +192,7 @@ class PrintingObserver : public search::SearchObserver {
 
 int RunSearch(const Arguments& arguments) {
   for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i])) {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
+    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix search", std::string(kUsage) + kHelp);
   }
   SearchArguments parsed;
   const std::string error = Parse(arguments, parsed);
@@ -179,19 +215,21 @@ int RunSearch(const Arguments& arguments) {
     return 2;
   }
   request.query = parsed.query;
-  request.cabinetDirectory = cabinet::CabinetDirectory(parsed.indexPath);
+  request.cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(parsed.indexPath));
   request.dateOrder = parsed.dateOrder;
 
   PrintingObserver observer;
   search::SearchEngine engine;
   std::int16_t stopRequested = 0;
   const search::SearchOutcome outcome = engine.Run(request, stopRequested, observer);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fputs("quarrix search: cannot write the result rows\n", stderr);
-    return 2;
-  }
+  if (observer.writeFailed || !FlushOut()) return OutputFailed("quarrix search");
   if (outcome.end == search::SearchEnd::DirectoryError) {
-    std::fprintf(stderr, "quarrix search: cannot find the folder directory '%s'\n", outcome.directory.c_str());
+    const std::string folder = FolderOfRow(outcome.folder);
+    if (outcome.directory == cabinet::kNoFolderDirectory)
+      std::fprintf(stderr, "quarrix search: %s names no directory of this cabinet\n", folder.c_str());
+    else
+      std::fprintf(stderr, "quarrix search: cannot find the directory of %s: '%s'\n", folder.c_str(),
+                   outcome.directory.c_str());
     return 2;
   }
   return outcome.rowsAdded > 0 ? 0 : 1;

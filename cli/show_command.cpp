@@ -9,11 +9,13 @@
 namespace cli {
 namespace {
 
-const char kShowUsage[] =
-    "usage: quarrix show PATH POSITION\n"
+const char kShowUsage[] = "usage: quarrix show [--american] PATH POSITION\n";
+const char kShowHelp[] =
     "Prints the dump entry that \"Dump to File\" appends for the message at POSITION of the\n"
-    "message file PATH (0: the file's single message; n: the n-th message of a thread file),\n"
-    "with the header block and the whole text, CR LF line ends.\n";
+    "message file PATH (0: the file's single message; n: the n-th message of a thread file)\n"
+    "with the header block on and the whole text: every line ends in CR LF, never CR CR LF.\n"
+    "The text keeps its own lines; the breaks that only the dialog's word wrap adds are not made.\n"
+    "  --american   the date as month/day/year (default day/month/year)\n";
 
 // A position as the result list writes it: decimal digits, within the 16-bit position range.
 bool ParseShowPosition(const std::string& text, std::int16_t& position) {
@@ -41,16 +43,25 @@ const char* ErrorText(viewer::ReadMessageError error) {
 }  // namespace
 
 int RunShow(const Arguments& arguments) {
-  if (arguments.size() == 1 && IsHelpOption(arguments[0])) {
-    std::fputs(kShowUsage, stdout);
-    return 0;
+  if (arguments.size() == 1 && IsHelpOption(arguments[0]))
+    return PrintHelp("quarrix show", std::string(kShowUsage) + kShowHelp);
+  // Options come before PATH; a PATH that begins with "-" is reached as "./-name".
+  bool european = true;
+  std::size_t at = 0;
+  for (; at < arguments.size() && !arguments[at].empty() && arguments[at][0] == '-'; ++at) {
+    if (arguments[at] != "--american") {
+      std::fprintf(stderr, "quarrix show: %s\n", UnknownOption(arguments[at]).c_str());
+      std::fputs(kShowUsage, stderr);
+      return 2;
+    }
+    european = false;
   }
   std::int16_t position = 0;
-  if (arguments.size() != 2 || !ParseShowPosition(arguments[1], position)) {
+  if (arguments.size() - at != 2 || !ParseShowPosition(arguments[at + 1], position)) {
     std::fputs(kShowUsage, stderr);
     return 2;
   }
-  const std::string& path = arguments[0];
+  const std::string& path = arguments[at];
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
   if (error != viewer::ReadMessageError::None) {
@@ -65,17 +76,12 @@ int RunShow(const Arguments& arguments) {
     return 2;
   }
 
-  // The dialog as it opens under the default "Date Format" (European), the dump header on, and
-  // the whole text selected in a control that does not wrap.
+  // The dialog as it opens under the "Date Format" asked for, the dump header on, and the whole
+  // text selected in a control that does not wrap.
   const viewer::DumpEntry entry = viewer::DumpEntryOf(
-      message, true, true,
+      message, european, true,
       viewer::ExportedText(prepared.text, 0, prepared.text.size(), viewer::UnwrappedLines(prepared.text)));
-  const std::string bytes = entry.FileBytes();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-    std::fputs("quarrix show: cannot write the output\n", stderr);
-    return 2;
-  }
-  return 0;
+  return WriteOut(entry.FileBytes()) && FlushOut() ? 0 : OutputFailed("quarrix show");
 }
 
 }  // namespace cli

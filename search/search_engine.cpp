@@ -82,6 +82,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     if (!observer.EnterDirectory(directory)) {
       outcome.end = SearchEnd::DirectoryError;
       outcome.directory = directory;
+      outcome.folder = row;
       return outcome;
     }
     // One enumeration gives both the count and the walk: the same entries, in the same order,

@@ -64,6 +64,9 @@ TEST(ResolveFolderDirectoryTest, BasketsLieInTheParentOfTheCabinetDirectory) {
       {"C:\\CLIENT\\CAB\\", "C:\\CLIENT\\basket.in", "C:\\CLIENT\\basket.out"},
       {"C:\\CAB\\", "C:\\basket.in", "C:\\basket.out"},
       {"\\CAB\\", "\\basket.in", "\\basket.out"},
+      // A root has no parent: the baskets lie beside the index, in the root itself.
+      {"C:\\", "C:\\basket.in", "C:\\basket.out"},
+      {"\\", "\\basket.in", "\\basket.out"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cabinet::ResolveFolderDirectory(Native(c.cabinetDirectory), rows[0]), Native(c.in)) << c.cabinetDirectory;
@@ -76,10 +79,11 @@ TEST(ResolveFolderDirectoryTest, FoldersWithoutADirectoryOfTheirOwnGetNone) {
     const char* cabinetDirectory;
     std::string row;
   } cases[] = {
-      // The cabinet directory is a root: the baskets have no parent to lie in.
-      {"C:\\", "Basket - IN\t\xAC" "basket.in"},
-      {"\\", "Basket - OUT\t\xAC" "basket.out"},
+      // A cabinet directory that is neither a root nor has a parent in its path, and a root
+      // with a basket reference that would leave it.
       {"cabinet.dat", "Basket - IN\t\xAC" "basket.in"},
+      {"CAB\\", "Basket - IN\t\xAC" "basket.in"},
+      {"C:\\", "Sibling up\t\xAC.."},
       // References from the index that would reach outside the cabinet directory.
       {"C:\\CLIENT\\CAB\\", "Up\t.."},
       {"C:\\CLIENT\\CAB\\", "Up twice\t..\\..\\WINDOWS"},

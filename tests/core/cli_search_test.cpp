@@ -1,6 +1,10 @@
 // `quarrix search` end to end: the program built beside this test runs on a fixture cabinet.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,59 @@ TEST_F(CliSearchTest, EveryFolderByDefaultStopsAtTheMissingDirectory) {
   EXPECT_EQ(Lines(run.err).size(), 1u);
 }
 
+// A user in the directory above CAB gives the index as "CAB/cabinet.dat": the baskets beside
+// CAB are found, and the rows carry whole paths, from every directory the path is given from.
+TEST_F(CliSearchTest, ARelativeIndexPathReachesTheBaskets) {
+  const std::filesystem::path root = std::filesystem::canonical(scratch_.Root());
+  scratch_.Write("basket.out/OUT2.MSG", fixtures::MessageFileBytes([] {
+                   fixtures::Message sent;
+                   sent.recordType = 5;
+                   sent.subject = "Sent budget";
+                   sent.authorName = "Me";
+                   sent.sent = {3, 4, 1996};
+                   return sent;
+                 }()));
+  struct Case {
+    const char* from;
+    const char* index;
+  } cases[] = {{"", "CAB/cabinet.dat"}, {"CAB", "cabinet.dat"}, {"CAB", "./cabinet.dat"},
+               {"basket.out", "../CAB/cabinet.dat"}};
+  for (const Case& c : cases) {
+    CliRun run = testsupport::RunQuarrix(
+        {"search", c.index, "--folder", "Club", "--folder", "Basket - OUT", "--folder", "Basket - IN", "subject", "budget"},
+        {(root / c.from).string(), ""});
+    // basket.in does not exist: the run ends there, after the two rows.
+    EXPECT_EQ(run.exitCode, 2) << c.index;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  "Basket - OUT\tMe\tSent budget\t03/04/1996 (Snd)\t" + (root / "basket.out/OUT2.MSG").string() + "\t0",
+                              }))
+        << c.index;
+    EXPECT_EQ(run.err, "quarrix search: cannot find the directory of the folder 'Basket - IN' (directory reference '\xAC"
+                       "basket.in'): '" + (root / "basket.in").string() + "'\n")
+        << c.index;
+  }
+}
+
+// A folder that cannot be searched is named as the index gives it: its display name and its
+// directory reference.
+TEST_F(CliSearchTest, AFolderWithoutADirectoryIsNamedByItsRow) {
+  const std::string strayIndex =
+      scratch_.Write("STRAY/cabinet.dat", fixtures::CabinetIndexBytes({{"..", "Up"}, {"GONE", "Gone"}}));
+  struct Case {
+    const char* folder;
+    std::string err;
+  } cases[] = {
+      {"Up", "quarrix search: the folder 'Up' (directory reference '..') names no directory of this cabinet\n"},
+      {"Gone", "quarrix search: cannot find the directory of the folder 'Gone' (directory reference 'GONE'): '" +
+                   scratch_.Path("STRAY/GONE.") + "'\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Search({strayIndex, "--folder", c.folder, "text", "x"});
+    EXPECT_EQ(run.exitCode, 2) << c.folder;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST_F(CliSearchTest, BasketRowsCanBeNamed) {
   CliRun run = Search({index_, "--folder", "Basket - OUT", "--folder", "Basket - IN", "subject", "x"});
   // basket.in does not exist: an error after the (empty) OUT basket.
@@ -122,6 +179,52 @@ TEST_F(CliSearchTest, BadArgumentsGetTheUsageAndExitTwo) {
     EXPECT_NE(run.err.find("usage: quarrix search"), std::string::npos) << testing::PrintToString(arguments);
     EXPECT_EQ(run.out, "");
   }
+}
+
+TEST_F(CliSearchTest, AnUnknownOptionIsNamedAsOne) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {{index_, "--bogus", "text", "x"}, "unknown option '--bogus'"},
+      {{index_, "--folder", "Club", "--case", "--bogus", "text", "x"}, "unknown option '--bogus'"},
+      {{index_, "text", "x", "--bogus", "subject", "y"}, "unknown option '--bogus'"},
+      {{"--bogus", index_, "text", "x"}, "unknown option '--bogus'"},
+      {{index_, "text", "x", "--folder", "Club"}, "option '--folder' out of place"},
+      {{"--american", index_, "text", "x"}, "missing INDEX"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Search(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.said;
+    EXPECT_EQ(run.err.rfind("quarrix search: " + c.said + "\nusage: quarrix search", 0), 0u) << run.err;
+  }
+}
+
+// With standard output on a full disk the run stops at the first row that cannot be written:
+// one message, exit 2, and no folder after it is searched (News is never opened).
+TEST_F(CliSearchTest, AFailedWriteStopsTheRun) {
+  fixtures::Message thread;
+  thread.subject = "Long thread";
+  std::vector<fixtures::ThreadMessage> messages(400);
+  for (fixtures::ThreadMessage& message : messages) message.text = "budget";
+  scratch_.Write("CAB/FOLDER01.ABC/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
+  const std::vector<std::string> arguments{"search", index_, "--folder", "Club", "--folder", "News", "text", "budget"};
+  auto newsOpenedBy = [&](const testsupport::CliOptions& options, CliRun& run) {
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, scratch_.Path("CAB/NEWS").c_str(), IN_OPEN), 0);
+    run = testsupport::RunQuarrix(arguments, options);
+    char events[4096];
+    const bool opened = ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    return opened;
+  };
+  CliRun run;
+  ASSERT_TRUE(newsOpenedBy({}, run)) << "the watch sees a search of News";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(newsOpenedBy({"", "/dev/full"}, run));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "quarrix search: cannot write the output\n");
 }
 
 TEST_F(CliSearchTest, ErrorsOfTheCabinetExitTwo) {

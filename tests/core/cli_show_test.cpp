@@ -58,6 +58,26 @@ TEST_F(CliShowTest, PrintsTheWholePreparedTextOfASingleMessage) {
             "old line\r\n" + longLine + "\r\nmail@bhost\r\nend");
 }
 
+// What the dialog's Dump to File appends under "Date Format" American: the date month first.
+TEST_F(CliShowTest, AmericanDatesPutTheMonthFirst) {
+  CliRun run = Show({"--american", scratch_.Write("MSG00042.VIS", fixtures::MessageFileBytes(testsupport::FiguresMessage(1))), "0"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\r\nReceipt Date 03/05/1996\r\n"), std::string::npos) << run.out;
+}
+
+// A text's CR CR LF (which the text preparation keeps) and a header string's CR before the
+// header's own line break both come out as one CR LF.
+TEST_F(CliShowTest, EveryLineEndsInOneCrLf) {
+  fixtures::Message message = testsupport::FiguresMessage(1);
+  message.authorName = "Bo\r";
+  message.text = "one\r\r\ntwo\r\r\r\nthree\rfour";
+  CliRun run = Show({scratch_.Write("MSG00042.VIS", fixtures::MessageFileBytes(message)), "0"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("From: Bo\r\nbo@host\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("TEXT FOLLOWS :\r\none\r\ntwo\r\nthree\rfour"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\r\r"), std::string::npos) << run.out;
+}
+
 TEST_F(CliShowTest, ErrorsAreOneLineOnStandardError) {
   const std::string thread = WriteThread();
   const std::string notMessage = scratch_.Write("NOTES.TXT", "plain notes");
@@ -82,14 +102,29 @@ TEST_F(CliShowTest, BadArgumentsGetTheUsage) {
     CliRun run = Show(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.size();
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("usage: quarrix show PATH POSITION\n", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("usage: quarrix show [--american] PATH POSITION\n", 0), 0u) << run.err;
+  }
+}
+
+TEST_F(CliShowTest, AnUnknownOptionIsNamedAsOne) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* option;
+  } cases[] = {{{"--bogus", "0"}, "--bogus"}, {{"--american", "-x", WriteThread(), "1"}, "-x"}};
+  for (const Case& c : cases) {
+    CliRun run = Show(c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(std::string("quarrix show: unknown option '") + c.option + "'\n", 0), 0u) << run.err;
   }
 }
 
 TEST_F(CliShowTest, HelpGoesToStandardOutput) {
   CliRun run = Show({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("usage: quarrix show PATH POSITION\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("usage: quarrix show [--american] PATH POSITION\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("--american"), run.out.rfind("--american")) << "the option is explained";
+  EXPECT_NE(run.out.find("word wrap"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
 }
 

@@ -90,7 +90,7 @@ std::string ClubNewsThreadBytes() {
   return fixtures::ThreadFileBytes(thread, messages);
 }
 
-CliRun RunQuarrix(const std::vector<std::string>& arguments) {
+CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& options) {
   std::vector<std::string> argv{QUARRIX_CLI_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> raw;
@@ -99,12 +99,13 @@ CliRun RunQuarrix(const std::vector<std::string>& arguments) {
 
   CliRun run;
   // Unnamed files take the output: nothing to clean up, and no pipe to fill while we wait.
-  std::FILE* out = std::tmpfile();
+  std::FILE* out = options.outputFile.empty() ? std::tmpfile() : std::fopen(options.outputFile.c_str(), "wb");
   std::FILE* err = std::tmpfile();
   if (out && err) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (::dup2(::fileno(out), STDOUT_FILENO) < 0 || ::dup2(::fileno(err), STDERR_FILENO) < 0) ::_exit(127);
+      if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(127);
       ::execv(raw[0], raw.data());
       ::_exit(127);
     }
@@ -113,7 +114,7 @@ CliRun RunQuarrix(const std::vector<std::string>& arguments) {
     EXPECT_GT(child, 0) << "fork failed";
     std::rewind(out);
     std::rewind(err);
-    run.out = ReadRest(out);
+    if (options.outputFile.empty()) run.out = ReadRest(out);
     run.err = ReadRest(err);
   } else {
     ADD_FAILURE() << "no temporary files for the output of " << raw[0];

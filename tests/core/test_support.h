@@ -49,7 +49,13 @@ struct CliRun {
   std::string err;
 };
 
+struct CliOptions {
+  std::string workingDirectory;  // where the program starts; empty: this process's own
+  std::string outputFile;        // opened for writing as its standard output (such as /dev/full)
+                                 // instead of a captured one; `out` then stays empty
+};
+
 // Runs the `quarrix` program with `arguments` (no shell between) and waits for it.
-CliRun RunQuarrix(const std::vector<std::string>& arguments);
+CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& options = {});
 
 }  // namespace testsupport
