@@ -18,6 +18,7 @@ TEST(CliOutputTest, AFullDiskIsOneMessageAndExitTwo) {
     const char* said;
   } cases[] = {
       {{"--help"}, "quarrix: cannot write the output\n"},
+      {{"--version"}, "quarrix: cannot write the output\n"},
       {{"folders", "--help"}, "quarrix folders: cannot write the output\n"},
       {{"search", "--help"}, "quarrix search: cannot write the output\n"},
       {{"show", "--help"}, "quarrix show: cannot write the output\n"},
