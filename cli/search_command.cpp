@@ -1,6 +1,7 @@
 // quarrix search: the search run of a search window, without the window. The rows go to
 // standard output in the order the search finds them.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -9,13 +10,13 @@
 #include "cabinet/cabinet.h"
 #include "cli/commands.h"
 #include "platform/dosfs/dosfs.h"
-#include "search/search_engine.h"
+#include "search/parallel_search.h"
 
 namespace cli {
 namespace {
 
 const char kUsage[] =
-    "usage: quarrix search INDEX [--folder NAME]... [--american] TERM [JOIN TERM]\n"
+    "usage: quarrix search INDEX [--folder NAME]... [--american] [--threads N] TERM [JOIN TERM]\n"
     "       TERM := [--not] [--case] [--whole-words] FIELD PATTERN\n"
     "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
     "       JOIN := and | or | not\n";
@@ -26,6 +27,8 @@ const char kHelp[] =
     "  --folder NAME   search the folders with this display name (repeatable, in the order given);\n"
     "                  without it every folder is searched, the two baskets included\n"
     "  --american      dates as month/day/year (default day/month/year)\n"
+    "  --threads N     search on N threads (default: the processors this process may use); the\n"
+    "                  rows come in the same order whatever N is\n"
     "  --not           the field must not contain the pattern\n"
     "  --case          compare with case\n"
     "  --whole-words   the pattern must stand as a whole word\n"
@@ -54,6 +57,7 @@ struct SearchArguments {
   std::string indexPath;
   std::vector<std::string> folderNames;
   search::DateOrder dateOrder = search::DateOrder::European;
+  int threads = 0;  // 0: the processors this process may use
   search::QueryList query;
 };
 
@@ -113,6 +117,13 @@ std::string Parse(const Arguments& arguments, SearchArguments& parsed) {
     } else if (arguments[at] == "--folder") {
       if (++at == arguments.size()) return "--folder needs a NAME";
       parsed.folderNames.push_back(arguments[at]);
+    } else if (arguments[at] == "--threads") {
+      if (++at == arguments.size()) return "--threads needs a NUMBER";
+      const std::string& number = arguments[at];
+      char* end = nullptr;
+      const long threads = std::strtol(number.c_str(), &end, 10);
+      if (number.empty() || *end != '\0' || threads < 1 || threads > 1024) return "--threads needs a NUMBER from 1 to 1024";
+      parsed.threads = static_cast<int>(threads);
     } else {
       break;
     }
@@ -219,9 +230,9 @@ int RunSearch(const Arguments& arguments) {
   request.dateOrder = parsed.dateOrder;
 
   PrintingObserver observer;
-  search::SearchEngine engine;
   std::int16_t stopRequested = 0;
-  const search::SearchOutcome outcome = engine.Run(request, stopRequested, observer);
+  const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
+  const search::SearchOutcome outcome = search::RunInParallel(request, threads, stopRequested, observer);
   if (observer.writeFailed || !FlushOut()) return OutputFailed("quarrix search");
   if (outcome.end == search::SearchEnd::DirectoryError) {
     const std::string folder = FolderOfRow(outcome.folder);

@@ -2,6 +2,7 @@
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "search/file_search.h"
 #include "search/matcher.h"
 
 namespace search {
@@ -10,55 +11,18 @@ namespace {
 // A type byte of 255 is passed over like a file without the signature.
 constexpr int kPassedOverRecordType = -1;
 
-// One run's state for the folder in hand.
-class FolderWalk {
+// The one-thread run's rows go to the observer as they are found; a refused row stops the run.
+class ObserverSink : public RowSink {
  public:
-  FolderWalk(const QueryMatcher& matcher, bool subjectOnly, DateOrder order, std::int16_t& stopRequested,
-             SearchObserver& observer, int& rowsAdded)
-      : matcher_(matcher), subjectOnly_(subjectOnly), order_(order), stop_(stopRequested),
-        observer_(observer), rowsAdded_(rowsAdded) {}
-
-  void SearchFile(const std::string& folderName, std::string_view path, cabinet::MessageStream stream) {
-    std::optional<int> type = cabinet::RecognizeMessageFile(stream);
-    if (!type || *type == kPassedOverRecordType) return;
-    const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
-    HitFields hit;
-    hit.folderName = folderName;
-    hit.secondHeader = fields.secondHeader;
-    hit.subject = fields.subject;
-    hit.path = path;
-    if (*type == cabinet::kThreadRecordType && !subjectOnly_) {
-      long number = 0;
-      for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && stop_ == 0;) {
-        const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
-        ++number;
-        if (matcher_.Matches(TextsOfThreadMessage(fields.subject, record))) {
-          hit.sent = record.sent;
-          hit.received = record.received;
-          hit.position = number;
-          Add(hit);
-        }
-        at = record.next;
-      }
-      return;
-    }
-    if (matcher_.Matches(TextsOfMessage(fields))) {
-      hit.sent = fields.sent;
-      hit.received = fields.received;
-      hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
-      Add(hit);
-    }
-  }
-
- private:
-  void Add(const HitFields& hit) {
-    if (observer_.AddRow(MakeHitRow(hit, order_))) ++rowsAdded_;
+  ObserverSink(std::int16_t& stopRequested, SearchObserver& observer, int& rowsAdded)
+      : stop_(stopRequested), observer_(observer), rowsAdded_(rowsAdded) {}
+  bool Stopped() const override { return stop_ != 0; }
+  void Add(std::string row) override {
+    if (observer_.AddRow(row)) ++rowsAdded_;
     else stop_ = 1;
   }
 
-  const QueryMatcher& matcher_;
-  const bool subjectOnly_;
-  const DateOrder order_;
+ private:
   std::int16_t& stop_;
   SearchObserver& observer_;
   int& rowsAdded_;
@@ -66,11 +30,45 @@ class FolderWalk {
 
 }  // namespace
 
+void FileSearch::Search(std::string_view folderName, std::string_view path, cabinet::MessageStream stream,
+                        RowSink& sink) const {
+  std::optional<int> type = cabinet::RecognizeMessageFile(stream);
+  if (!type || *type == kPassedOverRecordType) return;
+  const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  HitFields hit;
+  hit.folderName = folderName;
+  hit.secondHeader = fields.secondHeader;
+  hit.subject = fields.subject;
+  hit.path = path;
+  if (*type == cabinet::kThreadRecordType && !subjectOnly_) {
+    long number = 0;
+    for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
+      const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+      ++number;
+      if (matcher_.Matches(TextsOfThreadMessage(fields.subject, record))) {
+        hit.sent = record.sent;
+        hit.received = record.received;
+        hit.position = number;
+        sink.Add(MakeHitRow(hit, order_));
+      }
+      at = record.next;
+    }
+    return;
+  }
+  if (matcher_.Matches(TextsOfMessage(fields))) {
+    hit.sent = fields.sent;
+    hit.received = fields.received;
+    hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
+    sink.Add(MakeHitRow(hit, order_));
+  }
+}
+
 SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer) {
   SearchOutcome outcome;
   outcome.subjectOnly = IsSubjectOnly(request.query);
   const QueryMatcher matcher(request.query);
-  FolderWalk walk(matcher, outcome.subjectOnly, request.dateOrder, stopRequested, observer, outcome.rowsAdded);
+  const FileSearch fileSearch(matcher, outcome.subjectOnly, request.dateOrder);
+  ObserverSink sink(stopRequested, observer, outcome.rowsAdded);
   const int folderCount = static_cast<int>(request.folderRows.size());
   int foldersDone = 0;
   std::vector<std::string> names;
@@ -99,7 +97,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FileStarted();
       rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
       if (buffer_.Load(folder, name)) {
-        walk.SearchFile(folderName, rowPath_, buffer_.Stream());
+        fileSearch.Search(folderName, rowPath_, buffer_.Stream(), sink);
       } else if (!observer.OpenFailed(name)) {
         stopRequested = 1;
         break;

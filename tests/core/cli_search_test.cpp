@@ -208,7 +208,10 @@ TEST_F(CliSearchTest, AFailedWriteStopsTheRun) {
   std::vector<fixtures::ThreadMessage> messages(400);
   for (fixtures::ThreadMessage& message : messages) message.text = "budget";
   scratch_.Write("CAB/FOLDER01.ABC/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
-  const std::vector<std::string> arguments{"search", index_, "--folder", "Club", "--folder", "News", "text", "budget"};
+  // One thread: nothing is read ahead of the row being written, so the stop is seen as no open
+  // of the next folder. More threads read ahead, and end the same way.
+  std::vector<std::string> arguments{"search", index_,  "--folder", "Club", "--folder",
+                                     "News",   "--threads", "1",   "text",   "budget"};
   auto newsOpenedBy = [&](const testsupport::CliOptions& options, CliRun& run) {
     const int watch = ::inotify_init1(IN_NONBLOCK);
     EXPECT_GE(watch, 0);
@@ -223,6 +226,10 @@ TEST_F(CliSearchTest, AFailedWriteStopsTheRun) {
   ASSERT_TRUE(newsOpenedBy({}, run)) << "the watch sees a search of News";
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(newsOpenedBy({"", "/dev/full"}, run));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "quarrix search: cannot write the output\n");
+  arguments[7] = "4";
+  newsOpenedBy({"", "/dev/full"}, run);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "quarrix search: cannot write the output\n");
 }

@@ -1,0 +1,249 @@
+#include "search/parallel_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include "cabinet/cabinet.h"
+#include "platform/dosfs/dosfs.h"
+#include "search/file_search.h"
+#include "search/matcher.h"
+
+namespace search {
+namespace {
+
+// At most this many files per chunk, so that one large folder keeps every thread busy; and at
+// most this many chunks per thread listed ahead of the one being delivered.
+constexpr std::size_t kChunkFiles = 64;
+constexpr std::size_t kChunksAheadPerThread = 4;
+
+// One selected folder row, as the run walks it.
+struct Folder {
+  cabinet::FolderRow row;
+  std::string directory;
+  bool entered = false;
+  std::vector<std::string> names;          // its files, in enumeration order
+  std::unique_ptr<dosfs::FileReader> reader;
+};
+
+struct FileResult {
+  bool opened = false;
+  std::vector<std::string> rows;
+};
+
+// Files [first, first + count) of one folder; a folder without files (or one that cannot be
+// entered) has one chunk of none, done when made.
+struct Chunk {
+  std::shared_ptr<Folder> folder;
+  std::size_t first = 0;
+  std::size_t count = 0;
+  bool last = false;  // the folder's last chunk
+  bool done = false;
+  std::vector<FileResult> results;
+};
+
+class WorkerSink : public RowSink {
+ public:
+  WorkerSink(const std::atomic<bool>& stop, std::vector<std::string>& rows) : stop_(stop), rows_(rows) {}
+  bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
+  void Add(std::string row) override { rows_.push_back(std::move(row)); }
+
+ private:
+  const std::atomic<bool>& stop_;
+  std::vector<std::string>& rows_;
+};
+
+class ParallelRun {
+ public:
+  ParallelRun(const SearchRequest& request, int threads, std::int16_t& stopRequested, SearchObserver& observer)
+      : request_(request), threads_(static_cast<std::size_t>(threads)), stopRequested_(stopRequested),
+        observer_(observer), matcher_(request.query) {
+    outcome_.subjectOnly = IsSubjectOnly(request.query);
+  }
+
+  SearchOutcome Run() {
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < threads_; ++i) workers.emplace_back([this] { Work(); });
+    Deliver();
+    stop_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& worker : workers) worker.join();
+    return outcome_;
+  }
+
+ private:
+  // The calling thread: lists folders ahead and delivers the chunks in order, as the one-thread
+  // run makes its callbacks.
+  void Deliver() {
+    const int folderCount = static_cast<int>(request_.folderRows.size());
+    int foldersDone = 0;
+    int filesDone = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      while (queue_.size() < threads_ * kChunksAheadPerThread && ListNextFolder(lock)) {
+      }
+      if (queue_.empty()) break;
+      Chunk& chunk = queue_.front();
+      if (!chunk.done) {
+        chunkDone_.wait(lock);
+        continue;
+      }
+      lock.unlock();
+      const Folder& folder = *chunk.folder;
+      const int fileCount = static_cast<int>(folder.names.size());
+      if (chunk.first == 0) {
+        if (Stopped()) break;
+        observer_.FolderStarted(folder.row.displayName);
+        if (!folder.entered) {
+          outcome_.end = SearchEnd::DirectoryError;
+          outcome_.directory = folder.directory;
+          outcome_.folder = folder.row;
+          return;
+        }
+        filesDone = 0;
+      }
+      bool endsEarly = false;  // the folder's file loop ends before its last file
+      for (std::size_t i = 0; i < chunk.count; ++i) {
+        if (Stopped()) {
+          endsEarly = true;
+          break;
+        }
+        observer_.FileStarted();
+        const FileResult& result = chunk.results[i];
+        if (!result.opened && !observer_.OpenFailed(folder.names[chunk.first + i])) {
+          stopRequested_ = 1;
+          endsEarly = true;
+          break;
+        }
+        for (const std::string& row : result.rows) {
+          if (Stopped()) break;
+          if (observer_.AddRow(row)) ++outcome_.rowsAdded;
+          else stopRequested_ = 1;
+        }
+        observer_.FileDone(++filesDone, fileCount);
+      }
+      endsEarly = endsEarly || Stopped();
+      if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
+      lock.lock();
+      queue_.pop_front();
+      if (Stopped()) break;
+    }
+    outcome_.end = Stopped() ? SearchEnd::Stopped : SearchEnd::Finished;
+  }
+
+  // Lists the next folder into chunks at the end of the queue; false when no folder is left.
+  // Called with the lock held; lists without it.
+  bool ListNextFolder(std::unique_lock<std::mutex>& lock) {
+    if (nextFolder_ == request_.folderRows.size() || listingEnded_) return false;
+    const cabinet::FolderRow& row = request_.folderRows[nextFolder_++];
+    auto folder = std::make_shared<Folder>();
+    lock.unlock();
+    folder->row = row;
+    folder->directory = cabinet::ResolveFolderDirectory(request_.cabinetDirectory, row);
+    folder->entered = observer_.EnterDirectory(folder->directory);
+    if (folder->entered) {
+      dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
+      folder->reader = std::make_unique<dosfs::FileReader>(dosfs::NativePath(folder->directory));
+    }
+    lock.lock();
+    if (!folder->entered) listingEnded_ = true;
+    const std::size_t files = folder->names.size();
+    const std::size_t perChunk = std::clamp<std::size_t>((files + threads_ - 1) / threads_, 1, kChunkFiles);
+    std::size_t first = 0;
+    do {
+      Chunk chunk;
+      chunk.folder = folder;
+      chunk.first = first;
+      chunk.count = std::min(perChunk, files - first);
+      first += chunk.count;
+      chunk.last = first == files;
+      chunk.done = chunk.count == 0;
+      chunk.results.resize(chunk.count);
+      queue_.push_back(std::move(chunk));
+      if (!queue_.back().done) toTake_.push_back(&queue_.back());
+    } while (first < files);
+    workReady_.notify_all();
+    return true;
+  }
+
+  // A worker thread: takes the next chunk not yet taken, searches its files, marks it done.
+  void Work() {
+    cabinet::MessageFileBuffer buffer;
+    const FileSearch fileSearch(matcher_, outcome_.subjectOnly, request_.dateOrder);
+    std::string rowPath;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      workReady_.wait(lock, [this] { return finished_ || !toTake_.empty(); });
+      if (finished_) return;
+      Chunk& chunk = *toTake_.front();
+      toTake_.pop_front();
+      lock.unlock();
+      const Folder& folder = *chunk.folder;
+      for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
+        const std::string& name = folder.names[chunk.first + i];
+        FileResult& result = chunk.results[i];
+        result.opened = buffer.Load(*folder.reader, name);
+        if (!result.opened) continue;
+        rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
+        WorkerSink sink(stop_, result.rows);
+        fileSearch.Search(folder.row.displayName, rowPath, buffer.Stream(), sink);
+      }
+      lock.lock();
+      chunk.done = true;
+      chunkDone_.notify_one();
+    }
+  }
+
+  // Whether the run must end: the caller's flag, read after every callback.
+  bool Stopped() const { return stopRequested_ != 0; }
+
+  const SearchRequest& request_;
+  const std::size_t threads_;
+  std::int16_t& stopRequested_;
+  SearchObserver& observer_;
+  const QueryMatcher matcher_;
+  SearchOutcome outcome_;
+
+  std::mutex mutex_;
+  std::condition_variable workReady_;  // a chunk to take, or the end
+  std::condition_variable chunkDone_;
+  std::deque<Chunk> queue_;      // listed chunks, from the next one to deliver on
+  std::deque<Chunk*> toTake_;    // those of them that no worker has taken yet
+  std::size_t nextFolder_ = 0;  // the next folder row to list
+  bool listingEnded_ = false;   // a folder could not be entered
+  bool finished_ = false;
+  std::atomic<bool> stop_{false};  // set at the end of the run: workers stop at their next file
+};
+
+}  // namespace
+
+SearchOutcome RunInParallel(const SearchRequest& request, int threads, std::int16_t& stopRequested,
+                            SearchObserver& observer) {
+  if (threads < 2) return SearchEngine().Run(request, stopRequested, observer);
+  return ParallelRun(request, threads, stopRequested, observer).Run();
+}
+
+int UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  const unsigned count = std::thread::hardware_concurrency();
+  return count > 0 ? static_cast<int>(count) : 1;
+}
+
+}  // namespace search
