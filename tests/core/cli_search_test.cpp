@@ -88,13 +88,15 @@ TEST_F(CliSearchTest, TwoTermsJoined) {
 }
 
 TEST_F(CliSearchTest, EveryFolderByDefaultStopsAtTheMissingDirectory) {
-  CliRun run = Search({index_, "text", "budget"});
-  EXPECT_EQ(run.exitCode, 2);
-  // Club is searched; Gone has no directory and ends the run before News.
-  ASSERT_EQ(Lines(run.out).size(), 1u);
-  EXPECT_EQ(run.out.rfind("Club\t", 0), 0u);
-  EXPECT_NE(run.err.find("GONE"), std::string::npos);
-  EXPECT_EQ(Lines(run.err).size(), 1u);
+  for (const char* threads : {"1", "4"}) {
+    CliRun run = Search({index_, "--threads", threads, "text", "budget"});
+    EXPECT_EQ(run.exitCode, 2);
+    // Club is searched; Gone has no directory and ends the run before News.
+    ASSERT_EQ(Lines(run.out).size(), 1u) << threads;
+    EXPECT_EQ(run.out.rfind("Club\t", 0), 0u);
+    EXPECT_NE(run.err.find("GONE"), std::string::npos);
+    EXPECT_EQ(Lines(run.err).size(), 1u);
+  }
 }
 
 // A user in the directory above CAB gives the index as "CAB/cabinet.dat": the baskets beside
@@ -170,6 +172,9 @@ TEST_F(CliSearchTest, BadArgumentsGetTheUsageAndExitTwo) {
       {index_, "text", "x", "and"},
       {index_, "text", "x", "and", "subject", "y", "extra"},
       {index_, "--folder"},
+      {index_, "--threads"},
+      {index_, "--threads", "0", "text", "x"},
+      {index_, "--threads", "2x", "text", "x"},
       {index_, "--frobnicate", "text", "x"},
       {"--not-an-index", "text", "x"},
   };

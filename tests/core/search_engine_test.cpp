@@ -8,6 +8,7 @@
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "search/parallel_search.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
@@ -334,6 +335,124 @@ TEST_F(SearchEngineTest, BasketRowsResolveBesideTheCabinet) {
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
   ASSERT_EQ(observer.rows.size(), 1u);
   EXPECT_EQ(observer.rows[0].substr(0, 12), "Basket - IN\t");
+}
+
+// The parallel run ------------------------------------------------------------------------------
+
+class ParallelSearchTest : public SearchEngineTest {
+ protected:
+  // Folders of 0, 1, 5, 130 and 333 files: mails that match or not, thread files with matches in
+  // some of their messages, files that are not message files. Returns their rows.
+  std::vector<cabinet::FolderRow> BuildCabinet() {
+    const int sizes[] = {0, 1, 5, 130, 333};
+    std::vector<cabinet::FolderRow> rows;
+    for (int folder = 0; folder < 5; ++folder) {
+      const std::string reference = "F" + std::to_string(folder);
+      std::filesystem::create_directories(cabinetDirectory_ + reference);
+      for (int file = 0; file < sizes[folder]; ++file) {
+        const std::string path = "CAB/" + reference + "/M" + std::to_string(file) + ".MSG";
+        const std::string word = file % 3 == 0 ? "budget" : "other";
+        if (file % 11 == 5) {
+          fixtures::Message thread = Mail("Thread " + std::to_string(file), "Section", "");
+          thread.recordType = 3;
+          std::vector<fixtures::ThreadMessage> messages(1 + file % 4);
+          for (std::size_t m = 0; m < messages.size(); ++m) {
+            messages[m].authorName = "Author " + std::to_string(m);
+            messages[m].sent = {1 + static_cast<int>(m), 2, 1995};
+            messages[m].text = m != 1 ? "a budget message" : "nothing";
+          }
+          scratch_.Write(path, fixtures::ThreadFileBytes(thread, messages));
+        } else if (file % 13 == 7) {
+          scratch_.Write(path, "budget, but not a message file");
+        } else {
+          scratch_.Write(path, fixtures::MessageFileBytes(Mail("Mail " + std::to_string(file), "Ann", "the " + word)));
+        }
+      }
+      rows.push_back({"Folder " + std::to_string(folder), reference});
+    }
+    return rows;
+  }
+
+  // Runs the query on 1 thread and on several, each time with a fresh observer that `prepare`
+  // sets up, and expects the same callbacks (but for EnterDirectory, whose time differs), the
+  // same rows and the same outcome.
+  void ExpectTheSameRun(const std::vector<cabinet::FolderRow>& rows,
+                        const std::function<void(RecordingObserver&)>& prepare) {
+    const QueryList query = Query({Term(FieldCode::MessageText, "budget")});
+    search::SearchRequest request;
+    request.query = query;
+    request.cabinetDirectory = cabinetDirectory_;
+    request.folderRows = rows;
+    std::vector<std::string> oneThreadEvents;
+    search::SearchOutcome oneThread;
+    for (int threads : {1, 2, 3, 8}) {
+      RecordingObserver observer;
+      prepare(observer);
+      stop_ = 0;
+      const search::SearchOutcome outcome = search::RunInParallel(request, threads, stop_, observer);
+      std::vector<std::string> events;
+      std::copy_if(observer.events.begin(), observer.events.end(), std::back_inserter(events),
+                   [](const std::string& e) { return e != "enter"; });
+      for (const std::string& row : observer.rows) events.push_back("row " + row);
+      if (threads == 1) {
+        oneThreadEvents = events;
+        oneThread = outcome;
+        continue;
+      }
+      EXPECT_EQ(events, oneThreadEvents) << threads << " threads";
+      EXPECT_EQ(outcome.end, oneThread.end) << threads << " threads";
+      EXPECT_EQ(outcome.rowsAdded, oneThread.rowsAdded) << threads << " threads";
+      EXPECT_EQ(outcome.directory, oneThread.directory) << threads << " threads";
+      EXPECT_EQ(stop_, oneThread.end == SearchEnd::Stopped ? 1 : 0);
+    }
+  }
+};
+
+TEST_F(ParallelSearchTest, GivesTheOneThreadRunWhateverTheThreads) {
+  const std::vector<cabinet::FolderRow> rows = BuildCabinet();
+  ExpectTheSameRun(rows, [](RecordingObserver&) {});
+  RecordingObserver observer;
+  search::SearchRequest request;
+  request.query = Query({Term(FieldCode::MessageText, "budget")});
+  request.cabinetDirectory = cabinetDirectory_;
+  request.folderRows = rows;
+  EXPECT_EQ(search::RunInParallel(request, 4, stop_, observer).end, SearchEnd::Finished);
+  EXPECT_GT(observer.rows.size(), 150u);  // enough rows that a change of order would show
+}
+
+TEST_F(ParallelSearchTest, StopsWhereTheOneThreadRunStops) {
+  std::vector<cabinet::FolderRow> rows = BuildCabinet();
+  // A refused row, as a failed write refuses it: the very first, and the first of a thread's
+  // matches, after which the thread's further matches must not be offered.
+  RecordingObserver plain;
+  search::SearchRequest request;
+  request.query = Query({Term(FieldCode::MessageText, "budget")});
+  request.cabinetDirectory = cabinetDirectory_;
+  request.folderRows = rows;
+  search::SearchEngine().Run(request, stop_, plain);
+  int threadStart = 0;
+  while (threadStart + 1 < static_cast<int>(plain.rows.size()) &&
+         !(plain.rows[threadStart].substr(plain.rows[threadStart].size() - 2) == "\t1" &&
+           plain.rows[threadStart + 1].substr(plain.rows[threadStart + 1].size() - 2) == "\t3"))
+    ++threadStart;
+  ASSERT_LT(threadStart + 1, static_cast<int>(plain.rows.size()));
+  for (int capacity : {0, threadStart})
+    ExpectTheSameRun(rows, [capacity](RecordingObserver& observer) { observer.capacity = capacity; });
+  // The stop flag set by a callback: after a file deep in the last folder, after a folder.
+  ExpectTheSameRun(rows, [this](RecordingObserver& observer) {
+    observer.onFileDone = [this, done = 0]() mutable {
+      if (++done == 300) stop_ = 1;
+    };
+  });
+  ExpectTheSameRun(rows, [this](RecordingObserver& observer) {
+    observer.onFolderDone = [this, done = 0]() mutable {
+      if (++done == 4) stop_ = 1;
+    };
+  });
+  // A folder directory that cannot be found, as the third: the two before it are delivered
+  // whole, nothing of the later ones.
+  rows.insert(rows.begin() + 3, cabinet::FolderRow{"Missing", "MISSING"});
+  ExpectTheSameRun(rows, [](RecordingObserver&) {});
 }
 
 }  // namespace
