@@ -1,6 +1,7 @@
 #include "viewer/message_reader.h"
 
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "platform/dosfs/dosfs.h"
@@ -11,6 +12,14 @@ namespace {
 
 std::string Text(const cabinet::FieldText& field) {
   return field.located ? std::string(field.text) : std::string();
+}
+
+// A header string as the dialog's controls, the result list and the dump hold it: a
+// zero-terminated string, so a zero byte ends it.
+std::string HeaderString(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+std::string HeaderString(const cabinet::FieldText& field) {
+  return field.located ? HeaderString(field.text) : std::string();
 }
 
 // The file's own name, the identifier a message is shown with: the file name alone for the
@@ -26,8 +35,8 @@ std::string MessageIdentifier(const std::string& path, std::int16_t position) {
 void TakeWholeFile(const cabinet::MessageFields& fields, MessageView& view) {
   view.sent = fields.sent;
   view.received = fields.received;
-  view.author = TwoLineField(Text(fields.authorName), Text(fields.authorAddress));
-  view.recipient = TwoLineField(Text(fields.recipientName), Text(fields.recipientAddress));
+  view.author = TwoLineField(HeaderString(fields.authorName), HeaderString(fields.authorAddress));
+  view.recipient = TwoLineField(HeaderString(fields.recipientName), HeaderString(fields.recipientAddress));
   view.text = Text(fields.text);
 }
 
@@ -41,12 +50,12 @@ bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, Me
     if (++number == position) wanted = record;
     at = record.next;
   }
-  if (number < position) return false;
   view.messageCount = number;
+  if (number < position) return false;
   view.sent = wanted.sent;
   view.received = wanted.received;
-  view.author = TwoLineField(std::string(wanted.authorName), std::string(wanted.authorAddress));
-  view.recipient = TwoLineField(std::string(wanted.recipientName), std::string(wanted.recipientAddress));
+  view.author = TwoLineField(HeaderString(wanted.authorName), HeaderString(wanted.authorAddress));
+  view.recipient = TwoLineField(HeaderString(wanted.recipientName), HeaderString(wanted.recipientAddress));
   view.text = Text(wanted.text);
   // A position is 16 bits wide: beyond 32767 there is no next message to step to.
   if (position < number && position < std::numeric_limits<std::int16_t>::max())
@@ -68,13 +77,19 @@ ReadMessageError ReadMessage(const std::string& path, std::int16_t position, Mes
   cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
   MessageView read;
   read.position = position;
-  read.subject = std::string(fields.subject.substr(0, kSubjectLength));
+  read.subject = HeaderString(fields.subject).substr(0, kSubjectLength);
   read.messageId = MessageIdentifier(path, position);
   if (position == 0) {
     TakeWholeFile(fields, read);
-  } else if (position < 0 || fields.recordType != cabinet::kThreadRecordType ||
-             !ReadThreadMessage(stream, position, read)) {
+  } else if (position < 0 || fields.recordType != cabinet::kThreadRecordType) {
     return ReadMessageError::NoSuchMessage;
+  } else if (!ReadThreadMessage(stream, position, read)) {
+    // A search of subjects alone lists a thread file as a whole at position 1, also one that
+    // holds no message: it shows as the thread, with its subject and dates and no text.
+    if (position != 1 || read.messageCount != 0) return ReadMessageError::NoSuchMessage;
+    read.sent = fields.sent;
+    read.received = fields.received;
+    read.messageId = MessageIdentifier(path, 0);
   }
   view = std::move(read);
   return ReadMessageError::None;
@@ -95,6 +110,7 @@ ShownDate ShownDateOf(const MessageView& view, bool european) {
 
 std::string PlaceText(const MessageView& view) {
   if (view.position == 0) return "Single message";
+  if (view.messageCount == 0) return "No messages";
   return "Message " + std::to_string(view.position) + " of " + std::to_string(view.messageCount);
 }
 

@@ -18,6 +18,7 @@ struct MessageView {
   std::int16_t nextPosition = 0;  // 0: no next message in this file
   std::int16_t prevPosition = 0;  // 0: no previous message (a thread's first message is 1)
   int messageCount = 0;           // messages of a thread file; 0 for position 0
+  // The header strings end at their first zero byte, as zero-terminated strings do.
   std::string subject;            // cut to kSubjectLength; a thread message carries the thread's
   std::string recipient;          // name and address, see TwoLineField
   std::string author;
@@ -36,7 +37,9 @@ enum class ReadMessageError {
 
 // Reads the message at `position` of the message file at `path` into `view`. Position 0 takes
 // the file as one message; position n >= 1 walks a thread file's records from the first to
-// the n-th. On an error `view` holds nothing of the file and its neighbours are 0.
+// the n-th. Position 1 of a thread file without messages is the thread itself (the row of a
+// search of subjects alone): its subject and header dates, no text, no neighbours, a
+// messageCount of 0. On an error `view` holds nothing of the file and its neighbours are 0.
 ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view);
 
 // "Name\r\nAddress": name and address on the two lines of a header field; only the name when
@@ -57,7 +60,7 @@ struct ShownDate {
 ShownDate ShownDateOf(const MessageView& view, bool european);
 
 // Where the message stands in its file: "Message n of m" in a thread file, "Single message"
-// for a file's only message.
+// for a file's only message, "No messages" for a thread file that holds none.
 std::string PlaceText(const MessageView& view);
 
 // "Message Detail - <subject>", or "Message Detail" when the subject is empty.

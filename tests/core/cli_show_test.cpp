@@ -78,6 +78,24 @@ TEST_F(CliShowTest, EveryLineEndsInOneCrLf) {
   EXPECT_EQ(run.out.find("\r\r"), std::string::npos) << run.out;
 }
 
+// A type-5 file whose subject holds a zero byte ("a", 0, "b"): the header stops at it.
+TEST_F(CliShowTest, TheSubjectEndsAtItsZeroByte) {
+  const unsigned char bytes[] = {0x56, 0x49, 0x53, 0x30, 0x30, 0x30, 0x00, 0x17, 0x00, 0x05, 0x00,
+                                 0x00, 0x00, 0x01, 0x02, 0x1e, 0x00, 0x00, 0x00, 0x04, 0x05, 0x1f,
+                                 0x00, 0x00, 0x00, 0x00, 0x03, 0x61, 0x00, 0x62, 0x00, 0x00, 0x78};
+  CliRun run = Show({scratch_.Write("ZERO.VIS", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes)), "0"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "\r\n\r\n******* Extracted from Message Thread *******\r\n"
+            "Subject: a\r\n"
+            "To: \r\n"
+            "From: \r\n"
+            "Message Id: ZERO.VIS\r\n"
+            "Receipt Date 04/05/2001\r\n"
+            "TEXT FOLLOWS :\r\n"
+            "x");
+}
+
 TEST_F(CliShowTest, ErrorsAreOneLineOnStandardError) {
   const std::string thread = WriteThread();
   const std::string notMessage = scratch_.Write("NOTES.TXT", "plain notes");

@@ -126,13 +126,81 @@ TEST_F(MessageReaderTest, PositionsWithoutARecordAreNoSuchMessage) {
     std::string path;
     std::int16_t position;
   };
-  for (const Case& c : {Case{thread, 4}, Case{thread, -1}, Case{single, 1}, Case{empty, 1}}) {
+  for (const Case& c : {Case{thread, 4}, Case{thread, -1}, Case{single, 1}, Case{empty, 2}}) {
     viewer::MessageView view;
     view.nextPosition = 5;
     EXPECT_EQ(viewer::ReadMessage(c.path, c.position, view), viewer::ReadMessageError::NoSuchMessage)
         << c.path << " " << c.position;
     EXPECT_EQ(view.nextPosition, 0);
     EXPECT_EQ(view.prevPosition, 0);
+  }
+}
+
+// A search of subjects alone lists a thread file as a whole at position 1, also when it ends
+// right after block 2: the thread itself is shown.
+TEST_F(MessageReaderTest, PositionOneOfAThreadWithoutMessagesIsTheThread) {
+  fixtures::Message thread;
+  thread.subject = "Quiet thread";
+  thread.authorName = "Whole thread";
+  thread.sent = {7, 8, 1996};
+  thread.received = {9, 8, 1996};
+  viewer::MessageView view;
+  ASSERT_EQ(viewer::ReadMessage(scratch_.Write("EMPTY.VIS", fixtures::ThreadFileBytes(thread, {})), 1, view),
+            viewer::ReadMessageError::None);
+  EXPECT_EQ(view.subject, "Quiet thread");
+  EXPECT_EQ(viewer::DialogCaption(view), "Message Detail - Quiet thread");
+  EXPECT_EQ(viewer::DateText(view.sent, true), "07/08/1996");
+  EXPECT_EQ(viewer::ShownDateOf(view, true).text, "09/08/1996");
+  EXPECT_EQ(view.author, "");
+  EXPECT_EQ(view.recipient, "");
+  EXPECT_EQ(view.text, "");
+  EXPECT_EQ(view.messageId, "EMPTY.VIS");
+  EXPECT_EQ(view.nextPosition, 0);
+  EXPECT_EQ(view.prevPosition, 0);
+  EXPECT_EQ(viewer::PlaceText(view), "No messages");
+}
+
+// Every header string ends at its first zero byte, as the result list and the dialog's controls
+// show it, in a single message and in a thread message alike.
+TEST_F(MessageReaderTest, HeaderStringsEndAtTheirFirstZeroByte) {
+  const std::string zero("\0tail", 5);
+  struct Case {
+    const char* field;
+    std::string fixtures::Message::*single;
+    std::string fixtures::ThreadMessage::*inThread;
+    std::string viewer::MessageView::*shown;
+    const char* expected;
+  } cases[] = {
+      {"author name", &fixtures::Message::authorName, &fixtures::ThreadMessage::authorName,
+       &viewer::MessageView::author, "Bo\r\nbo@host"},
+      {"author address", &fixtures::Message::authorAddress, &fixtures::ThreadMessage::authorAddress,
+       &viewer::MessageView::author, "Bo Ray\r\nbo"},
+      {"recipient name", &fixtures::Message::recipientName, &fixtures::ThreadMessage::recipientName,
+       &viewer::MessageView::recipient, "Ann\r\nann@host"},
+      {"recipient address", &fixtures::Message::recipientAddress, &fixtures::ThreadMessage::recipientAddress,
+       &viewer::MessageView::recipient, "Ann Lee\r\nann"},
+  };
+  for (const Case& c : cases) {
+    fixtures::Message message = testsupport::FiguresMessage(1);
+    std::string& single = message.*c.single;
+    single.insert(single.find_first_of(" @"), zero);
+    message.subject.insert(9, zero);
+    fixtures::Message thread = message;
+    thread.recordType = 3;
+    fixtures::ThreadMessage record;
+    record.authorName = message.authorName;
+    record.authorAddress = message.authorAddress;
+    record.recipientName = message.recipientName;
+    record.recipientAddress = message.recipientAddress;
+    viewer::MessageView view;
+    ASSERT_EQ(viewer::ReadMessage(scratch_.Write("SINGLE.VIS", fixtures::MessageFileBytes(message)), 0, view),
+              viewer::ReadMessageError::None);
+    EXPECT_EQ(view.subject, "Quarterly") << c.field;
+    EXPECT_EQ(view.*c.shown, c.expected) << c.field;
+    ASSERT_EQ(viewer::ReadMessage(scratch_.Write("THREAD.VIS", fixtures::ThreadFileBytes(thread, {record})), 1, view),
+              viewer::ReadMessageError::None);
+    EXPECT_EQ(view.subject, "Quarterly") << c.field;
+    EXPECT_EQ(view.*c.shown, c.expected) << c.field << " in a thread";
   }
 }
 

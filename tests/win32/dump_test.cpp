@@ -101,6 +101,36 @@ TEST_F(DumpTest, WithTheHeaderOnTheEntryCarriesTheShownFieldsAndOnlyCrLfLineEnds
     EXPECT_EQ(dumped[at - 1], '\r') << at;
 }
 
+// Header strings end at their first zero byte: in the caption, the two-line fields and the dump.
+TEST_F(DumpTest, ZeroBytesEndTheHeaderStringsInTheDialogAndTheDump) {
+  const std::string zero("\0tail", 5);
+  fixtures::Message message;
+  message.subject = "a" + zero;
+  message.authorName = "Ann" + zero;
+  message.authorAddress = "ann@example.org";
+  message.recipientName = "Bob Reader";
+  message.recipientAddress = "bob" + zero;
+  message.received = {5, 3, 1994};
+  message.text = "text";
+  WriteSettingsFile("[Dump File]\r\nDumpfile=" + PathOf("DUMP.TXT") + "\r\nHeader=Yup\r\n");
+  const std::string path = WriteFile("MAIL.MSG", fixtures::MessageFileBytes(message));
+  ParentWindow parent;
+  RunView(parent, 0, path, [&](HWND dialog) {
+    EXPECT_EQ(WindowText(dialog), "Message Detail - a");
+    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_AUTHOR), "Ann\r\nann@example.org");
+    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_RECIPIENT), "Bob Reader\r\nbob");
+    Click(dialog, IDC_DETAIL_DUMP_TO_FILE);
+  });
+  EXPECT_EQ(Dumped(), std::string(kBanner) +
+                          "Subject: a\r\n"
+                          "To: Bob Reader\r\nbob\r\n"
+                          "From: Ann\r\nann@example.org\r\n"
+                          "Message Id: MAIL.MSG\r\n"
+                          "Receipt Date 05/03/1994\r\n"
+                          "TEXT FOLLOWS :\r\n"
+                          "text");
+}
+
 TEST_F(DumpTest, ASelectionWithinOneLineExportsOnlyItsCharacters) {
   const std::string path = MessageWithText("alpha beta gamma\nsecond line");
   PutOnClipboard("old contents");
