@@ -97,36 +97,38 @@ void QuarrixView::SetupWindow() {
 // identifier ("NAME #n" for a thread message), name and address on the two lines of the
 // recipient and author fields, the sent date under "Sent Date:" for a message that was never
 // received, "Message n of m" (or "Single message") on control 111, and the subject in the
-// caption. A message that cannot be read is reported in one box; the dialog keeps what it
-// showed and has no neighbours.
+// caption. A message that cannot be read is reported in one box and leaves nothing of the one
+// shown before: the whole view goes blank (the template's date label, no place line, no
+// neighbours), so that neither the dialog nor a dump pairs one message's header with another's
+// text. The dialog stays on the row or position asked for, and Up or Dwn moves on from there.
 void QuarrixView::ShowMessage() {
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(filePath, position, message);
-  if (error != viewer::ReadMessageError::None) {
-    nextPosition = 0;
-    prevPosition = 0;
+  const bool read = error == viewer::ReadMessageError::None;
+  shown = read ? std::move(message) : viewer::MessageView();
+  SetCaption(viewer::DialogCaption(shown));
+  recipientField->SetText(shown.recipient);
+  authorField->SetText(shown.author);
+  messageIdField->SetText(shown.messageId);
+  const viewer::ShownDate date = viewer::ShownDateOf(shown, dateEuropean == 1);
+  dateLabel->SetText(read ? date.label : "Receipt Date:");
+  dateField->SetText(date.text);
+  placeLine->SetText(read ? viewer::PlaceText(shown) : std::string());
+  nextPosition = shown.nextPosition;
+  prevPosition = shown.prevPosition;
+  if (!read) {
+    textEdit->Clear();
     owl::seam::MessageBox(GetHandle(), ReadErrorText(error, filePath, position), "File Error",
                           MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  SetCaption(viewer::DialogCaption(message));
-  recipientField->SetText(message.recipient);
-  authorField->SetText(message.author);
-  messageIdField->SetText(message.messageId);
-  const viewer::ShownDate date = viewer::ShownDateOf(message, dateEuropean == 1);
-  dateLabel->SetText(date.label);
-  dateField->SetText(date.text);
 
-  const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text, allocateWorkBuffer);
+  const viewer::PreparedText prepared = viewer::PrepareMessageText(shown.text, allocateWorkBuffer);
   if (prepared.result.transposeFailed)
     owl::seam::MessageBox(GetHandle(), "Out of Memory Transposing buffers.", kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
   if (prepared.result.cleanFailed)
     owl::seam::MessageBox(GetHandle(), "Out of Memory cleaning buffers.", kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
   textEdit->SetText(prepared.text);
-  placeLine->SetText(viewer::PlaceText(message));
-  nextPosition = message.nextPosition;
-  prevPosition = message.prevPosition;
-  shown = std::move(message);
 }
 
 void QuarrixView::CmNext() { MoveInThread(nextPosition); }

@@ -55,8 +55,8 @@ class QuarrixView : public owl::TDialog {
 
   viewer::WorkBufferAllocator allocateWorkBuffer = viewer::AllocateWorkBuffer;
   int16_t dateEuropean = 0;  // 1 when "Date Format" is "European"; read once at setup
-  // The message the header fields show: the last one read, kept when a later read fails. The dump
-  // entry's header comes from it.
+  // The message the header fields show: the last one read, blank when that read failed. The
+  // dump entry's header comes from it.
   viewer::MessageView shown;
   std::string filePath;      // taken whole from the result row
   owl::TEdit* textEdit;

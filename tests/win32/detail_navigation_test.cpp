@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "app/resource.h"
 #include "search/hit_row.h"
 #include "search_fixture_test.h"
+#include "settings_file_support.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
 
@@ -192,6 +195,39 @@ TEST_F(DetailNavigation, AfterUpOrDwnNxtAndPrevWalkTheNewRowsFile) {
   });
   Click(search_->GetHandle(), IDC_SEARCH_VIEW_FILE);
   EXPECT_EQ(seam_.modals, std::vector<int>{IDD_MESSAGE_DETAIL});
+}
+
+// Dwn onto a row whose file is gone: the dialog moves there whole (a blank view, the row
+// selected), a dump then carries no header of the message before, and the list can be walked
+// on from that row.
+TEST_F(DetailNavigation, DwnOntoARowWhoseFileIsGoneShowsThatRowBlankAndTheWalkGoesOn) {
+  const int gone = RowOf("C.MSG | Single message");
+  ASSERT_GT(gone, 0);
+  ASSERT_TRUE(DeleteFileA(search::ParseHitRow(rows_[gone])->path.c_str()));
+  const std::string dump = root_ + "DUMP.TXT";
+  WriteSettingsFile("[Dump File]\r\nDumpfile=" + dump + "\r\nHeader=Yup\r\n");
+  SelectOnly(gone - 1);
+  seam_.OnModal(IDD_MESSAGE_DETAIL, [&](HWND dialog) {
+    Click(dialog, IDC_DETAIL_NEXT_HIT);
+    ASSERT_EQ(seam_.boxes.size(), 1u);
+    EXPECT_EQ(seam_.boxes[0].caption, "File Error");
+    EXPECT_EQ(Shown(dialog) + " | " + ControlText(dialog, IDC_DETAIL_AUTHOR) + " | " +
+                  ControlText(dialog, IDC_DETAIL_DATE) + " | " + ControlText(dialog, IDC_DETAIL_TEXT),
+              " |  |  |  | ");
+    EXPECT_EQ(WindowText(dialog), "Message Detail");
+    EXPECT_EQ(Selected(), std::vector<int>{gone});
+    Click(dialog, IDC_DETAIL_DUMP_TO_FILE);
+    Click(dialog, IDC_DETAIL_PREV_HIT);
+    EXPECT_EQ(Shown(dialog), ShownFor(rows_[gone - 1]));
+    EXPECT_EQ(Selected(), std::vector<int>{gone - 1});
+    Click(dialog, IDC_DETAIL_OK);
+  });
+  Click(search_->GetHandle(), IDC_SEARCH_VIEW_FILE);
+  EXPECT_EQ(seam_.boxes.size(), 1u);
+  std::ifstream file(dump, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+            "\r\n\r\n******* Extracted from Message Thread *******\r\n"
+            "Subject: \r\nTo: \r\nFrom: \r\nMessage Id: \r\nReceipt Date \r\nTEXT FOLLOWS :\r\n");
 }
 
 TEST_F(DetailNavigation, UpOntoARowThatCannotBeParsedBeepsAndKeepsTheMessage) {

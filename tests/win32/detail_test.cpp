@@ -194,7 +194,7 @@ TEST_F(DetailTest, AMessageThatCannotBeReadIsReportedAndLeavesNoNeighbours) {
   }
 }
 
-TEST_F(DetailTest, AStepToAMessageThatIsGoneKeepsTheHeaderAndClearsBothNeighbours) {
+TEST_F(DetailTest, AStepToAMessageThatIsGoneBlanksTheWholeViewAndClearsBothNeighbours) {
   const std::string path = WriteFile("THREAD.MSG", ThreadFile());
   ParentWindow parent;
   RunView(parent, 1, path, [&](HWND dialog) {
@@ -205,14 +205,35 @@ TEST_F(DetailTest, AStepToAMessageThatIsGoneKeepsTheHeaderAndClearsBothNeighbour
     Click(dialog, IDC_DETAIL_NEXT_IN_THREAD);
     ASSERT_EQ(seam.boxes.size(), 1u);
     EXPECT_NE(seam.boxes[0].text.find(" has no message number 3."), std::string::npos) << seam.boxes[0].text;
-    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_MESSAGE_ID), "THREAD.MSG #2");
-    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_AUTHOR), "Author 2");
-    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_TEXT), "");
+    // Nothing of message 2 stays beside the empty text.
+    EXPECT_EQ(Shown(dialog), " |  |  |  |  | ");
+    EXPECT_EQ(WindowText(dialog), "Message Detail");
+    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_DATE_LABEL), "Receipt Date:");
     Click(dialog, IDC_DETAIL_PREV_IN_THREAD);
     Click(dialog, IDC_DETAIL_NEXT_IN_THREAD);
     EXPECT_EQ(seam.beeps.size(), 2u);
     EXPECT_EQ(seam.boxes.size(), 1u);
   });
+}
+
+// A search of subjects alone lists a thread file as a whole at position 1, also one that ends
+// right after block 2: the dialog shows the thread, with no box.
+TEST_F(DetailTest, AThreadWithoutMessagesShowsAsTheThreadItself) {
+  fixtures::Message thread;
+  thread.subject = "Quiet thread";
+  thread.authorName = "Whole thread";
+  thread.sent = {7, 8, 1996};
+  const std::string path = WriteFile("EMPTY.MSG", fixtures::ThreadFileBytes(thread, {}));
+  ParentWindow parent;
+  RunView(parent, 1, path, [&](HWND dialog) {
+    EXPECT_EQ(WindowText(dialog), "Message Detail - Quiet thread");
+    EXPECT_EQ(Shown(dialog), "EMPTY.MSG |  |  | 07/08/1996 |  | No messages");
+    EXPECT_EQ(ControlText(dialog, IDC_DETAIL_DATE_LABEL), "Sent Date:");
+    Click(dialog, IDC_DETAIL_NEXT_IN_THREAD);
+    Click(dialog, IDC_DETAIL_PREV_IN_THREAD);
+  });
+  EXPECT_TRUE(seam.boxes.empty());
+  EXPECT_EQ(seam.beeps, (std::vector<UINT>{MB_ICONEXCLAMATION, MB_ICONEXCLAMATION}));
 }
 
 TEST_F(DetailTest, ATextLongerThanTheDefaultEditLimitIsShownWholeAndStaysEditable) {
