@@ -51,24 +51,32 @@ quarrix_need_packages() {
   fi
 }
 
-# Configures and builds the Windows configuration in "$1"; the remaining arguments go to the build
-# (for example --target NAME).
+# Configures build folder "$2" with the remaining arguments and builds it: every target, or only
+# those named in QUARRIX_BUILD_TARGETS. "$1" names the configuration in the error lines.
+quarrix_build() {
+  what=$1
+  dir=$2
+  shift 2
+  mkdir -p "$(dirname "$dir")"
+  cmake -S "$QUARRIX_ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
+    quarrix_fail "$dir.configure.log" "configuring the $what build in $dir failed (log: $dir.configure.log)."
+  cmake --build "$dir" -j"$QUARRIX_JOBS" ${QUARRIX_BUILD_TARGETS:+--target $QUARRIX_BUILD_TARGETS} >"$dir.build.log" 2>&1 ||
+    quarrix_fail "$dir.build.log" "the $what build in $dir failed (log: $dir.build.log)."
+}
+
+# Configures and builds a host configuration in "$1"; the remaining arguments go to cmake.
+quarrix_build_host() {
+  quarrix_build host "$@"
+}
+
+# Configures and builds the Windows configuration in "$1"; the remaining arguments go to cmake.
 quarrix_build_windows() {
   dir=$1
   shift
-  cmake -S "$QUARRIX_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$QUARRIX_ROOT/cmake/mingw-w64.cmake" >"$dir.configure.log" 2>&1 ||
-    quarrix_fail "$dir.configure.log" "configuring the Windows build in $dir failed (log: $dir.configure.log)."
-  cmake --build "$dir" -j"$QUARRIX_JOBS" "$@" >"$dir.build.log" 2>&1 ||
-    quarrix_fail "$dir.build.log" "the Windows build in $dir failed (log: $dir.build.log)."
+  quarrix_build Windows "$dir" -DCMAKE_TOOLCHAIN_FILE="$QUARRIX_ROOT/cmake/mingw-w64.cmake" "$@"
 }
 
-# Configures and builds a host configuration in "$1"; the remaining arguments go to cmake's
-# configure step.
-quarrix_build_host() {
-  dir=$1
-  shift
-  cmake -S "$QUARRIX_ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
-    quarrix_fail "$dir.configure.log" "configuring the host build in $dir failed (log: $dir.configure.log)."
-  cmake --build "$dir" -j"$QUARRIX_JOBS" >"$dir.build.log" 2>&1 ||
-    quarrix_fail "$dir.build.log" "the host build in $dir failed (log: $dir.build.log)."
+# Prints the project's version as configured in build folder "$1".
+quarrix_project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds both configurations and runs every test: the native tests (plain and under ASan/UBSan,
-# the set-up's own test among them), a short fuzz run, and the Win32 tests under Wine in a
-# private prefix inside build/.
+# the set-up's own test among them), a short fuzz run, the Win32 tests under Wine in a private
+# prefix inside build/, and the release files of tools/release.sh as a user gets them.
 set -e
 QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$QUARRIX_ROOT/tools/need-packages.sh"
@@ -32,3 +32,9 @@ xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
   WINEPREFIX="$1/wineprefix" TMPDIR="$1/winetmp" wineserver -k 2>/dev/null
   exit $rc' sh "$BUILD/win32" "$QUARRIX_JOBS" ||
   quarrix_fail "" "Win32 tests failed (output above); rerun one as the README's inner loop shows."
+
+echo "== release files (tools/release.sh) and their tests"
+sh "$QUARRIX_ROOT/tools/release.sh"
+xvfb-run -a -s '-screen 0 1024x768x24' sh "$QUARRIX_ROOT/tests/release/release_test.sh" "$BUILD/release" \
+  "$(quarrix_project_version "$BUILD/release-build/host")" "$BUILD/release-build/win32/wine-run.sh" "$BUILD/release-test" ||
+  quarrix_fail "" "the release tests failed (output above); rerun them with the last two commands of tools/test.sh."
