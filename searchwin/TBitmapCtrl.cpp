@@ -28,27 +28,37 @@ void TBitmapCtrl::SetupWindow() {
   for (std::size_t i = 0; i < frameIds.size(); ++i)
     frameBitmaps[i] = std::make_unique<owl::TBitmap>(GetModule(), frameIds[i]);
   frame = 1;
+  paintPending_ = false;  // a new window paints whole
 }
 
 void TBitmapCtrl::AdvanceFrame() {
   frame = frame == 4 ? 2 : static_cast<std::int16_t>(frame + 1);
-  Invalidate(false);
+  InvalidateOnce();
 }
 
 void TBitmapCtrl::ResetFrame() {
   frame = 1;
-  Invalidate(false);
+  InvalidateOnce();
 }
 
 void TBitmapCtrl::SetFrame(std::int16_t newFrame, bool repaint) {
   frame = newFrame;
-  if (repaint) Invalidate(false);
+  if (repaint) InvalidateOnce();
+}
+
+// A search advances the frame after every file, far more often than the control is painted:
+// once invalid, the control stays so until its next paint, which shows the frame of that moment.
+void TBitmapCtrl::InvalidateOnce() {
+  if (paintPending_) return;
+  Invalidate(false);
+  paintPending_ = GetHandle() != nullptr;
 }
 
 // A bitmap that could not be loaded leaves the control unpainted (nothing is thrown). Where the
 // block reaches beyond the 32 x 32 picture the program only copies; what shows there is what the
 // system copies from outside the bitmap (under Wine nothing, so the erased background stays).
 void TBitmapCtrl::Paint(HDC dc, bool, const RECT&) {
+  paintPending_ = false;
   const int index = frame >= 2 && frame <= 4 ? frame - 1 : 0;
   const owl::TBitmap* bitmap = frameBitmaps[index].get();
   if (!bitmap || !bitmap->IsValid()) return;

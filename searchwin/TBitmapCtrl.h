@@ -29,7 +29,10 @@ class TBitmapCtrl : public owl::TStatic {
   void Paint(HDC dc, bool erase, const RECT& area) override;
 
  private:
+  void InvalidateOnce();
+
   std::array<std::unique_ptr<owl::TBitmap>, 4> frameBitmaps;
   std::array<std::int16_t, 4> frameIds;
   std::int16_t frame = 1;
+  bool paintPending_ = false;  // invalidated since the last paint
 };

@@ -23,10 +23,22 @@ std::int16_t Percent(int done, int total) {
   return static_cast<std::int16_t>(static_cast<double>(done) / total * 100.0);
 }
 
+// Painting has its turn about ten times a second: each turn paints the result list, the gauges
+// and the pictures, which under Wine costs as much as searching a few hundred files. Between those
+// turns the result list's redraw is off (a row added costs no painting) and what the gauges and
+// pictures invalidate waits; the turns in between serve input, posted and sent messages only, so
+// Abort, the menu and the other windows are still answered after every file.
+constexpr DWORD kPaintIntervalMs = 100;
+
 class WindowSearchRun : public search::SearchObserver {
  public:
   WindowSearchRun(QuarrixFileSearch& dialog, TApp& app, bool abortsDisabled, bool animate)
-      : dialog_(dialog), progress_(*dialog.Progress), app_(app), abortsDisabled_(abortsDisabled), animate_(animate) {}
+      : dialog_(dialog), progress_(*dialog.Progress), app_(app), abortsDisabled_(abortsDisabled), animate_(animate),
+        lastPaint_(GetTickCount()) {
+    SetListRedraw(false);
+  }
+  // The result list paints again, with every row the run added.
+  void RunEnded() { SetListRedraw(true); }
 
   bool WaitCursorSet() const { return waitCursorSet_; }
 
@@ -64,7 +76,10 @@ class WindowSearchRun : public search::SearchObserver {
 
   bool AddRow(const std::string& row) override {
     const int added = dialog_.ResultList->AddString(row);
-    if (added != LB_ERR && added != LB_ERRSPACE) return true;
+    if (added != LB_ERR && added != LB_ERRSPACE) {
+      rowsUnpainted_ = true;
+      return true;
+    }
     owl::seam::MessageBeep(MB_ICONEXCLAMATION);
     owl::seam::MessageBox(dialog_.GetHandle(),
                           "No more room in the result list. The list is limited to approx. 580 entrys.",
@@ -76,7 +91,14 @@ class WindowSearchRun : public search::SearchObserver {
   void FileDone(int filesDone, int fileCount) override {
     if (abortsDisabled_) return;
     progress_.SetFolderProgress(Percent(filesDone, fileCount));
-    app_.PumpWaitingMessages();
+    const DWORD now = GetTickCount();
+    const bool paint = now - lastPaint_ >= kPaintIntervalMs;
+    if (paint) {
+      lastPaint_ = now;
+      SetListRedraw(true);
+    }
+    app_.PumpWaitingMessages(paint);
+    if (paint) SetListRedraw(false);
   }
 
   void FolderDone(int foldersDone, int folderCount, int fileCount) override {
@@ -86,6 +108,13 @@ class WindowSearchRun : public search::SearchObserver {
   }
 
  private:
+  void SetListRedraw(bool on) {
+    const HWND list = dialog_.ResultList->GetHandle();
+    SendMessageA(list, WM_SETREDRAW, on, 0);
+    if (on && rowsUnpainted_) InvalidateRect(list, nullptr, TRUE);
+    if (on) rowsUnpainted_ = false;
+  }
+
   QuarrixFileSearch& dialog_;
   AbortDialog& progress_;
   TApp& app_;
@@ -93,6 +122,8 @@ class WindowSearchRun : public search::SearchObserver {
   const bool animate_;  // sound and animation on, and the progress dialog in use
   int folderPhase_ = 0;
   bool waitCursorSet_ = false;
+  DWORD lastPaint_;
+  bool rowsUnpainted_ = false;
 };
 
 }  // namespace
@@ -158,6 +189,7 @@ void QuarrixFileSearch::RunSearch() {
   WindowSearchRun window(*this, *app, abortsDisabled, animate);
   search::SearchEngine engine;
   const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);
+  window.RunEnded();
   if (outcome.end == search::SearchEnd::DirectoryError)
     Box("Cannot find folder directory for data.", "Directory Error", MB_OK | MB_ICONEXCLAMATION);
 

@@ -80,9 +80,10 @@ void TApplication::DispatchQueuedMessage(MSG& message) {
   DispatchMessageA(&message);
 }
 
-void TApplication::PumpWaitingMessages() {
+void TApplication::PumpWaitingMessages(bool paint) {
+  const UINT kinds = paint ? 0 : PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | kinds)) {
     if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;

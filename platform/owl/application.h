@@ -30,8 +30,10 @@ class TApplication {
   bool InitInstance();
   int MessageLoop();
   // Processes every message waiting in the queue, then returns; usable from inside a handler.
-  // A quit message is left in the queue for the message loop.
-  void PumpWaitingMessages();
+  // A quit message is left in the queue for the message loop. With `paint` false only input,
+  // posted, sent and timer messages are processed: windows keep what is invalid in them for the
+  // next turn that paints.
+  void PumpWaitingMessages(bool paint = true);
   // Idle-time work of the main window (command enabling of its decorations); true for more.
   virtual bool IdleAction(long idleCount);
 
