@@ -193,7 +193,7 @@ class PrintingObserver : public search::SearchObserver {
     std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
     return true;
   }
-  bool AddRow(const std::string& row) override {
+  bool AddRow(const std::string& row, const search::FoundMessage&) override {
     writeFailed = !WriteOut(row) || !WriteOut("\n");
     return !writeFailed;
   }

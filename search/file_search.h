@@ -8,6 +8,7 @@
 #include "cabinet/message_file.h"
 #include "search/hit_row.h"
 #include "search/matcher.h"
+#include "search/search_engine.h"
 
 namespace search {
 
@@ -18,21 +19,25 @@ class RowSink {
   virtual ~RowSink() = default;
   // Read before each message of a thread file: true ends the file's walk there.
   virtual bool Stopped() const = 0;
-  virtual void Add(std::string row) = 0;
+  // A matching message and its row; the message's views are valid during the call only.
+  virtual void Add(std::string row, const FoundMessage& message) = 0;
 };
 
 class FileSearch {
  public:
-  FileSearch(const QueryMatcher& matcher, bool subjectOnly, DateOrder order)
-      : matcher_(matcher), subjectOnly_(subjectOnly), order_(order) {}
+  // The request's date order, and whether every message matches and each thread message is
+  // found on its own; `subjectOnly` is the run's.
+  FileSearch(const QueryMatcher& matcher, const SearchRequest& request, bool subjectOnly);
 
-  // `stream` holds the file whose path the rows show; a file that is not a message file, or
-  // whose type byte is 255, gives no rows.
-  void Search(std::string_view folderName, std::string_view path, cabinet::MessageStream stream, RowSink& sink) const;
+  // `stream` holds the file of `folder` whose path the rows show; a file that is not a message
+  // file, or whose type byte is 255, gives no rows.
+  void Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
+              RowSink& sink) const;
 
  private:
   const QueryMatcher& matcher_;
-  const bool subjectOnly_;
+  const bool everyMessage_;
+  const bool wholeThreads_;  // a thread file is matched once as a whole
   const DateOrder order_;
 };
 

@@ -36,9 +36,58 @@ struct Folder {
   std::unique_ptr<dosfs::FileReader> reader;
 };
 
+// A found message that owns its fields, kept by a worker until its turn comes. The folder is
+// the chunk's, which outlives it.
+class StoredMessage {
+ public:
+  explicit StoredMessage(const FoundMessage& message)
+      : folderName_(message.hit.folderName), secondHeader_(message.hit.secondHeader),
+        subject_(message.hit.subject), path_(message.hit.path), sent_(message.hit.sent),
+        received_(message.hit.received), position_(message.hit.position), recordType_(message.recordType),
+        textsSubject_(message.texts.subject), authorName_(message.texts.authorName),
+        authorAddress_(message.texts.authorAddress), recipientName_(message.texts.recipientName),
+        recipientAddress_(message.texts.recipientAddress), text_(message.texts.text) {}
+
+  // The observer's AddRow with the message as it was found.
+  bool Deliver(const std::string& row, const cabinet::FolderRow& folder, SearchObserver& observer) const {
+    HitFields hit;
+    hit.folderName = folderName_;
+    hit.secondHeader = secondHeader_;
+    hit.subject = subject_;
+    hit.path = path_;
+    hit.sent = sent_;
+    hit.received = received_;
+    hit.position = position_;
+    MessageTexts texts;
+    texts.subject = textsSubject_;
+    texts.authorName = authorName_.View();
+    texts.authorAddress = authorAddress_.View();
+    texts.recipientName = recipientName_.View();
+    texts.recipientAddress = recipientAddress_.View();
+    texts.text = text_.View();
+    return observer.AddRow(row, {hit, folder, recordType_, texts});
+  }
+
+ private:
+  struct Field {
+    explicit Field(const cabinet::FieldText& field) : located(field.located), text(field.text) {}
+    cabinet::FieldText View() const { return {located, text}; }
+    bool located;
+    std::string text;
+  };
+
+  std::string folderName_, secondHeader_, subject_, path_;
+  cabinet::MessageDate sent_, received_;
+  long position_;
+  int recordType_;
+  std::string textsSubject_;
+  Field authorName_, authorAddress_, recipientName_, recipientAddress_, text_;
+};
+
 struct FileResult {
   bool opened = false;
   std::vector<std::string> rows;
+  std::vector<StoredMessage> messages;  // one per row
 };
 
 // Files [first, first + count) of one folder; a folder without files (or one that cannot be
@@ -54,13 +103,16 @@ struct Chunk {
 
 class WorkerSink : public RowSink {
  public:
-  WorkerSink(const std::atomic<bool>& stop, std::vector<std::string>& rows) : stop_(stop), rows_(rows) {}
+  WorkerSink(const std::atomic<bool>& stop, FileResult& result) : stop_(stop), result_(result) {}
   bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
-  void Add(std::string row) override { rows_.push_back(std::move(row)); }
+  void Add(std::string row, const FoundMessage& message) override {
+    result_.rows.push_back(std::move(row));
+    result_.messages.emplace_back(message);
+  }
 
  private:
   const std::atomic<bool>& stop_;
-  std::vector<std::string>& rows_;
+  FileResult& result_;
 };
 
 class ParallelRun {
@@ -129,9 +181,9 @@ class ParallelRun {
           endsEarly = true;
           break;
         }
-        for (const std::string& row : result.rows) {
+        for (std::size_t r = 0; r < result.rows.size(); ++r) {
           if (Stopped()) break;
-          if (observer_.AddRow(row)) ++outcome_.rowsAdded;
+          if (result.messages[r].Deliver(result.rows[r], folder.row, observer_)) ++outcome_.rowsAdded;
           else stopRequested_ = 1;
         }
         observer_.FileDone(++filesDone, fileCount);
@@ -183,7 +235,7 @@ class ParallelRun {
   // A worker thread: takes the next chunk not yet taken, searches its files, marks it done.
   void Work() {
     cabinet::MessageFileBuffer buffer;
-    const FileSearch fileSearch(matcher_, outcome_.subjectOnly, request_.dateOrder);
+    const FileSearch fileSearch(matcher_, request_, outcome_.subjectOnly);
     std::string rowPath;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -199,8 +251,8 @@ class ParallelRun {
         result.opened = buffer.Load(*folder.reader, name);
         if (!result.opened) continue;
         rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
-        WorkerSink sink(stop_, result.rows);
-        fileSearch.Search(folder.row.displayName, rowPath, buffer.Stream(), sink);
+        WorkerSink sink(stop_, result);
+        fileSearch.Search(folder.row, rowPath, buffer.Stream(), sink);
       }
       lock.lock();
       chunk.done = true;

@@ -17,8 +17,8 @@ class ObserverSink : public RowSink {
   ObserverSink(std::int16_t& stopRequested, SearchObserver& observer, int& rowsAdded)
       : stop_(stopRequested), observer_(observer), rowsAdded_(rowsAdded) {}
   bool Stopped() const override { return stop_ != 0; }
-  void Add(std::string row) override {
-    if (observer_.AddRow(row)) ++rowsAdded_;
+  void Add(std::string row, const FoundMessage& message) override {
+    if (observer_.AddRow(row, message)) ++rowsAdded_;
     else stop_ = 1;
   }
 
@@ -30,36 +30,42 @@ class ObserverSink : public RowSink {
 
 }  // namespace
 
-void FileSearch::Search(std::string_view folderName, std::string_view path, cabinet::MessageStream stream,
+FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request, bool subjectOnly)
+    : matcher_(matcher), everyMessage_(request.everyMessage),
+      wholeThreads_(subjectOnly && !request.eachThreadMessage), order_(request.dateOrder) {}
+
+void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
                         RowSink& sink) const {
   std::optional<int> type = cabinet::RecognizeMessageFile(stream);
   if (!type || *type == kPassedOverRecordType) return;
   const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
   HitFields hit;
-  hit.folderName = folderName;
+  hit.folderName = folder.displayName;
   hit.secondHeader = fields.secondHeader;
   hit.subject = fields.subject;
   hit.path = path;
-  if (*type == cabinet::kThreadRecordType && !subjectOnly_) {
+  if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
     long number = 0;
     for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
       const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
       ++number;
-      if (matcher_.Matches(TextsOfThreadMessage(fields.subject, record))) {
+      const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
+      if (everyMessage_ || matcher_.Matches(texts)) {
         hit.sent = record.sent;
         hit.received = record.received;
         hit.position = number;
-        sink.Add(MakeHitRow(hit, order_));
+        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
       }
       at = record.next;
     }
     return;
   }
-  if (matcher_.Matches(TextsOfMessage(fields))) {
+  const MessageTexts texts = TextsOfMessage(fields);
+  if (everyMessage_ || matcher_.Matches(texts)) {
     hit.sent = fields.sent;
     hit.received = fields.received;
     hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
-    sink.Add(MakeHitRow(hit, order_));
+    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
   }
 }
 
@@ -67,7 +73,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   SearchOutcome outcome;
   outcome.subjectOnly = IsSubjectOnly(request.query);
   const QueryMatcher matcher(request.query);
-  const FileSearch fileSearch(matcher, outcome.subjectOnly, request.dateOrder);
+  const FileSearch fileSearch(matcher, request, outcome.subjectOnly);
   ObserverSink sink(stopRequested, observer, outcome.rowsAdded);
   const int folderCount = static_cast<int>(request.folderRows.size());
   int foldersDone = 0;
@@ -97,7 +103,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FileStarted();
       rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
       if (buffer_.Load(folder, name)) {
-        fileSearch.Search(folderName, rowPath_, buffer_.Stream(), sink);
+        fileSearch.Search(row, rowPath_, buffer_.Stream(), sink);
       } else if (!observer.OpenFailed(name)) {
         stopRequested = 1;
         break;

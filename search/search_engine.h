@@ -8,7 +8,7 @@
 //     FileStarted()
 //     OpenFailed(file name)                     only when it cannot be opened;
 //                                               false: stop at once, no FileDone for it
-//     AddRow(row) for each match                false: the list is full, stop after this file
+//     AddRow(row, message) for each match       false: the list is full, stop after this file
 //     FileDone(files done, file count)
 //   FolderDone(folders done, folder count, file count)
 //
@@ -28,9 +28,19 @@
 #include "cabinet/cabinet.h"
 #include "cabinet/message_file.h"
 #include "search/hit_row.h"
+#include "search/matcher.h"
 #include "search/query.h"
 
 namespace search {
+
+// A matching message as the engine found it, for callers that want more than its row (the
+// command line's formats and export). The views are valid during the AddRow call only.
+struct FoundMessage {
+  const HitFields& hit;        // the row's fields, the strings uncut
+  const cabinet::FolderRow& folder;  // the folder searched
+  int recordType = 0;          // the file's; 3 for every message of a thread file
+  const MessageTexts& texts;   // the message's own fields and text
+};
 
 class SearchObserver {
  public:
@@ -47,8 +57,8 @@ class SearchObserver {
   // `fileName` (no directory) cannot be opened: true goes on with the next file (this one
   // counts as done), false stops the run.
   virtual bool OpenFailed(const std::string& fileName) = 0;
-  // A matching message. False when the row cannot be taken (the result list is full).
-  virtual bool AddRow(const std::string& row) = 0;
+  // A matching message and its row. False when the row cannot be taken (the result list is full).
+  virtual bool AddRow(const std::string& row, const FoundMessage& message) = 0;
   // Folder gauge and pending messages after each file, counted or passed over.
   virtual void FileDone(int filesDone, int fileCount) {}
   // The folder gauge at 100 for a folder without files, the total gauge.
@@ -60,6 +70,11 @@ struct SearchRequest {
   std::string cabinetDirectory;         // the index path cut after its last separator
   std::vector<cabinet::FolderRow> folderRows;  // the selected folders, in list order
   DateOrder dateOrder = DateOrder::European;
+  // Every message matches and `query` is not read (an export of whole folders).
+  bool everyMessage = false;
+  // A thread file is walked message by message also when every term tests the Subject, so
+  // each of its messages is found on its own (an export).
+  bool eachThreadMessage = false;
 };
 
 enum class SearchEnd {

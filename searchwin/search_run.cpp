@@ -74,7 +74,7 @@ class WindowSearchRun : public search::SearchObserver {
     return owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
   }
 
-  bool AddRow(const std::string& row) override {
+  bool AddRow(const std::string& row, const search::FoundMessage&) override {
     const int added = dialog_.ResultList->AddString(row);
     if (added != LB_ERR && added != LB_ERRSPACE) {
       rowsUnpainted_ = true;

@@ -99,10 +99,12 @@ class RecordingObserver : public search::SearchObserver {
     events.push_back("open failed " + name);
     return goOnAfterOpenError;
   }
-  bool AddRow(const std::string& row) override {
+  bool AddRow(const std::string& row, const search::FoundMessage& message) override {
     events.push_back("row");
     if (static_cast<int>(rows.size()) >= capacity) return false;
     rows.push_back(row);
+    found.push_back(message.folder.Text() + " " + std::to_string(message.hit.position) + " " +
+                    std::string(message.texts.authorName.text) + ": " + std::string(message.texts.text.text));
     return true;
   }
   void FileDone(int done, int count) override {
@@ -122,6 +124,7 @@ class RecordingObserver : public search::SearchObserver {
 
   std::vector<std::string> events;
   std::vector<std::string> rows;
+  std::vector<std::string> found;  // folder row, position, author and text of each match
   bool goOnAfterOpenError = true;
   int capacity = 1000;
   std::function<void()> onFileStarted, onFileDone, onFolderDone;
@@ -171,8 +174,7 @@ class SearchEngineTest : public testing::Test {
   }
 
   search::SearchOutcome Run(const QueryList& query, std::vector<cabinet::FolderRow> rows, RecordingObserver& observer,
-                            DateOrder order = DateOrder::European) {
-    search::SearchRequest request;
+                            DateOrder order = DateOrder::European, search::SearchRequest request = {}) {
     request.query = query;
     request.cabinetDirectory = cabinetDirectory_;
     request.folderRows = std::move(rows);
@@ -220,6 +222,29 @@ TEST_F(SearchEngineTest, SubjectOnlyQueryTakesAThreadWhole) {
                       "Alpha\tAnn Author\tBudget plans\t03/05/1996 (Rcv)\t" + folder + "MAIL1.MSG\t0",
                       "Alpha\tWhole section\tThread about budget\t02/01/1995 (Snd)\t" + folder + "THREAD.MSG\t1",
                   }));
+}
+
+TEST_F(SearchEngineTest, ExportFindsEachMessageOfAThreadOnItsOwn) {
+  BuildAlphaAndEmpty();
+  const cabinet::FolderRow alpha{"Alpha", "ALPHA"};
+  const std::vector<std::string> everyMessage = {
+      "Alpha\tALPHA 0 Ann Author: the budget for bob", "Alpha\tALPHA 1 bob: message 1",
+      "Alpha\tALPHA 2 carol: message 2", "Alpha\tALPHA 3 bob: message 3"};
+  search::SearchRequest exportRequest;
+  exportRequest.eachThreadMessage = true;
+  RecordingObserver subject;
+  Run(Query({Term(FieldCode::Subject, "budget")}), {alpha}, subject, DateOrder::European, exportRequest);
+  std::sort(subject.found.begin(), subject.found.end());
+  EXPECT_EQ(subject.found, everyMessage);
+
+  exportRequest.everyMessage = true;
+  RecordingObserver all;
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::Subject, "no such subject")}), {alpha, cabinet::FolderRow{"Empty", "EMPTY"}},
+          all, DateOrder::European, exportRequest);
+  std::sort(all.found.begin(), all.found.end());
+  EXPECT_EQ(all.found, everyMessage);
+  EXPECT_EQ(outcome.rowsAdded, 4);
 }
 
 TEST_F(SearchEngineTest, EmptyFolderAndCallbackOrder) {

@@ -1,0 +1,41 @@
+// The cabinet's text is Windows-1252; today's systems speak UTF-8. Conversions both ways.
+//
+// All 256 bytes convert and come back unchanged: the 251 defined bytes to their Unicode
+// characters, and the five bytes that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) to the C1 control characters of the same value (U+0081 ...), as Windows itself maps
+// them. So no two bytes give the same text, and a converted pattern finds exactly the bytes
+// it was converted from.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cabinet {
+
+// Every byte of `bytes` to its character in UTF-8.
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+// The character a byte stands for (a Unicode code point).
+char32_t Windows1252Character(unsigned char byte);
+
+enum class EncodeError {
+  None,
+  NotUtf8,          // `utf8` is not well-formed UTF-8
+  Unrepresentable,  // a character that Windows-1252 cannot hold
+};
+
+struct EncodeResult {
+  EncodeError error = EncodeError::None;
+  char32_t character = 0;  // the unrepresentable character
+};
+
+// `utf8` to Windows-1252 bytes in `bytes`. On an error `bytes` holds what came before it.
+EncodeResult Utf8ToWindows1252(std::string_view utf8, std::string& bytes);
+
+// "U+20AC": how an error message names a character.
+std::string CharacterName(char32_t character);
+
+// `character` in UTF-8 (a code point below 0x110000).
+std::string Utf8Of(char32_t character);
+
+}  // namespace cabinet
