@@ -8,6 +8,8 @@
 
 namespace cli {
 
+class TextCodec;
+
 using Arguments = std::vector<std::string>;
 
 // "--help" or "-h".
@@ -26,8 +28,9 @@ int PrintHelp(const char* command, std::string_view text);
 // The words of an argument that looks like an option but is none of the command's.
 inline std::string UnknownOption(const std::string& argument) { return "unknown option '" + argument + "'"; }
 
-int RunFolders(const Arguments& arguments);
-int RunSearch(const Arguments& arguments);
-int RunShow(const Arguments& arguments);
+int RunFolders(const Arguments& arguments, const TextCodec& codec);
+int RunSearch(const Arguments& arguments, const TextCodec& codec);
+int RunShow(const Arguments& arguments, const TextCodec& codec);
+int RunExport(const Arguments& arguments, const TextCodec& codec);
 
 }  // namespace cli

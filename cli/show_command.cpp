@@ -2,20 +2,58 @@
 #include <cstdio>
 #include <string>
 
+#include "cabinet/windows1252.h"
 #include "cli/commands.h"
+#include "cli/json.h"
+#include "cli/message_record.h"
+#include "cli/text_codec.h"
+#include "platform/console/console.h"
 #include "viewer/dump_entry.h"
+#include "viewer/message_reader.h"
 #include "viewer/text_preparation.h"
 
 namespace cli {
 namespace {
 
-const char kShowUsage[] = "usage: quarrix show [--american] PATH POSITION\n";
+const char kShowUsage[] = "usage: quarrix show [--raw] [--json] [--american] PATH POSITION\n";
 const char kShowHelp[] =
     "Prints the dump entry that \"Dump to File\" appends for the message at POSITION of the\n"
     "message file PATH (0: the file's single message; n: the n-th message of a thread file)\n"
     "with the header block on and the whole text: every line ends in CR LF, never CR CR LF.\n"
     "The text keeps its own lines; the breaks that only the dialog's word wrap adds are not made.\n"
-    "  --american   the date as month/day/year (default day/month/year)\n";
+    "  --raw        the entry as the cabinet's own bytes (Windows-1252); only right after 'show'\n"
+    "  --json       the message as one JSON object (UTF-8): path, position, subject, author_name,\n"
+    "               author_address, recipient_name, recipient_address, message_id, sent_iso,\n"
+    "               received_iso, date, date_kind, message_count, previous_position,\n"
+    "               next_position, text (as stored, line ends as stored)\n"
+    "  --american   the date as month/day/year (default day/month/year)\n"
+    "The entry is printed in UTF-8 (under a locale whose character set is neither UTF-8 nor\n"
+    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
+
+std::string Utf8(const std::string& cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
+
+// The message as one object: its own fields, not the dialog's two-line ones.
+std::string MessageJson(const std::string& path, const viewer::MessageView& message, bool european) {
+  const viewer::ShownDate shown = viewer::ShownDateOf(message, european);
+  return JsonObject({
+      TextField("path", console::PathToUtf8(path)),
+      NumberField("position", message.position),
+      TextField("subject", Utf8(message.subject)),
+      TextField("author_name", Utf8(message.authorName)),
+      TextField("author_address", Utf8(message.authorAddress)),
+      TextField("recipient_name", Utf8(message.recipientName)),
+      TextField("recipient_address", Utf8(message.recipientAddress)),
+      TextField("message_id", console::PathToUtf8(message.messageId)),
+      OptionalTextField("sent_iso", IsoDate(message.sent)),
+      OptionalTextField("received_iso", IsoDate(message.received)),
+      TextField("date", shown.text),
+      TextField("date_kind", message.received.Present() ? "received" : "sent"),
+      NumberField("message_count", message.messageCount),
+      NumberField("previous_position", message.prevPosition),
+      NumberField("next_position", message.nextPosition),
+      TextField("text", Utf8(message.text)),
+  });
+}
 
 // A position as the result list writes it: decimal digits, within the 16-bit position range.
 bool ParseShowPosition(const std::string& text, std::int16_t& position) {
@@ -42,31 +80,38 @@ const char* ErrorText(viewer::ReadMessageError error) {
 
 }  // namespace
 
-int RunShow(const Arguments& arguments) {
+int RunShow(const Arguments& arguments, const TextCodec& codec) {
   if (arguments.size() == 1 && IsHelpOption(arguments[0]))
     return PrintHelp("quarrix show", std::string(kShowUsage) + kShowHelp);
   // Options come before PATH; a PATH that begins with "-" is reached as "./-name".
   bool european = true;
-  std::size_t at = 0;
+  bool json = false;
+  std::size_t at = arguments.empty() || arguments[0] != "--raw" ? 0 : 1;
   for (; at < arguments.size() && !arguments[at].empty() && arguments[at][0] == '-'; ++at) {
-    if (arguments[at] != "--american") {
+    if (arguments[at] == "--american") {
+      european = false;
+    } else if (arguments[at] == "--json") {
+      json = true;
+    } else {
       std::fprintf(stderr, "quarrix show: %s\n", UnknownOption(arguments[at]).c_str());
       std::fputs(kShowUsage, stderr);
       return 2;
     }
-    european = false;
   }
   std::int16_t position = 0;
   if (arguments.size() - at != 2 || !ParseShowPosition(arguments[at + 1], position)) {
     std::fputs(kShowUsage, stderr);
     return 2;
   }
-  const std::string& path = arguments[at];
+  const std::string path = codec.PathArgument(arguments[at]);
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
   if (error != viewer::ReadMessageError::None) {
     std::fprintf(stderr, "quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
     return 2;
+  }
+  if (json) {
+    return WriteOut(MessageJson(path, message, european) + "\n") && FlushOut() ? 0 : OutputFailed("quarrix show");
   }
   const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
   if (prepared.result.transposeFailed || prepared.result.cleanFailed) {
@@ -81,7 +126,7 @@ int RunShow(const Arguments& arguments) {
   const viewer::DumpEntry entry = viewer::DumpEntryOf(
       message, european, true,
       viewer::ExportedText(prepared.text, 0, prepared.text.size(), viewer::UnwrappedLines(prepared.text)));
-  return WriteOut(entry.FileBytes()) && FlushOut() ? 0 : OutputFailed("quarrix show");
+  return WriteOut(codec.FromCabinet(entry.FileBytes())) && FlushOut() ? 0 : OutputFailed("quarrix show");
 }
 
 }  // namespace cli

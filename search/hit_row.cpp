@@ -24,8 +24,12 @@ std::string FormatDate(const cabinet::MessageDate& date, DateOrder order) {
   return text;
 }
 
-std::string MakeHitRow(const HitFields& fields, DateOrder order) {
+std::string ShownDate(const HitFields& fields, DateOrder order) {
   const bool received = fields.received.Present();
+  return FormatDate(received ? fields.received : fields.sent, order) + (received ? " (Rcv)" : " (Snd)");
+}
+
+std::string MakeHitRow(const HitFields& fields, DateOrder order) {
   std::string row;
   row.reserve(160);
   row.append(fields.folderName);
@@ -34,8 +38,7 @@ std::string MakeHitRow(const HitFields& fields, DateOrder order) {
   row += '\t';
   row.append(Shown(fields.subject, kSubjectShown));
   row += '\t';
-  row += FormatDate(received ? fields.received : fields.sent, order);
-  row += received ? " (Rcv)" : " (Snd)";
+  row += ShownDate(fields, order);
   row += '\t';
   row.append(fields.path);
   row += '\t';

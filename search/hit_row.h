@@ -30,7 +30,10 @@ struct HitFields {
 // "%02d/%02d/%d": day, month, year in the European order; month, day, year in the American.
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order);
 
-// The receipt date with " (Rcv)" when its day byte is nonzero, else the sent date with " (Snd)".
+// The row's date field: the receipt date with " (Rcv)" when its day byte is nonzero, else the
+// sent date with " (Snd)".
+std::string ShownDate(const HitFields& fields, DateOrder order);
+
 // The row is as long as its fields make it; nothing is cut beyond the two header strings.
 std::string MakeHitRow(const HitFields& fields, DateOrder order);
 

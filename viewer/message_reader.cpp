@@ -35,8 +35,10 @@ std::string MessageIdentifier(const std::string& path, std::int16_t position) {
 void TakeWholeFile(const cabinet::MessageFields& fields, MessageView& view) {
   view.sent = fields.sent;
   view.received = fields.received;
-  view.author = TwoLineField(HeaderString(fields.authorName), HeaderString(fields.authorAddress));
-  view.recipient = TwoLineField(HeaderString(fields.recipientName), HeaderString(fields.recipientAddress));
+  view.authorName = HeaderString(fields.authorName);
+  view.authorAddress = HeaderString(fields.authorAddress);
+  view.recipientName = HeaderString(fields.recipientName);
+  view.recipientAddress = HeaderString(fields.recipientAddress);
   view.text = Text(fields.text);
 }
 
@@ -54,8 +56,10 @@ bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, Me
   if (number < position) return false;
   view.sent = wanted.sent;
   view.received = wanted.received;
-  view.author = TwoLineField(HeaderString(wanted.authorName), HeaderString(wanted.authorAddress));
-  view.recipient = TwoLineField(HeaderString(wanted.recipientName), HeaderString(wanted.recipientAddress));
+  view.authorName = HeaderString(wanted.authorName);
+  view.authorAddress = HeaderString(wanted.authorAddress);
+  view.recipientName = HeaderString(wanted.recipientName);
+  view.recipientAddress = HeaderString(wanted.recipientAddress);
   view.text = Text(wanted.text);
   // A position is 16 bits wide: beyond 32767 there is no next message to step to.
   if (position < number && position < std::numeric_limits<std::int16_t>::max())
@@ -91,6 +95,8 @@ ReadMessageError ReadMessage(const std::string& path, std::int16_t position, Mes
     read.received = fields.received;
     read.messageId = MessageIdentifier(path, 0);
   }
+  read.author = TwoLineField(read.authorName, read.authorAddress);
+  read.recipient = TwoLineField(read.recipientName, read.recipientAddress);
   view = std::move(read);
   return ReadMessageError::None;
 }

@@ -22,6 +22,10 @@ struct MessageView {
   std::string subject;            // cut to kSubjectLength; a thread message carries the thread's
   std::string recipient;          // name and address, see TwoLineField
   std::string author;
+  std::string recipientName;      // the four strings that make those two fields
+  std::string recipientAddress;
+  std::string authorName;
+  std::string authorAddress;
   std::string messageId;
   cabinet::MessageDate sent;
   cabinet::MessageDate received;  // day 0: not received

@@ -106,6 +106,7 @@ CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& o
     if (child == 0) {
       if (::dup2(::fileno(out), STDOUT_FILENO) < 0 || ::dup2(::fileno(err), STDERR_FILENO) < 0) ::_exit(127);
       if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(127);
+      ::setenv("LC_ALL", options.locale.c_str(), 1);
       ::execv(raw[0], raw.data());
       ::_exit(127);
     }

@@ -53,6 +53,7 @@ struct CliOptions {
   std::string workingDirectory;  // where the program starts; empty: this process's own
   std::string outputFile;        // opened for writing as its standard output (such as /dev/full)
                                  // instead of a captured one; `out` then stays empty
+  std::string locale = "C.UTF-8";  // LC_ALL of the program
 };
 
 // Runs the `quarrix` program with `arguments` (no shell between) and waits for it.

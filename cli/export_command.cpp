@@ -1,0 +1,447 @@
+// quarrix export: every message of the chosen folders, or those a query matches, written out in
+// a format today's mail programs and scripts read: mbox (mboxrd), a tree of .eml files, CSV or
+// JSON Lines. The core's search walks the cabinet; each message found is written at once, so
+// only one message file is held in memory. Every file is written under a temporary name and
+// renamed when complete.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+
+#include "cabinet/windows1252.h"
+#include "cli/commands.h"
+#include "cli/json.h"
+#include "cli/mail_format.h"
+#include "cli/message_record.h"
+#include "cli/search_arguments.h"
+#include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kUsage[] =
+    "usage: quarrix export [--raw] INDEX [OPTION]... [TERM [JOIN TERM]] --format mbox|eml|csv|jsonl\n"
+    "                      --out PATH\n";
+const char kHelp[] =
+    "Exports the messages of the cabinet index INDEX (a cabinet.dat): every message of the folders\n"
+    "chosen (all by default, the baskets included), or those the query matches; each message of\n"
+    "a thread file on its own.\n"
+    "  --format mbox   one mbox file (mboxrd) at PATH, as mail programs import it\n"
+    "  --format eml    one .eml file per message under the directory PATH, one directory per\n"
+    "                  folder (names made safe for every file system)\n"
+    "  --format csv    one CSV file (RFC 4180, UTF-8, a header line), a record per message\n"
+    "  --format jsonl  one JSON Lines file, an object per message\n"
+    "  --out PATH      where the export goes; an existing file is never replaced without --force\n"
+    "  --force         replace existing files\n"
+    "  --domain NAME   the domain of the mail addresses made from the service's screen names\n"
+    "                  (default 'invalid', a name reserved never to be reached)\n"
+    "  --folder NAME   export the folders with this display name (repeatable)\n"
+    "  --american      the 'date' field as month/day/year (csv and jsonl)\n"
+    "  --threads N     read the cabinet on N threads (default: the processors this process may\n"
+    "                  use); the messages come in the same order whatever N is\n"
+    "  --raw           patterns and folder names as the cabinet's own bytes; only right after\n"
+    "                  'export'. The export itself is UTF-8 always.\n"
+    "TERM, FIELD and JOIN as for 'quarrix search'. Mail dates are the receipt date, or else the\n"
+    "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
+    "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte.\n"
+    "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
+    "are passed over with a line each, and the export ends with how many messages it wrote.\n"
+    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+
+enum class Format { None, Mbox, Eml, Csv, Jsonl };
+
+struct ExportOptions {
+  Format format = Format::None;
+  std::string out;  // as the file services take it
+  std::string domain = "invalid";
+  bool force = false;
+};
+
+std::FILE* OpenForWriting(const fs::path& path) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+// One output file, written under a temporary name beside its final name and renamed to it
+// by Commit. Destroyed uncommitted, it removes the temporary file.
+class ExportFile {
+ public:
+  ~ExportFile() {
+    if (file_) std::fclose(file_);
+    if (!temporary_.empty()) {
+      std::error_code ignored;
+      fs::remove(temporary_, ignored);
+    }
+  }
+
+  // False with `error` set when the file exists (and `force` is not given) or cannot be made.
+  bool Open(const fs::path& final, bool force, std::string& error) {
+    std::error_code code;
+    if (!force && fs::exists(fs::symlink_status(final, code))) {
+      error = "'" + final.string() + "' exists (--force replaces it)";
+      return false;
+    }
+    final_ = final;
+    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+      fs::path candidate = final;
+      candidate.replace_filename("." + final.filename().string() + ".part" + std::to_string(attempt));
+      if (fs::exists(fs::symlink_status(candidate, code))) continue;
+      file_ = OpenForWriting(candidate);
+      if (file_) temporary_ = candidate;
+    }
+    if (!file_) error = "cannot create a file beside '" + final.string() + "'";
+    return file_ != nullptr;
+  }
+
+  bool Write(std::string_view bytes) {
+    if (!written_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) written_ = false;
+    return written_;
+  }
+
+  bool Commit(std::string& error) {
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    std::error_code code;
+    if (!written_ || !closed) {
+      error = "cannot write '" + final_.string() + "'";
+      return false;
+    }
+    fs::rename(temporary_, final_, code);
+    if (code) {
+      error = "cannot rename the finished export to '" + final_.string() + "'";
+      return false;
+    }
+    temporary_.clear();
+    return true;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  fs::path final_;
+  fs::path temporary_;
+  bool written_ = true;
+};
+
+std::string MessageId(const search::FoundMessage& message, long position, const std::string& domain) {
+  return "<" +
+         MessageKey(message.folder.reference, FileNameOf(message.hit.path), position) + ".quarrix@" +
+         domain + ">";
+}
+
+std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
+
+std::string Text(const cabinet::FieldText& field) { return field.located ? Utf8(field.text) : std::string(); }
+
+// A thread's message n replies to message n - 1; References names the first message and at
+// most the nine before this one, which keeps it short in long threads.
+constexpr long kReferencesKept = 10;
+
+// The header block, each line ended by `lineEnd`, the blank line after it included.
+std::string MailHeaders(const search::FoundMessage& message, const ExportOptions& options, std::string_view lineEnd) {
+  const std::string end(lineEnd);
+  const search::MessageTexts& texts = message.texts;
+  std::string headers;
+  headers += "From: " + Mailbox(Text(texts.authorName), Text(texts.authorAddress), options.domain, lineEnd) + end;
+  if (texts.recipientName.located || texts.recipientAddress.located)
+    headers += "To: " + Mailbox(Text(texts.recipientName), Text(texts.recipientAddress), options.domain, lineEnd) + end;
+  headers += "Subject: " + HeaderText(Utf8(message.hit.subject), lineEnd) + end;
+  const std::string date = MailDate(DateOf(message.hit));
+  if (!date.empty()) headers += "Date: " + date + end;
+  const long position = message.hit.position;
+  headers += "Message-ID: " + MessageId(message, position, options.domain) + end;
+  if (message.recordType == cabinet::kThreadRecordType && position > 1) {
+    headers += "In-Reply-To: " + MessageId(message, position - 1, options.domain) + end;
+    headers += "References: " + MessageId(message, 1, options.domain);
+    for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
+         ++earlier)
+      headers += end + " " + MessageId(message, earlier, options.domain);
+    headers += end;
+  }
+  headers += "X-Quarrix-Folder: " + HeaderText(Utf8(message.hit.folderName), lineEnd) + end;
+  headers += "X-Quarrix-Source: " +
+             HeaderText(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position), lineEnd) +
+             end;
+  headers += "MIME-Version: 1.0" + end;
+  headers += "Content-Type: text/plain; charset=utf-8" + end;
+  headers += "Content-Transfer-Encoding: 8bit" + end;
+  return headers + end;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string CsvField(const RecordField& field) {
+  if (field.value.find_first_of(",\"\r\n") == std::string::npos) return field.value;
+  std::string out = "\"";
+  for (char c : field.value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
+  std::string line;
+  for (const RecordField& field : fields) {
+    if (!line.empty() || &field != &fields.front()) line += ',';
+    line += names ? CsvField(TextField("", field.name)) : CsvField(field);
+  }
+  return line + "\r\n";
+}
+
+// A file or directory name that every file system takes: no separators, no characters that
+// Windows forbids, no control characters, no trailing dots or blanks, not a device name, not
+// empty, at most 100 bytes (cut between characters).
+std::string SafeName(std::string name) {
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+      c = '_';
+  }
+  if (name.size() > 100) {
+    std::size_t end = 100;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+  }
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  std::string upper;
+  for (char c : name.substr(0, name.find('.'))) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                         "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+  for (const char* device : kDevices) {
+    if (upper == device) return "_" + name;
+  }
+  return name.empty() ? std::string("_") : name;
+}
+
+class ExportObserver : public search::SearchObserver {
+ public:
+  ExportObserver(const ExportOptions& options, search::DateOrder order, long total)
+      : options_(options), order_(order), total_(total) {}
+
+  bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
+
+  void FolderStarted(const std::string& displayName) override {
+    folderDirectory_.clear();
+    emlNames_.clear();
+    directory_ = "";
+    folderName_ = displayName;
+  }
+
+  bool OpenFailed(const std::string& fileName) override {
+    EndProgressLine();
+    std::fprintf(stderr, "quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n",
+                 fileName.c_str(), cabinet::Windows1252ToUtf8(folderName_).c_str());
+    ++passedOver_;
+    return true;
+  }
+
+  bool AddRow(const std::string&, const search::FoundMessage& message) override {
+    if (!WriteMessage(message)) return false;
+    ++written_;
+    ShowProgress();
+    return true;
+  }
+
+  // Opens the single output file of mbox, csv and jsonl, with the csv header line.
+  bool Begin(std::string& error) {
+    if (options_.format == Format::Eml) {
+      std::error_code code;
+      fs::create_directories(options_.out, code);
+      if (!fs::is_directory(options_.out, code)) {
+        error = "cannot make the directory '" + options_.out + "'";
+        return false;
+      }
+      return true;
+    }
+    if (!single_.Open(fs::path(options_.out), options_.force, error)) return false;
+    if (options_.format == Format::Csv) {
+      search::HitFields hit;
+      search::MessageTexts texts;
+      const cabinet::FolderRow folder;
+      const search::FoundMessage none{hit, folder, 0, texts};
+      single_.Write(CsvLine(MessageRecord(none, order_, ""), true));
+    }
+    return true;
+  }
+
+  bool Finish(std::string& error) {
+    EndProgressLine();
+    if (!error_.empty()) {
+      error = error_;
+      return false;
+    }
+    return options_.format == Format::Eml || single_.Commit(error);
+  }
+
+  long Written() const { return written_; }
+  long PassedOver() const { return passedOver_; }
+
+ private:
+  bool WriteMessage(const search::FoundMessage& message) {
+    const std::string messageId = MessageId(message, message.hit.position, options_.domain);
+    switch (options_.format) {
+      case Format::Mbox: {
+        std::string entry = "From " + SeparatorAddress(Text(message.texts.authorAddress), options_.domain) + " " +
+                            MboxDate(DateOf(message.hit)) + "\n";
+        entry += MailHeaders(message, options_, "\n");
+        entry += MboxBody(ExportText(message));
+        entry += "\n";
+        return Check(single_.Write(entry));
+      }
+      case Format::Csv: return Check(single_.Write(CsvLine(MessageRecord(message, order_, messageId), false)));
+      case Format::Jsonl: return Check(single_.Write(JsonObject(MessageRecord(message, order_, messageId)) + "\n"));
+      case Format::Eml: return WriteEml(message);
+      case Format::None: break;
+    }
+    return false;
+  }
+
+  bool Check(bool written) {
+    if (!written) error_ = "cannot write '" + options_.out + "'";
+    return written;
+  }
+
+  // OUT/<folder>/<file>[-<position>].eml; a folder whose safe name another folder took first
+  // gets " (2)", " (3)" ...; a name within a folder likewise.
+  bool WriteEml(const search::FoundMessage& message) {
+    if (folderDirectory_.empty()) {
+      const std::string base = SafeName(console::PathFromUtf8(Utf8(message.hit.folderName)));
+      std::string name = base;
+      for (int n = 2; !folderNames_.insert(name).second; ++n) name = base + " (" + std::to_string(n) + ")";
+      folderDirectory_ = fs::path(options_.out) / name;
+      std::error_code code;
+      fs::create_directories(folderDirectory_, code);
+    }
+    std::string stem = SafeName(std::string(FileNameOf(message.hit.path)));
+    if (message.hit.position > 0) stem += "-" + std::to_string(message.hit.position);
+    std::string name = stem + ".eml";
+    for (int n = 2; !emlNames_.insert(name).second; ++n) name = stem + " (" + std::to_string(n) + ").eml";
+    ExportFile file;
+    std::string error;
+    const std::string bytes =
+        MailHeaders(message, options_, "\r\n") + WithCrLf(ExportText(message));
+    if (!file.Open(folderDirectory_ / name, options_.force, error) || !file.Write(bytes) || !file.Commit(error)) {
+      error_ = error.empty() ? "cannot write '" + (folderDirectory_ / name).string() + "'" : error;
+      return false;
+    }
+    return true;
+  }
+
+  void ShowProgress() {
+    if (total_ < 0 || (written_ % 100 != 0 && written_ != total_)) return;
+    std::fprintf(stderr, "\rquarrix export: %ld / %ld messages", written_, total_);
+    progressShown_ = true;
+  }
+
+  void EndProgressLine() {
+    if (progressShown_) std::fputc('\n', stderr);
+    progressShown_ = false;
+  }
+
+  const ExportOptions& options_;
+  const search::DateOrder order_;
+  const long total_;  // -1: no progress line
+  ExportFile single_;
+  std::string error_;
+  std::string folderName_;
+  std::string directory_;
+  fs::path folderDirectory_;
+  std::unordered_set<std::string> folderNames_;
+  std::unordered_set<std::string> emlNames_;  // of the folder in hand
+  long written_ = 0;
+  long passedOver_ = 0;
+  bool progressShown_ = false;
+};
+
+// Counts what an export will write, for its progress line.
+class CountingObserver : public search::SearchObserver {
+ public:
+  bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
+  bool OpenFailed(const std::string&) override { return true; }
+  bool AddRow(const std::string&, const search::FoundMessage&) override { return true; }
+};
+
+}  // namespace
+
+int RunExport(const Arguments& arguments, const TextCodec& codec) {
+  for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
+    if (IsHelpOption(arguments[i]))
+      return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
+  }
+  ExportOptions options;
+  const OwnOption exportOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
+    const std::string& argument = given[at];
+    if (argument == "--force") {
+      options.force = true;
+      return true;
+    }
+    if (argument != "--format" && argument != "--out" && argument != "--domain") return false;
+    if (++at == given.size()) {
+      error = argument + " needs a value";
+      return true;
+    }
+    const std::string& value = given[at];
+    if (argument == "--out") {
+      options.out = codec.PathArgument(value);
+    } else if (argument == "--domain") {
+      if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
+      options.domain = value;
+    } else {
+      options.format = value == "mbox" ? Format::Mbox : value == "eml" ? Format::Eml : value == "csv" ? Format::Csv
+                                        : value == "jsonl"               ? Format::Jsonl
+                                                                         : Format::None;
+      if (options.format == Format::None) error = "unknown format '" + value + "'";
+    }
+    return true;
+  };
+  SearchArguments parsed;
+  std::string error = ParseSearchArguments(arguments, codec, false, exportOption, parsed);
+  if (error.empty() && options.format == Format::None) error = "missing --format";
+  if (error.empty() && options.out.empty()) error = "missing --out";
+  if (!error.empty()) {
+    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  search::SearchRequest request;
+  request.everyMessage = parsed.query.Count == 0;
+  request.eachThreadMessage = true;
+  search::SearchOutcome outcome;
+  long total = -1;
+  if (console::IsTerminal(stderr)) {
+    CountingObserver counter;
+    if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
+    total = outcome.rowsAdded;
+  }
+  ExportObserver observer(options, parsed.dateOrder, total);
+  if (!observer.Begin(error)) {
+    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    return 2;
+  }
+  const RunResult result = RunCabinetSearch("export", codec, parsed, request, observer, outcome);
+  if (!observer.Finish(error) || result == RunResult::Failed) {
+    if (!error.empty()) std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    return 2;
+  }
+  std::fprintf(stderr, "quarrix export: %ld messages written to '%s'; %ld files passed over\n", observer.Written(),
+               options.out.c_str(), observer.PassedOver());
+  return 0;
+}
+
+}  // namespace cli

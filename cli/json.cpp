@@ -1,0 +1,58 @@
+#include "cli/json.h"
+
+#include <cstdio>
+
+namespace cli {
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // C1 controls arrive as the two bytes 0xC2 0x80..0x9F.
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (c == '"') out += "\\\"";
+    else if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c < 0x20 || c == 0x7F || c1) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c1 ? static_cast<unsigned char>(text[++i]) : c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+RecordField TextField(std::string name, std::string value) {
+  return {std::move(name), RecordField::Kind::Text, std::move(value)};
+}
+
+RecordField NumberField(std::string name, long long value) {
+  return {std::move(name), RecordField::Kind::Number, std::to_string(value)};
+}
+
+RecordField OptionalTextField(std::string name, std::string value) {
+  const RecordField::Kind kind = value.empty() ? RecordField::Kind::Null : RecordField::Kind::Text;
+  return {std::move(name), kind, std::move(value)};
+}
+
+std::string JsonObject(const std::vector<RecordField>& fields) {
+  std::string out = "{";
+  for (const RecordField& field : fields) {
+    if (out.size() > 1) out += ',';
+    out += JsonString(field.name);
+    out += ':';
+    switch (field.kind) {
+      case RecordField::Kind::Text: out += JsonString(field.value); break;
+      case RecordField::Kind::Number: out += field.value; break;
+      case RecordField::Kind::Null: out += "null"; break;
+    }
+  }
+  return out + "}";
+}
+
+}  // namespace cli

@@ -1,0 +1,136 @@
+#include "cli/mail_format.h"
+
+#include <cstring>
+
+namespace cli {
+namespace {
+
+bool IsPrintableAscii(std::string_view text) {
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+// RFC 5322 atext.
+bool IsAtomCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr;
+}
+
+bool IsDotAtom(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '.' ? text[i + 1] == '.' : !IsAtomCharacter(text[i])) return false;
+  }
+  return true;
+}
+
+std::string QuotedString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+      value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+// Encoded-words of at most 45 bytes of text each (60 base64 digits, 72 characters in all),
+// never splitting a UTF-8 character.
+std::string EncodedWords(std::string_view text, std::string_view lineEnd) {
+  constexpr std::size_t kBytesPerWord = 45;
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at + kBytesPerWord < text.size() ? at + kBytesPerWord : text.size();
+    while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    if (!out.empty()) out.append(lineEnd).append(" ");
+    out += "=?utf-8?b?" + Base64(text.substr(at, end - at)) + "?=";
+    at = end;
+  }
+  return out;
+}
+
+bool NeedsQuoting(std::string_view phrase) {
+  for (char c : phrase) {
+    if (c != ' ' && !IsAtomCharacter(c)) return true;
+  }
+  return phrase.empty() || phrase.front() == ' ' || phrase.back() == ' ';
+}
+
+std::string AddrSpec(std::string_view address, std::string_view domain) {
+  const std::string_view local = address.empty() ? std::string_view("unknown") : address;
+  return (IsDotAtom(local) ? std::string(local) : QuotedString(local)) + "@" + std::string(domain);
+}
+
+}  // namespace
+
+std::string HeaderText(std::string_view text, std::string_view lineEnd) {
+  if (IsPrintableAscii(text) && text.find("=?") == std::string_view::npos) return std::string(text);
+  return EncodedWords(text, lineEnd);
+}
+
+std::string Mailbox(std::string_view name, std::string_view address, std::string_view domain,
+                    std::string_view lineEnd) {
+  const std::string spec = AddrSpec(address, domain);
+  if (name.empty()) return spec;
+  std::string phrase;
+  if (!IsPrintableAscii(name) || name.find("=?") != std::string_view::npos) phrase = EncodedWords(name, lineEnd);
+  else if (NeedsQuoting(name)) phrase = QuotedString(name);
+  else phrase = std::string(name);
+  return phrase + " <" + spec + ">";
+}
+
+std::string SeparatorAddress(std::string_view address, std::string_view domain) {
+  std::string local;
+  for (char c : address) {
+    if (c > ' ' && c != 0x7F) local += c;
+  }
+  return (local.empty() ? std::string("unknown") : local) + "@" + std::string(domain);
+}
+
+bool IsDomainName(std::string_view domain) {
+  if (domain.empty() || domain.size() > 253) return false;
+  std::size_t labelLength = 0;
+  for (char c : domain) {
+    if (c == '.') {
+      if (labelLength == 0) return false;
+      labelLength = 0;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+      if (++labelLength > 63) return false;
+    } else {
+      return false;
+    }
+  }
+  return labelLength > 0;
+}
+
+std::string MboxBody(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    const std::size_t quotes = line.find_first_not_of('>');
+    if (quotes != std::string_view::npos && line.substr(quotes, 5) == "From ") out += '>';
+    out.append(line);
+    out += '\n';
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace cli

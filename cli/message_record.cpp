@@ -1,0 +1,133 @@
+#include "cli/message_record.h"
+
+#include <cstdio>
+
+#include "cabinet/windows1252.h"
+#include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int Year(const cabinet::MessageDate& date) { return date.year + 1970; }
+
+bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// 0 for Sunday. Days from the civil date (Howard Hinnant's algorithm); 1970-01-01 was a Thursday.
+int Weekday(int year, int month, int day) {
+  year -= month <= 2;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int yearOfEra = year - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const long days = static_cast<long>(era) * 146097 + dayOfEra - 719468;
+  return static_cast<int>(((days % 7) + 11) % 7);
+}
+
+std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
+
+RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
+  return field.located ? TextField(name, Utf8(field.text)) : RecordField{name, RecordField::Kind::Null, ""};
+}
+
+}  // namespace
+
+bool IsCalendarDate(const cabinet::MessageDate& date) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (!date.Present() || date.month < 1 || date.month > 12 || date.day < 1) return false;
+  const int days = kDays[date.month - 1] + (date.month == 2 && LeapYear(Year(date)));
+  return date.day <= days;
+}
+
+std::string IsoDate(const cabinet::MessageDate& date) {
+  if (!IsCalendarDate(date)) return std::string();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", Year(date), date.month, date.day);
+  return text;
+}
+
+std::string MailDate(const cabinet::MessageDate& date) {
+  if (!IsCalendarDate(date)) return std::string();
+  char text[40];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d 12:00:00 -0000", kWeekdays[Weekday(Year(date), date.month, date.day)],
+                date.day, kMonths[date.month - 1], Year(date));
+  return text;
+}
+
+std::string MboxDate(const cabinet::MessageDate& date) {
+  if (!IsCalendarDate(date)) return "Thu Jan  1 00:00:00 1970";
+  char text[40];
+  std::snprintf(text, sizeof text, "%s %s %2d 12:00:00 %04d", kWeekdays[Weekday(Year(date), date.month, date.day)],
+                kMonths[date.month - 1], date.day, Year(date));
+  return text;
+}
+
+const cabinet::MessageDate& DateOf(const search::HitFields& hit) {
+  return hit.received.Present() ? hit.received : hit.sent;
+}
+
+std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of(dosfs::kSeparator);
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string MessageKey(std::string_view folderReference, std::string_view fileName, long position) {
+  // FNV-1a, 64 bits, over the reference, a zero byte and the name.
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
+  for (char c : folderReference) add(static_cast<unsigned char>(c));
+  add(0);
+  for (char c : fileName) add(static_cast<unsigned char>(c));
+  char key[48];
+  std::snprintf(key, sizeof key, "%016llx.%ld", static_cast<unsigned long long>(hash), position);
+  return key;
+}
+
+std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::DateOrder order) {
+  const search::HitFields& hit = message.hit;
+  return {
+      TextField("folder", Utf8(hit.folderName)),
+      TextField("folder_reference", Utf8(message.folder.reference)),
+      TextField("second_header", Utf8(hit.secondHeader)),
+      TextField("subject", Utf8(hit.subject)),
+      TextField("date", search::ShownDate(hit, order)),
+      OptionalTextField("date_iso", IsoDate(DateOf(hit))),
+      TextField("date_kind", hit.received.Present() ? "received" : "sent"),
+      TextField("path", console::PathToUtf8(std::string(hit.path))),
+      NumberField("position", hit.position),
+  };
+}
+
+std::vector<RecordField> MessageRecord(const search::FoundMessage& message, search::DateOrder order,
+                                       const std::string& messageId) {
+  std::vector<RecordField> fields = RowRecord(message, order);
+  fields.push_back(NumberField("record_type", message.recordType));
+  fields.push_back(LocatedField("author_name", message.texts.authorName));
+  fields.push_back(LocatedField("author_address", message.texts.authorAddress));
+  fields.push_back(LocatedField("recipient_name", message.texts.recipientName));
+  fields.push_back(LocatedField("recipient_address", message.texts.recipientAddress));
+  fields.push_back(OptionalTextField("sent_iso", IsoDate(message.hit.sent)));
+  fields.push_back(OptionalTextField("received_iso", IsoDate(message.hit.received)));
+  fields.push_back(TextField("message_id", messageId));
+  fields.push_back(TextField("text", ExportText(message)));
+  return fields;
+}
+
+std::string ExportText(const search::FoundMessage& message) {
+  const std::string text = message.texts.text.located ? Utf8(message.texts.text.text) : std::string();
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out += text[i];
+    else if (i + 1 == text.size() || text[i + 1] != '\n') out += '\n';
+  }
+  return out;
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+// One found message as named fields for scripts (--json, the csv and jsonl exports), its
+// dates in today's forms, and the stable identity an export gives it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cabinet/message_file.h"
+#include "cli/json.h"
+#include "search/search_engine.h"
+
+namespace cli {
+
+// Whether the stored date names a day of the calendar (present, month 1 to 12, a day the
+// month has). Dates that do not are shown as stored in the rows, and left out elsewhere.
+bool IsCalendarDate(const cabinet::MessageDate& date);
+// "1996-03-05"; empty when not a calendar date.
+std::string IsoDate(const cabinet::MessageDate& date);
+// RFC 5322: "Tue, 05 Mar 1996 12:00:00 -0000". The time of day is not stored: noon, in a zone
+// that is not known (-0000). Empty when not a calendar date.
+std::string MailDate(const cabinet::MessageDate& date);
+// The mbox separator's date, as asctime writes it: "Tue Mar  5 12:00:00 1996"; the start of
+// 1970 when not a calendar date.
+std::string MboxDate(const cabinet::MessageDate& date);
+
+// The date a message is dated by: the receipt date, or else the sent date.
+const cabinet::MessageDate& DateOf(const search::HitFields& hit);
+
+// A header string or text as the program shows it: up to its first zero byte.
+std::string_view UpToZero(std::string_view text);
+
+// The file name of a row's path (after its last separator).
+std::string_view FileNameOf(std::string_view path);
+
+// A key that stays the same for the same message of the same file in the same folder wherever
+// the cabinet lies: 16 hex digits of a hash of the folder reference and the file name, a dot,
+// the position.
+std::string MessageKey(std::string_view folderReference, std::string_view fileName, long position);
+
+// The fields of a result row, by name: folder, folder_reference, second_header, subject, date
+// (as the row shows it), date_iso, date_kind ("received" or "sent"), path, position.
+std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::DateOrder order);
+// RowRecord and every other field of the message: record_type, author_name, author_address,
+// recipient_name, recipient_address, sent_iso, received_iso, message_id, text.
+std::vector<RecordField> MessageRecord(const search::FoundMessage& message, search::DateOrder order,
+                                       const std::string& messageId);
+
+// The message text as an export writes it: up to its first zero byte, Windows-1252 made UTF-8,
+// every CR LF and every lone CR made LF.
+std::string ExportText(const search::FoundMessage& message);
+
+}  // namespace cli

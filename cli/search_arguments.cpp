@@ -1,0 +1,192 @@
+#include "cli/search_arguments.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "cabinet/cabinet.h"
+#include "search/parallel_search.h"
+
+namespace cli {
+namespace {
+
+struct FieldName {
+  const char* name;
+  search::FieldCode code;
+};
+constexpr FieldName kFields[] = {
+    {"text", search::FieldCode::MessageText},       {"subject", search::FieldCode::Subject},
+    {"author-name", search::FieldCode::AuthorName}, {"author-address", search::FieldCode::AuthorAddress},
+    {"recipient-name", search::FieldCode::RecipientName},
+    {"recipient-address", search::FieldCode::RecipientAddress},
+};
+
+struct JoinName {
+  const char* name;
+  search::Connector join;
+};
+constexpr JoinName kJoins[] = {
+    {"and", search::Connector::And}, {"or", search::Connector::Or}, {"not", search::Connector::Not}};
+
+bool IsTermOption(const std::string& argument) {
+  return argument == "--not" || argument == "--case" || argument == "--whole-words";
+}
+
+// Empty when `argument` does not look like an option; else why it cannot stand where it does.
+std::string OptionError(const std::string& argument) {
+  if (argument.size() < 2 || argument[0] != '-') return {};
+  return IsTermOption(argument) ? "option '" + argument + "' out of place" : UnknownOption(argument);
+}
+
+// Reads TERM at `at` into the query's next slot. The error text is empty on success.
+std::string ParseTerm(const Arguments& arguments, const TextCodec& codec, std::size_t& at, search::QueryList& query) {
+  search::QueryTerm& term = query.Terms[query.Count];
+  term = search::QueryTerm();
+  for (; at < arguments.size(); ++at) {
+    if (arguments[at] == "--not") term.Contains = 0;
+    else if (arguments[at] == "--case") term.CaseSensitive = 1;
+    else if (arguments[at] == "--whole-words") term.WholeWords = 1;
+    else break;
+  }
+  if (at < arguments.size()) {
+    std::string error = OptionError(arguments[at]);
+    if (!error.empty()) return error;
+  }
+  if (at + 2 > arguments.size()) return "a term needs a FIELD and a PATTERN";
+  const std::string& field = arguments[at++];
+  for (const FieldName& known : kFields) {
+    if (field == known.name) term.Field = known.code;
+  }
+  if (term.Field == search::FieldCode::None) return "unknown field '" + field + "'";
+  std::string pattern, error;
+  if (!codec.ToCabinet(arguments[at++], pattern, error)) return error;
+  // The same bounds as the Query Helper's: never an empty text, at most 148 characters.
+  if (pattern.empty() || pattern.size() > static_cast<std::size_t>(search::kPatternMaxLength))
+    return "a PATTERN has 1 to 148 characters";
+  search::SetPattern(term, pattern);
+  ++query.Count;
+  return {};
+}
+
+// The rows named by --folder, in the order given; a name picks every row that has it, and a
+// row is searched once even when named twice. Empty `names`: every row in index order.
+std::vector<cabinet::FolderRow> SelectRows(const std::vector<cabinet::FolderRow>& rows,
+                                           const std::vector<std::string>& names, std::string& missing) {
+  if (names.empty()) return rows;
+  std::vector<cabinet::FolderRow> selected;
+  std::vector<bool> taken(rows.size(), false);
+  for (const std::string& name : names) {
+    bool found = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].displayName != name) continue;
+      found = true;
+      if (!taken[i]) selected.push_back(rows[i]);
+      taken[i] = true;
+    }
+    if (!found) {
+      missing = name;
+      return {};
+    }
+  }
+  return selected;
+}
+
+// The index path made absolute and without "." or ".." steps, so that its directory has the
+// parent that the baskets lie in whatever the current directory; as given when that fails.
+std::string AbsoluteIndexPath(const std::string& indexPath) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(indexPath, error);
+  return error ? indexPath : absolute.lexically_normal().string();
+}
+
+// What the user gave for the folder: its display name and its directory reference.
+std::string FolderOfRow(const TextCodec& codec, const cabinet::FolderRow& folder) {
+  return "the folder '" + codec.FromCabinet(folder.displayName) + "' (directory reference '" +
+         codec.FromCabinet(folder.reference) + "')";
+}
+
+}  // namespace
+
+const char kTermSyntax[] =
+    "       TERM := [--not] [--case] [--whole-words] FIELD PATTERN\n"
+    "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
+    "       JOIN := and | or | not\n";
+
+std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
+                                 const OwnOption& ownOption, SearchArguments& parsed) {
+  std::size_t at = arguments.empty() || arguments[0] != "--raw" ? 0 : 1;
+  bool haveIndex = false;
+  for (; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    std::string error;
+    if (argument == "--american") {
+      parsed.dateOrder = search::DateOrder::American;
+    } else if (argument == "--folder") {
+      if (++at == arguments.size()) return "--folder needs a NAME";
+      std::string name;
+      if (!codec.ToCabinet(arguments[at], name, error)) return error;
+      parsed.folderNames.push_back(name);
+    } else if (argument == "--raw") {
+      return "--raw goes right after the command's name";
+    } else if (ownOption && ownOption(arguments, at, error)) {
+      if (!error.empty()) return error;
+    } else if (haveIndex && (IsTermOption(argument) || argument.empty() || argument[0] != '-')) {
+      break;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return UnknownOption(argument);
+    } else {
+      parsed.indexPath = codec.PathArgument(argument);
+      haveIndex = true;
+    }
+  }
+  if (!haveIndex) return "missing INDEX";
+  if (at == arguments.size()) return termRequired ? "missing TERM" : std::string();
+  std::string error = ParseTerm(arguments, codec, at, parsed.query);
+  if (!error.empty()) return error;
+  if (at == arguments.size()) return {};
+  search::Connector join = search::Connector::End;
+  for (const JoinName& known : kJoins) {
+    if (arguments[at] == known.name) join = known.join;
+  }
+  if (join == search::Connector::End) return "unknown JOIN '" + arguments[at] + "'";
+  parsed.query.Terms[0].Join = join;
+  error = ParseTerm(arguments, codec, ++at, parsed.query);
+  if (!error.empty()) return error;
+  if (at != arguments.size()) return "unexpected '" + arguments[at] + "'";
+  return {};
+}
+
+RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
+                           search::SearchRequest request,
+                           search::SearchObserver& observer, search::SearchOutcome& outcome) {
+  std::vector<cabinet::FolderRow> rows;
+  if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
+    std::fprintf(stderr, "quarrix %s: cannot open the cabinet index '%s'\n", command, parsed.indexPath.c_str());
+    return RunResult::Failed;
+  }
+  std::string missing;
+  request.folderRows = SelectRows(rows, parsed.folderNames, missing);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "quarrix %s: no folder named '%s'\n", command, codec.FromCabinet(missing).c_str());
+    return RunResult::Failed;
+  }
+  request.query = parsed.query;
+  request.cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(parsed.indexPath));
+  request.dateOrder = parsed.dateOrder;
+  std::int16_t stopRequested = 0;
+  const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
+  outcome = search::RunInParallel(request, threads, stopRequested, observer);
+  if (outcome.end == search::SearchEnd::DirectoryError) {
+    const std::string folder = FolderOfRow(codec, outcome.folder);
+    if (outcome.directory == cabinet::kNoFolderDirectory)
+      std::fprintf(stderr, "quarrix %s: %s names no directory of this cabinet\n", command, folder.c_str());
+    else
+      std::fprintf(stderr, "quarrix %s: cannot find the directory of %s: '%s'\n", command, folder.c_str(),
+                   outcome.directory.c_str());
+    return RunResult::Failed;
+  }
+  return RunResult::Ran;
+}
+
+}  // namespace cli

@@ -1,0 +1,46 @@
+// What `search` and `export` share: INDEX, --folder, --american and the query's terms on the
+// command line, and running the core's search over the folders they name.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/text_codec.h"
+#include "search/query.h"
+#include "search/search_engine.h"
+
+namespace cli {
+
+struct SearchArguments {
+  std::string indexPath;                 // as the file services take it
+  std::vector<std::string> folderNames;  // the cabinet's bytes
+  search::DateOrder dateOrder = search::DateOrder::European;
+  int threads = 0;  // 0: the processors this process may use
+  search::QueryList query;  // Count 0: no TERM given
+};
+
+// A command's own option at `at`: returns true when it took it (moving `at` to its last
+// argument); sets `error` for a bad value.
+using OwnOption = std::function<bool(const Arguments& arguments, std::size_t& at, std::string& error)>;
+
+// INDEX, then an optional TERM [JOIN TERM]; the options (--folder NAME, --american,
+// --threads N and the command's own) may stand before and after INDEX. --raw is taken only as the first argument.
+// Patterns and folder names are converted by `codec`. The error text is empty on success.
+std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
+                                 const OwnOption& ownOption, SearchArguments& parsed);
+
+// How a run over the cabinet ended, for the command's exit code.
+enum class RunResult { Ran, Failed };
+
+// Reads the index, picks the folders named (all when none) and runs the engine with the
+// request's flags, on the threads asked for. On a failure one line "quarrix COMMAND: ..." goes to standard error.
+RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
+                           search::SearchRequest request,
+                           search::SearchObserver& observer, search::SearchOutcome& outcome);
+
+// The usage lines of TERM, FIELD and JOIN, for the help texts.
+extern const char kTermSyntax[];
+
+}  // namespace cli

@@ -1,0 +1,58 @@
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/console/console.h"
+
+namespace console {
+namespace {
+
+std::wstring Wide(const std::string& text, UINT codePage) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text, UINT codePage) {
+  if (text.empty()) return std::string();
+  const int length =
+      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(length, '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+std::vector<std::string> TextArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return ByteArguments(argc, argv);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Narrow(wide[i], CP_UTF8));
+  LocalFree(wide);
+  return arguments;
+}
+
+std::vector<std::string> ByteArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+bool TakesUtf8() { return true; }
+
+std::string FromUtf8(const std::string& text) {
+  const UINT codePage = GetConsoleOutputCP();
+  if (codePage == CP_UTF8 || codePage == 0) return text;
+  return Narrow(Wide(text, CP_UTF8), codePage);
+}
+
+std::string PathFromUtf8(const std::string& text) { return Narrow(Wide(text, CP_UTF8), CP_ACP); }
+
+std::string PathToUtf8(const std::string& path) { return Narrow(Wide(path, CP_ACP), CP_UTF8); }
+
+bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+}  // namespace console
