@@ -29,6 +29,8 @@ struct JoinName {
 constexpr JoinName kJoins[] = {
     {"and", search::Connector::And}, {"or", search::Connector::Or}, {"not", search::Connector::Not}};
 
+bool IsOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+
 bool IsTermOption(const std::string& argument) {
   return argument == "--not" || argument == "--case" || argument == "--whole-words";
 }
@@ -115,21 +117,28 @@ const char kTermSyntax[] =
 
 std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
                                  const OwnOption& ownOption, SearchArguments& parsed) {
-  std::size_t at = arguments.empty() || arguments[0] != "--raw" ? 0 : 1;
-  bool haveIndex = false;
-  for (; at < arguments.size(); ++at) {
+  // One option at `at`: true when it was one (moving `at` to its last argument).
+  const auto option = [&](std::size_t& at, std::string& error) {
     const std::string& argument = arguments[at];
-    std::string error;
     if (argument == "--american") {
       parsed.dateOrder = search::DateOrder::American;
     } else if (argument == "--folder") {
-      if (++at == arguments.size()) return "--folder needs a NAME";
       std::string name;
-      if (!codec.ToCabinet(arguments[at], name, error)) return error;
-      parsed.folderNames.push_back(name);
+      if (++at == arguments.size()) error = "--folder needs a NAME";
+      else if (codec.ToCabinet(arguments[at], name, error)) parsed.folderNames.push_back(name);
     } else if (argument == "--raw") {
-      return "--raw goes right after the command's name";
-    } else if (ownOption && ownOption(arguments, at, error)) {
+      error = "--raw goes right after the command's name";
+    } else if (!ownOption || !ownOption(arguments, at, error)) {
+      return false;
+    }
+    return true;
+  };
+  std::size_t at = arguments.empty() || arguments[0] != "--raw" ? 0 : 1;
+  bool haveIndex = false;
+  std::string error;
+  for (; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (option(at, error)) {
       if (!error.empty()) return error;
     } else if (haveIndex && (IsTermOption(argument) || argument.empty() || argument[0] != '-')) {
       break;
@@ -142,18 +151,23 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
   }
   if (!haveIndex) return "missing INDEX";
   if (at == arguments.size()) return termRequired ? "missing TERM" : std::string();
-  std::string error = ParseTerm(arguments, codec, at, parsed.query);
+  error = ParseTerm(arguments, codec, at, parsed.query);
   if (!error.empty()) return error;
-  if (at == arguments.size()) return {};
-  search::Connector join = search::Connector::End;
-  for (const JoinName& known : kJoins) {
-    if (arguments[at] == known.name) join = known.join;
+  if (at < arguments.size() && !IsOption(arguments[at])) {
+    search::Connector join = search::Connector::End;
+    for (const JoinName& known : kJoins) {
+      if (arguments[at] == known.name) join = known.join;
+    }
+    if (join == search::Connector::End) return "unknown JOIN '" + arguments[at] + "'";
+    parsed.query.Terms[0].Join = join;
+    error = ParseTerm(arguments, codec, ++at, parsed.query);
+    if (!error.empty()) return error;
   }
-  if (join == search::Connector::End) return "unknown JOIN '" + arguments[at] + "'";
-  parsed.query.Terms[0].Join = join;
-  error = ParseTerm(arguments, codec, ++at, parsed.query);
-  if (!error.empty()) return error;
-  if (at != arguments.size()) return "unexpected '" + arguments[at] + "'";
+  // The options may follow the query too.
+  for (; at < arguments.size(); ++at) {
+    if (!option(at, error)) return "unexpected '" + arguments[at] + "'";
+    if (!error.empty()) return error;
+  }
   return {};
 }
 
