@@ -29,8 +29,6 @@ struct JoinName {
 constexpr JoinName kJoins[] = {
     {"and", search::Connector::And}, {"or", search::Connector::Or}, {"not", search::Connector::Not}};
 
-bool IsOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
-
 bool IsTermOption(const std::string& argument) {
   return argument == "--not" || argument == "--case" || argument == "--whole-words";
 }
@@ -153,7 +151,7 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
   if (at == arguments.size()) return termRequired ? "missing TERM" : std::string();
   error = ParseTerm(arguments, codec, at, parsed.query);
   if (!error.empty()) return error;
-  if (at < arguments.size() && !IsOption(arguments[at])) {
+  if (at < arguments.size() && OptionError(arguments[at]).empty()) {
     search::Connector join = search::Connector::End;
     for (const JoinName& known : kJoins) {
       if (arguments[at] == known.name) join = known.join;
@@ -165,7 +163,10 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
   }
   // The options may follow the query too.
   for (; at < arguments.size(); ++at) {
-    if (!option(at, error)) return "unexpected '" + arguments[at] + "'";
+    if (!option(at, error)) {
+      error = OptionError(arguments[at]);
+      return error.empty() ? "unexpected '" + arguments[at] + "'" : error;
+    }
     if (!error.empty()) return error;
   }
   return {};

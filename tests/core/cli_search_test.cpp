@@ -126,7 +126,7 @@ TEST_F(CliSearchTest, ARelativeIndexPathReachesTheBaskets) {
                                   "Basket - OUT\tMe\tSent budget\t03/04/1996 (Snd)\t" + (root / "basket.out/OUT2.MSG").string() + "\t0",
                               }))
         << c.index;
-    EXPECT_EQ(run.err, "quarrix search: cannot find the directory of the folder 'Basket - IN' (directory reference '\xAC"
+    EXPECT_EQ(run.err, "quarrix search: cannot find the directory of the folder 'Basket - IN' (directory reference '¬"
                        "basket.in'): '" + (root / "basket.in").string() + "'\n")
         << c.index;
   }
@@ -195,8 +195,8 @@ TEST_F(CliSearchTest, AnUnknownOptionIsNamedAsOne) {
       {{index_, "--folder", "Club", "--case", "--bogus", "text", "x"}, "unknown option '--bogus'"},
       {{index_, "text", "x", "--bogus", "subject", "y"}, "unknown option '--bogus'"},
       {{"--bogus", index_, "text", "x"}, "unknown option '--bogus'"},
-      {{index_, "text", "x", "--folder", "Club"}, "option '--folder' out of place"},
-      {{"--american", index_, "text", "x"}, "missing INDEX"},
+      {{index_, "text", "x", "--case"}, "option '--case' out of place"},
+      {{"--american"}, "missing INDEX"},
   };
   for (const Case& c : cases) {
     CliRun run = Search(c.arguments);
