@@ -124,6 +124,17 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
       std::string name;
       if (++at == arguments.size()) error = "--folder needs a NAME";
       else if (codec.ToCabinet(arguments[at], name, error)) parsed.folderNames.push_back(name);
+    } else if (argument == "--threads") {
+      if (++at == arguments.size()) {
+        error = "--threads needs a NUMBER";
+      } else {
+        const std::string& number = arguments[at];
+        char* end = nullptr;
+        const long threads = std::strtol(number.c_str(), &end, 10);
+        if (number.empty() || *end != '\0' || threads < 1 || threads > 1024)
+          error = "--threads needs a NUMBER from 1 to 1024";
+        parsed.threads = static_cast<int>(threads);
+      }
     } else if (argument == "--raw") {
       error = "--raw goes right after the command's name";
     } else if (!ownOption || !ownOption(arguments, at, error)) {
