@@ -47,6 +47,7 @@ bool QuarrixFileSearch::Find(owl::TEvent& event) {
       owl::Command(IDC_SEARCH_CONVERT, &QuarrixFileSearch::CmConvert),
       owl::Notify(IDC_SEARCH_FOLDER_LIST, LBN_SELCHANGE, &QuarrixFileSearch::EvFolderSelectionChanged),
       owl::Message(AbortDialog::kStopRequest, &QuarrixFileSearch::EvStopRequest),
+      owl::Message(WM_SETCURSOR, &QuarrixFileSearch::EvSetCursor),
   };
   return table.Dispatch(*this, event) || owl::TDialog::Find(event);
 }
@@ -191,6 +192,17 @@ void QuarrixFileSearch::EvFolderSelectionChanged() { selectAllFolders_->Uncheck(
 LRESULT QuarrixFileSearch::EvStopRequest(WPARAM, LPARAM) {
   StopRequested = 1;
   return 0;
+}
+
+void QuarrixFileSearch::HoldWaitCursor(bool hold) {
+  waitCursorHeld_ = hold;
+  ::SetCursor(::LoadCursor(nullptr, hold ? IDC_WAIT : IDC_ARROW));
+}
+
+LRESULT QuarrixFileSearch::EvSetCursor(WPARAM window, LPARAM hitTestAndMessage) {
+  if (!waitCursorHeld_) return DefaultProcessing(WM_SETCURSOR, window, hitTestAndMessage);
+  ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  return TRUE;
 }
 
 void QuarrixFileSearch::ViewSelectedHit() {

@@ -40,6 +40,10 @@ class QuarrixFileSearch : public owl::TDialog {
   std::int16_t NextHit(std::string& path);
   // Rewrites the query display from the query.
   void ShowQuery();
+  // The search run's wait cursor (aborts disabled): held, it is set now and the dialog answers
+  // WM_SETCURSOR with it, over its controls too, so that a message box on the way does not bring
+  // the arrow back over the dialog while the run goes on; let go, the arrow is set.
+  void HoldWaitCursor(bool hold);
 
   std::int16_t SubjectOnly = 0;
   AbortDialog* Progress;
@@ -65,6 +69,7 @@ class QuarrixFileSearch : public owl::TDialog {
   void CmConvert();
   void EvFolderSelectionChanged();
   LRESULT EvStopRequest(WPARAM, LPARAM);
+  LRESULT EvSetCursor(WPARAM window, LPARAM hitTestAndMessage);
 
   // Whether a guarded command may act now; otherwise it has shown why (`refusal` while a
   // search runs).
@@ -82,4 +87,5 @@ class QuarrixFileSearch : public owl::TDialog {
   // The cabinet whose rows the folder list shows: the run's cabinet when neither Main nor Aux
   // is ticked (Alias, Reserved).
   cabinet::CabinetKind shownCabinet_ = cabinet::CabinetKind::Main;
+  bool waitCursorHeld_ = false;
 };

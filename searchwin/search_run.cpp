@@ -57,7 +57,7 @@ class WindowSearchRun : public search::SearchObserver {
   bool EnterDirectory(const std::string& directory) override {
     if (!dosfs::ChangeDirectory(directory)) return false;
     if (abortsDisabled_) {
-      SetCursor(LoadCursor(nullptr, IDC_WAIT));
+      dialog_.HoldWaitCursor(true);
       waitCursorSet_ = true;
     } else {
       progress_.SetFolderProgress(0);
@@ -71,7 +71,11 @@ class WindowSearchRun : public search::SearchObserver {
 
   bool OpenFailed(const std::string& fileName) override {
     const std::string text = "Error opening file " + fileName + "\nContinue Search ?";
-    return owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    const bool goOn =
+        owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    // The box showed the arrow over itself; the run goes on under the wait cursor.
+    if (waitCursorSet_) dialog_.HoldWaitCursor(true);
+    return goOn;
   }
 
   bool AddRow(const std::string& row, const search::FoundMessage&) override {
@@ -199,7 +203,7 @@ void QuarrixFileSearch::RunSearch() {
     Progress->SetTotalProgress(0);
     Progress->Destroy(IDCANCEL);
   }
-  if (window.WaitCursorSet()) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  if (window.WaitCursorSet()) HoldWaitCursor(false);
   app->SearchInProgress = 0;
   if (outcome.end != search::SearchEnd::DirectoryError && ResultList->GetCount() == 0) {
     owl::seam::MessageBeep(MB_ICONEXCLAMATION);

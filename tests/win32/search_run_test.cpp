@@ -273,6 +273,36 @@ TEST_F(SearchRun, WithAbortsDisabledThereIsNoProgressWindowNoSoundAndAWaitCursor
   EXPECT_FALSE(InProgress());
 }
 
+// The wait cursor is the search dialog's while the run holds it: the dialog answers WM_SETCURSOR
+// with it (also for its controls), and after a file-error box, which showed the arrow, the run
+// goes on under the wait cursor. After the run the dialog leaves the cursor to the default.
+TEST_F(SearchRun, WithAbortsDisabledTheSearchDialogKeepsTheWaitCursor) {
+  WriteFolders("AbortStatus=Yup\r\n");
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  auto setCursorMessage = [&](HWND window) {
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return IsCursor(IDC_WAIT);
+  };
+  HWND resultList = GetDlgItem(dialog.GetHandle(), IDC_SEARCH_RESULT_LIST);
+  std::vector<bool> waitAtBox;
+  seam_.onBox = [&](const SeamRecorder::Box&) {
+    waitAtBox.push_back(IsCursor(IDC_WAIT));
+    EXPECT_TRUE(setCursorMessage(dialog.GetHandle()));
+    EXPECT_TRUE(setCursorMessage(resultList));
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));  // as the box does under the mouse
+  };
+  {
+    // Two files of one folder: the wait cursor is set once for it.
+    LockedFile first(CabinetDirectory() + "FOLDER01.ABC\\a1.msg");
+    LockedFile second(CabinetDirectory() + "FOLDER01.ABC\\a2.msg");
+    Search(dialog);
+  }
+  EXPECT_EQ(waitAtBox, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(IsCursor(IDC_ARROW));
+  EXPECT_FALSE(setCursorMessage(dialog.GetHandle()));
+}
+
 TEST_F(SearchRun, OtherWindowsStayLiveButRefuseDuringARun) {
   QuarrixFileSearch& first = ReadyWindow({"Alpha", "News"});
   seam_.onSoundStart = [&] {
