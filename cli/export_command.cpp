@@ -174,6 +174,12 @@ std::string MailHeaders(const search::FoundMessage& message, const ExportOptions
   return headers + end;
 }
 
+// The text with a line end after its last line, as a message body has.
+std::string EndedText(std::string text) {
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
+}
+
 std::string WithCrLf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
@@ -333,8 +339,7 @@ class ExportObserver : public search::SearchObserver {
     for (int n = 2; !emlNames_.insert(name).second; ++n) name = stem + " (" + std::to_string(n) + ").eml";
     ExportFile file;
     std::string error;
-    const std::string bytes =
-        MailHeaders(message, options_, "\r\n") + WithCrLf(ExportText(message));
+    const std::string bytes = MailHeaders(message, options_, "\r\n") + WithCrLf(EndedText(ExportText(message)));
     if (!file.Open(folderDirectory_ / name, options_.force, error) || !file.Write(bytes) || !file.Commit(error)) {
       error_ = error.empty() ? "cannot write '" + (folderDirectory_ / name).string() + "'" : error;
       return false;
@@ -434,9 +439,10 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
   }
-  const RunResult result = RunCabinetSearch("export", codec, parsed, request, observer, outcome);
-  if (!observer.Finish(error) || result == RunResult::Failed) {
-    if (!error.empty()) std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+  // A run that failed has said why; its file is removed with the observer, uncommitted.
+  if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
+  if (!observer.Finish(error)) {
+    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
   }
   std::fprintf(stderr, "quarrix export: %ld messages written to '%s'; %ld files passed over\n", observer.Written(),

@@ -93,6 +93,10 @@ std::string ClubNewsThreadBytes() {
 CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& options) {
   std::vector<std::string> argv{QUARRIX_CLI_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv, options);
+}
+
+CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options) {
   std::vector<char*> raw;
   for (std::string& argument : argv) raw.push_back(argument.data());
   raw.push_back(nullptr);

@@ -58,5 +58,7 @@ struct CliOptions {
 
 // Runs the `quarrix` program with `arguments` (no shell between) and waits for it.
 CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& options = {});
+// The same for the program at the path `argv[0]`.
+CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options = {});
 
 }  // namespace testsupport

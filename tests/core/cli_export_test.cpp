@@ -1,0 +1,232 @@
+// `quarrix export` end to end: a fixture cabinet exported to every format and read back with
+// Python's own parsers (mailbox, email, csv, json) by read_export.py.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/core/test_support.h"
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using testsupport::CliRun;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// One line of read_export.py: the fields joined by tabs.
+std::string Line(std::initializer_list<std::string> fields) {
+  std::string line;
+  for (const std::string& field : fields) line += (line.empty() && &field == fields.begin() ? "" : "\t") + field;
+  return line;
+}
+
+class CliExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    index_ = scratch_.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"CAFES", "Caf\xE9s"}, {"PLAIN", "Plain"}}));
+    fixtures::Message mail;
+    mail.recordType = 1;
+    mail.sent = {4, 3, 1996};
+    mail.received = {5, 3, 1996};
+    mail.subject = "Cr\xE8me br\xFBl\xE9" "e";
+    mail.authorName = "Zo\xEB \xC5ngstr\xF6m";
+    mail.authorAddress = "ZoeA";
+    mail.recipientName = "Ren\xE9 Martin";
+    mail.recipientAddress = "Rene M";
+    mail.text = "From the start\r\n>From quoted\r\nUn caf\xE9 \x80 \x81\r\nlast line without end";
+    scratch_.Write("CAB/CAFES/M1.MSG", fixtures::MessageFileBytes(mail));
+
+    fixtures::Message thread;
+    thread.subject = "Club news";
+    thread.authorName = "Club";
+    std::vector<fixtures::ThreadMessage> messages(3);
+    for (int n = 1; n <= 3; ++n) {
+      fixtures::ThreadMessage& message = messages[n - 1];
+      message.authorName = "Author " + std::to_string(n);
+      message.authorAddress = "author" + std::to_string(n);
+      message.recipientName = "Reader " + std::to_string(n);
+      message.recipientAddress = "reader" + std::to_string(n);
+      message.sent = {n, 2, 1995};
+      message.text = "Text " + std::to_string(n) + "\n";
+    }
+    scratch_.Write("CAB/PLAIN/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
+
+    fixtures::Message device;  // a file name that Windows keeps for a device
+    device.recordType = 5;
+    device.sent = {31, 2, 1996};  // no day of the calendar: no Date header
+    device.subject = "Plain, \"quoted\"";
+    device.authorName = "Only Name";
+    device.text = "From here\nsecond\n";
+    scratch_.Write("CAB/PLAIN/CON", fixtures::MessageFileBytes(device));
+
+    fixtures::Message bare;
+    bare.recordType = 4;
+    bare.sent = {1, 1, 1996};
+    bare.subject = "Bare";
+    scratch_.Write("CAB/PLAIN/BARE.MSG", fixtures::MessageFileBytes(bare));
+    scratch_.Write("CAB/PLAIN/NOTE.TXT", "not a message file");
+    std::filesystem::create_directories(scratch_.Path("basket.in"));
+    std::filesystem::create_directories(scratch_.Path("basket.out"));
+  }
+
+  CliRun Export(const std::string& format, const std::string& out, std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments{"export", index_, "--format", format, "--out", out};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return testsupport::RunQuarrix(arguments);
+  }
+
+  static std::vector<std::string> ReadBack(const std::string& format, const std::string& path) {
+    CliRun run = testsupport::RunProgram({QUARRIX_PYTHON3, QUARRIX_READ_EXPORT, format, path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return Lines(run.out);
+  }
+
+  // What a mail reader sees of each message, in read_export.py's order.
+  static std::vector<std::string> MailLines() {
+    const std::string mailType = "text/plain;utf-8;8bit";
+    return {
+        Line({"BARE.MSG", "0", "Plain", "unknown@invalid", "", "Bare", "Mon, 01 Jan 1996 12:00:00 -0000", "", "",
+              mailType, ""}),
+        Line({"CON", "0", "Plain", "Only Name <unknown@invalid>", "", "Plain, \"quoted\"", "", "", "", mailType,
+              "From here\\nsecond\\n"}),
+        Line({"M1.MSG", "0", "Cafés", "Zoë Ångström <ZoeA@invalid>", "René Martin <\"Rene M\"@invalid>",
+              "Crème brûlée", "Tue, 05 Mar 1996 12:00:00 -0000", "", "", mailType,
+              "From the start\\n>From quoted\\nUn café € \u0081\\nlast line without end\\n"}),
+        Line({"THREAD.MSG", "1", "Plain", "Author 1 <author1@invalid>", "Reader 1 <reader1@invalid>", "Club news",
+              "Wed, 01 Feb 1995 12:00:00 -0000", "", "", mailType, "Text 1\\n"}),
+        Line({"THREAD.MSG", "2", "Plain", "Author 2 <author2@invalid>", "Reader 2 <reader2@invalid>", "Club news",
+              "Thu, 02 Feb 1995 12:00:00 -0000", "THREAD.MSG#1", "THREAD.MSG#1", mailType, "Text 2\\n"}),
+        Line({"THREAD.MSG", "3", "Plain", "Author 3 <author3@invalid>", "Reader 3 <reader3@invalid>", "Club news",
+              "Fri, 03 Feb 1995 12:00:00 -0000", "THREAD.MSG#2", "THREAD.MSG#1 THREAD.MSG#2", mailType,
+              "Text 3\\n"}),
+    };
+  }
+
+  testsupport::ScratchDirectory scratch_;
+  std::string index_;
+};
+
+TEST_F(CliExportTest, MboxReadsBackWithItsHeadersTextsAndThreads) {
+  const std::string out = scratch_.Path("out/cabinet.mbox");
+  std::filesystem::create_directories(scratch_.Path("out"));
+  CliRun run = Export("mbox", out);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "quarrix export: 6 messages written to '" + out + "'; 0 files passed over\n");
+  EXPECT_EQ(ReadBack("mbox", out), MailLines());
+  // The mboxrd quoting as it stands in the file, and the encoded-words of the names.
+  const std::string bytes = testsupport::ReadFile(out);
+  EXPECT_NE(bytes.find("\n\n>From the start\n>>From quoted\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\n>From here\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\nFrom: =?utf-8?b?"), std::string::npos);
+  EXPECT_NE(bytes.find("\nSubject: =?utf-8?b?"), std::string::npos);
+  // Nothing but the export is left in its folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path("out")), {}), 1);
+}
+
+TEST_F(CliExportTest, EmlFilesInOneDirectoryPerFolderWithSafeNames) {
+  const std::string out = scratch_.Path("eml");
+  CliRun run = Export("eml", out);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines = ReadBack("eml", out);
+  const std::vector<std::string> files = {"file Cafés/M1.MSG.eml",     "file Plain/BARE.MSG.eml",
+                                          "file Plain/THREAD.MSG-1.eml", "file Plain/THREAD.MSG-2.eml",
+                                          "file Plain/THREAD.MSG-3.eml", "file Plain/_CON.eml"};
+  ASSERT_GE(lines.size(), files.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + files.size()), files);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + files.size(), lines.end()), MailLines());
+  EXPECT_NE(testsupport::ReadFile(out + "/Plain/_CON.eml").find("\r\n\r\nFrom here\r\nsecond\r\n"), std::string::npos);
+
+  // An existing file is never replaced without --force.
+  scratch_.Write("eml/Plain/BARE.MSG.eml", "mine");
+  CliRun again = Export("eml", out);
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_NE(again.err.find("eml' exists (--force replaces it)"), std::string::npos) << again.err;
+  EXPECT_EQ(testsupport::ReadFile(out + "/Plain/BARE.MSG.eml"), "mine");
+  EXPECT_EQ(Export("eml", out, {"--force"}).exitCode, 0);
+  EXPECT_NE(testsupport::ReadFile(out + "/Plain/BARE.MSG.eml"), "mine");
+}
+
+TEST_F(CliExportTest, CsvAndJsonLinesHoldEveryField) {
+  const std::vector<std::string> records = {
+      Line({"BARE.MSG", "0", "Plain", "PLAIN", "4", "", "", "", "", "Bare", "1996-01-01", "sent", "yes", ""}),
+      Line({"CON", "0", "Plain", "PLAIN", "5", "Only Name", "", "", "", "Plain, \"quoted\"", "", "sent", "yes",
+            "From here\\nsecond\\n"}),
+      Line({"M1.MSG", "0", "Cafés", "CAFES", "1", "Zoë Ångström", "ZoeA", "René Martin", "Rene M", "Crème brûlée",
+            "1996-03-05", "received", "yes", "From the start\\n>From quoted\\nUn café € \u0081\\nlast line without end"}),
+      Line({"THREAD.MSG", "1", "Plain", "PLAIN", "3", "Author 1", "author1", "Reader 1", "reader1", "Club news",
+            "1995-02-01", "sent", "yes", "Text 1\\n"}),
+      Line({"THREAD.MSG", "2", "Plain", "PLAIN", "3", "Author 2", "author2", "Reader 2", "reader2", "Club news",
+            "1995-02-02", "sent", "yes", "Text 2\\n"}),
+      Line({"THREAD.MSG", "3", "Plain", "PLAIN", "3", "Author 3", "author3", "Reader 3", "reader3", "Club news",
+            "1995-02-03", "sent", "yes", "Text 3\\n"}),
+  };
+  for (const char* format : {"csv", "jsonl"}) {
+    const std::string out = scratch_.Path(std::string("cabinet.") + format);
+    CliRun run = Export(format, out);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBack(format, out), records) << format;
+  }
+  EXPECT_EQ(testsupport::ReadFile(scratch_.Path("cabinet.csv")).rfind("folder,folder_reference,second_header,", 0), 0u);
+}
+
+TEST_F(CliExportTest, AQueryChoosesTheMessagesAndThreadsGiveTheSameExport) {
+  const std::string one = scratch_.Path("one.jsonl");
+  EXPECT_EQ(Export("jsonl", one, {"--folder", "Plain", "text", "text 2"}).exitCode, 0);
+  std::vector<std::string> lines = ReadBack("jsonl", one);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, lines[0].find("\tPlain")), "THREAD.MSG\t2");
+  // A query of subjects alone still takes each message of a thread on its own.
+  const std::string club = scratch_.Path("club.jsonl");
+  EXPECT_EQ(Export("jsonl", club, {"subject", "club"}).exitCode, 0);
+  EXPECT_EQ(ReadBack("jsonl", club).size(), 3u);
+
+  const std::string single = scratch_.Path("single.jsonl"), parallel = scratch_.Path("parallel.jsonl");
+  EXPECT_EQ(Export("jsonl", single, {"--threads", "1"}).exitCode, 0);
+  EXPECT_EQ(Export("jsonl", parallel, {"--threads", "4"}).exitCode, 0);
+  EXPECT_EQ(testsupport::ReadFile(single), testsupport::ReadFile(parallel));
+  EXPECT_EQ(Lines(testsupport::ReadFile(single)).size(), 6u);
+}
+
+TEST_F(CliExportTest, RefusalsLeaveNothingUnderTheFinalName) {
+  const std::string existing = scratch_.Write("taken.mbox", "mine");
+  CliRun taken = Export("mbox", existing);
+  EXPECT_EQ(taken.exitCode, 2);
+  EXPECT_EQ(testsupport::ReadFile(existing), "mine");
+  EXPECT_EQ(Export("mbox", existing, {"--force"}).exitCode, 0);
+  EXPECT_NE(testsupport::ReadFile(existing), "mine");
+
+  const std::string nowhere = scratch_.Path("no/such/dir/out.csv");
+  CliRun noDirectory = Export("csv", nowhere);
+  EXPECT_EQ(noDirectory.exitCode, 2);
+  EXPECT_FALSE(std::filesystem::exists(scratch_.Path("no")));
+
+  // A folder that cannot be searched ends the export; the file it began is removed.
+  const std::string broken = scratch_.Write("BROKEN/cabinet.dat", fixtures::CabinetIndexBytes({{"GONE", "Gone"}}));
+  const std::string out = scratch_.Path("broken.mbox");
+  CliRun gone = testsupport::RunQuarrix({"export", broken, "--format", "mbox", "--out", out});
+  EXPECT_EQ(gone.exitCode, 2);
+  EXPECT_NE(gone.err.find("'Gone'"), std::string::npos) << gone.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.Root()))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file is left: " << entry.path();
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"export", index_, "--out", out}, std::vector<std::string>{"export", index_, "--format", "mbox"},
+        std::vector<std::string>{"export", index_, "--format", "pdf", "--out", out},
+        std::vector<std::string>{"export", index_, "--format", "mbox", "--out", out, "--domain", "a b"}}) {
+    CliRun run = testsupport::RunQuarrix(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments.back();
+    EXPECT_NE(run.err.find("usage: quarrix export"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
