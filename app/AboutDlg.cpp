@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/ProjectRCVersion.h"
-#include "app/resource.h"
 #include "platform/owl/static.h"
+#include "winbase/resource.h"
 
 namespace {
 

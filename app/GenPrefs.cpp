@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "app/resource.h"
-#include "app/settings_file.h"
 #include "platform/owl/checkbox.h"
 #include "platform/owl/fileopendialog.h"
 #include "platform/owl/profile.h"
 #include "platform/owl/radiobutton.h"
 #include "platform/owl/seam.h"
 #include "platform/owl/static.h"
+#include "winbase/resource.h"
+#include "winbase/settings_file.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/resource.h"
 #include "searchwin/JMDIChild.h"
 #include "searchwin/QuarrixFileSearch.h"
+#include "winbase/resource.h"
 
 JMDIClient::JMDIClient() = default;
 

@@ -2,7 +2,7 @@
 
 #include "app/JMDIClient.h"
 #include "app/TWndw.h"
-#include "app/resource.h"
+#include "winbase/resource.h"
 
 namespace {
 

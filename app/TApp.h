@@ -1,17 +1,15 @@
 // The application object: builds the frame and owns the one program-wide search flag.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/owl/application.h"
+#include "winbase/search_guard.h"
 
-class TApp : public owl::TApplication {
+// `SearchInProgress` comes with SearchState: the windows below the application reach the flag
+// through it, never through this class.
+class TApp : public owl::TApplication, public SearchState {
  public:
   TApp();
   ~TApp() override;
-
-  // 1 while a search runs in any search window; set and cleared only by the search run.
-  int16_t SearchInProgress = 0;
 
  protected:
   void InitMainWindow() override;

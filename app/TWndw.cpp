@@ -3,10 +3,10 @@
 #include "app/AboutDlg.h"
 #include "app/GenPrefs.h"
 #include "app/TDlg.h"
-#include "app/resource.h"
 #include "platform/owl/controlbar.h"
 #include "platform/owl/seam.h"
 #include "platform/owl/statusbar.h"
+#include "winbase/resource.h"
 
 namespace {
 

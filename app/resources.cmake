@@ -3,7 +3,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/art/art.cmake")
 
 add_library(quarrix_resources OBJECT "${CMAKE_CURRENT_LIST_DIR}/quarrix.rc")
-# windres looks up "app/resource.h" from the source root, quarrix_version.h in the generated
+# windres looks up "winbase/resource.h" from the source root, quarrix_version.h in the generated
 # folder, and the BITMAP and ICON files in the generated art folder.
 target_include_directories(quarrix_resources PRIVATE "${CMAKE_SOURCE_DIR}" "${QUARRIX_GENERATED_DIR}" "${QUARRIX_ART_DIR}")
 add_dependencies(quarrix_resources quarrix_art)
@@ -11,4 +11,4 @@ add_dependencies(quarrix_resources quarrix_art)
 set(QUARRIX_RESOURCE_PICTURES ${QUARRIX_ART_FILES})
 list(FILTER QUARRIX_RESOURCE_PICTURES INCLUDE REGEX "\\.(bmp|ico)$")
 set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/quarrix.rc" PROPERTIES
-  OBJECT_DEPENDS "${QUARRIX_RESOURCE_PICTURES};${CMAKE_CURRENT_LIST_DIR}/resource.h;${QUARRIX_GENERATED_DIR}/quarrix_version.h")
+  OBJECT_DEPENDS "${QUARRIX_RESOURCE_PICTURES};${CMAKE_SOURCE_DIR}/winbase/resource.h;${CMAKE_SOURCE_DIR}/platform/bwcc/bwcc_ids.h;${QUARRIX_GENERATED_DIR}/quarrix_version.h")

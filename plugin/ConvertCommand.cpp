@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/TApp.h"
+#include "platform/owl/listbox.h"
 #include "platform/owl/seam.h"
 #include "plugin/conversion_setup.h"
-#include "searchwin/QuarrixFileSearch.h"
-#include "searchwin/program_file.h"
+#include "winbase/program_file.h"
+#include "winbase/search_guard.h"
 
 namespace {
 
@@ -23,25 +23,15 @@ short SelectedCountForCall(int selected) { return static_cast<short>(selected > 
 
 }  // namespace
 
-void ConvertSelectedHits(QuarrixFileSearch& dialog) {
-  const HWND owner = dialog.GetHandle();
-  TApp* application = dialog.Application();
-  if (!application) {
-    owl::seam::MessageBox(owner, "There has been an internal error creating a pointer to the application.", "Error",
-                          MB_OK | MB_ICONSTOP);
-    return;
-  }
-  if (application->SearchInProgress == 1) {
-    owl::seam::MessageBox(owner, "Please complete a search before attempting any coversions.", "Error",
-                          MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+void ConvertSelectedHits(owl::TWindow& ownerWindow, owl::TListBox& resultList) {
+  if (Admit(ownerWindow, guarded::kConvert) != Admission::Admitted) return;
+  const HWND owner = ownerWindow.GetHandle();
   ConversionSetup setup{};
-  const int selected = dialog.GetResultList().GetSelCount();
+  const int selected = resultList.GetSelCount();
   if (selected <= 0) {
     owl::seam::MessageBox(owner, "You must select at least one record to convert.", "Error",
                           MB_OK | MB_ICONEXCLAMATION);
-    SetFocus(dialog.GetResultList().GetHandle());
+    SetFocus(resultList.GetHandle());
     return;
   }
 

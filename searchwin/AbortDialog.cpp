@@ -1,6 +1,6 @@
 #include "searchwin/AbortDialog.h"
 
-#include "app/resource.h"
+#include "winbase/resource.h"
 
 namespace {
 

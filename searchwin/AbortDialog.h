@@ -12,7 +12,7 @@
 #include "platform/owl/dialog.h"
 #include "platform/owl/gauge.h"
 #include "platform/owl/static.h"
-#include "searchwin/TBitmapCtrl.h"
+#include "winbase/TBitmapCtrl.h"
 
 class AbortDialog : public owl::TDialog {
  public:

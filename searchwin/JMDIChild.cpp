@@ -1,6 +1,6 @@
 #include "searchwin/JMDIChild.h"
 
-#include "app/resource.h"
+#include "winbase/resource.h"
 
 JMDIChild::JMDIChild(owl::TMDIClient& parent, const char* title, owl::TWindow* clientWindow, bool shrinkToClient)
     : owl::TMDIChild(parent, title, clientWindow, shrinkToClient) {

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "app/TApp.h"
-#include "app/cabinet_choice.h"
-#include "app/resource.h"
-#include "app/settings_file.h"
 #include "platform/owl/seam.h"
 #include "plugin/ConvertCommand.h"
 #include "search/hit_row.h"
 #include "searchwin/QueryDialog.h"
 #include "viewer/QuarrixView.h"
+#include "winbase/cabinet_choice.h"
+#include "winbase/resource.h"
+#include "winbase/search_guard.h"
+#include "winbase/settings_file.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ bool QuarrixFileSearch::Find(owl::TEvent& event) {
   return table.Dispatch(*this, event) || owl::TDialog::Find(event);
 }
 
-void QuarrixFileSearch::CmConvert() { ConvertSelectedHits(*this); }
-
-TApp* QuarrixFileSearch::Application() const { return dynamic_cast<TApp*>(GetApplication()); }
+void QuarrixFileSearch::CmConvert() { ConvertSelectedHits(*this, *ResultList); }
 
 void QuarrixFileSearch::Box(const char* text, const char* caption, UINT type) const {
   owl::seam::MessageBox(GetHandle(), text, caption, type);
@@ -85,40 +83,26 @@ bool QuarrixFileSearch::LoadFolderList(cabinet::CabinetKind kind) {
   return true;
 }
 
-bool QuarrixFileSearch::MayRun(const char* refusal) {
-  TApp* app = Application();
-  if (!app) {
-    Box("Internal Error accessing application", "Error", MB_OK | MB_ICONSTOP);
-    return false;
-  }
-  if (app->SearchInProgress) {
-    Box(refusal, "Search in Progress", MB_OK | MB_ICONSTOP);
-    return false;
-  }
-  return true;
-}
+bool QuarrixFileSearch::MayRun(const GuardedCommand& command) { return Admit(*this, command) == Admission::Admitted; }
 
+// Without the application there is no search to protect: the window closes after the box.
 bool QuarrixFileSearch::CanClose() {
-  TApp* app = Application();
-  if (!app) {
-    Box("Internal Error accessing application", "Error", MB_OK | MB_ICONSTOP);
-    return true;
-  }
-  if (app->SearchInProgress) {
-    Box("Please abort search before closing.", "Search in Progress", MB_OK | MB_ICONSTOP);
-    return false;
+  switch (Admit(*this, guarded::kClose)) {
+    case Admission::NoApplication: return true;
+    case Admission::SearchRunning: return false;
+    case Admission::Admitted: break;
   }
   return owl::TDialog::CanClose();
 }
 
 // Ends the dialog without a close query; the search window goes with it.
 void QuarrixFileSearch::CmCancel() {
-  if (!MayRun("The Cancel function is suspended until you abort the search !!")) return;
+  if (!MayRun(guarded::kCancel)) return;
   Destroy(IDCANCEL);
 }
 
 void QuarrixFileSearch::CmSetQuery() {
-  if (!MayRun("Please abort search before changing the query.")) return;
+  if (!MayRun(guarded::kSetQuery)) return;
   const std::int16_t remembered = Query.Count;
   Query.Count = 0;
   QueryDialog helper(this, IDD_QUERY_HELPER, Query, nullptr);
@@ -142,7 +126,7 @@ void QuarrixFileSearch::ShowQuery() {
 }
 
 void QuarrixFileSearch::CmClear() {
-  if (!MayRun("Please abort search before attempting to clear this session.")) return;
+  if (!MayRun(guarded::kClear)) return;
   search::Clear(Query);
   QueryDisplay->Clear();
   ResultList->ClearList();
@@ -152,7 +136,7 @@ void QuarrixFileSearch::CmClear() {
 
 // The box has already toggled itself when this runs.
 void QuarrixFileSearch::CmSelectAllFolders() {
-  if (!MayRun("Please abort search before changing folder selection.")) {
+  if (!MayRun(guarded::kSelectAllFolders)) {
     selectAllFolders_->Uncheck();
     return;
   }
@@ -169,7 +153,7 @@ void QuarrixFileSearch::CmAuxCabinet() { SwitchCabinet(cabinet::CabinetKind::Aux
 // (neither box ticked) by unticking the clicked box, so that the boxes keep naming the cabinet
 // whose rows the list holds.
 void QuarrixFileSearch::SwitchCabinet(cabinet::CabinetKind kind, owl::TCheckBox& clicked, owl::TCheckBox& other) {
-  if (!MayRun("Please donot change the folder list whilst a search is in progress")) {
+  if (!MayRun(guarded::kSwitchCabinet)) {
     if (shownCabinet_ != cabinet::CabinetKind::Main && shownCabinet_ != cabinet::CabinetKind::Aux)
       clicked.Uncheck();
     else if (clicked.IsChecked() && other.IsChecked())
@@ -206,15 +190,7 @@ LRESULT QuarrixFileSearch::EvSetCursor(WPARAM window, LPARAM hitTestAndMessage) 
 }
 
 void QuarrixFileSearch::ViewSelectedHit() {
-  TApp* app = Application();
-  if (!app) {
-    Box("There has been an internal error creating a pointer to the application.", "Error", MB_OK | MB_ICONSTOP);
-    return;
-  }
-  if (app->SearchInProgress) {
-    Box("Please abort the current search before attempting to view a file", "Error", MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+  if (!MayRun(guarded::kViewFile)) return;
   if (ResultList->GetSelCount() > 1) {
     Box("You may only have one record selected at a time when viewing", "Error", MB_OK | MB_ICONSTOP);
     return;

@@ -18,26 +18,23 @@
 #include "platform/owl/listbox.h"
 #include "search/query.h"
 #include "searchwin/AbortDialog.h"
+#include "viewer/hit_list.h"
 
-class TApp;
+struct GuardedCommand;
 
-class QuarrixFileSearch : public owl::TDialog {
+class QuarrixFileSearch : public owl::TDialog, public viewer::HitList {
  public:
   QuarrixFileSearch(owl::TWindow* parent, int resourceId);
 
-  // The application object, or null when it cannot be reached.
-  TApp* Application() const;
   owl::TListBox& GetResultList() const { return *ResultList; }
 
   // The Search button: the search run over the selected folders (see search_run.cpp).
   void RunSearch();
   // View File and a double-click on a result row: the Message Detail dialog on the selected row.
   void ViewSelectedHit();
-  // The result row above (below) the selected one becomes the only selected row; `path` gets
-  // its message file and the result is its position. At the top (bottom) row, with no row
-  // selected, or with a row that cannot be parsed: -1, `path` empty.
-  std::int16_t PreviousHit(std::string& path);
-  std::int16_t NextHit(std::string& path);
+  // Up and Dwn of the Message Detail dialog (see viewer::HitList).
+  std::int16_t PreviousHit(std::string& path) override;
+  std::int16_t NextHit(std::string& path) override;
   // Rewrites the query display from the query.
   void ShowQuery();
   // The search run's wait cursor (aborts disabled): held, it is set now and the dialog answers
@@ -71,13 +68,15 @@ class QuarrixFileSearch : public owl::TDialog {
   LRESULT EvStopRequest(WPARAM, LPARAM);
   LRESULT EvSetCursor(WPARAM window, LPARAM hitTestAndMessage);
 
-  // Whether a guarded command may act now; otherwise it has shown why (`refusal` while a
-  // search runs).
-  bool MayRun(const char* refusal);
+  // Whether a guarded command may act now; otherwise it has shown why.
+  bool MayRun(const GuardedCommand& command);
   void SwitchCabinet(cabinet::CabinetKind kind, owl::TCheckBox& clicked, owl::TCheckBox& other);
   // Fills the folder list from the kind's index. False after the "cannot open" box; the caller
   // then runs the Cancel routine.
   bool LoadFolderList(cabinet::CabinetKind kind);
+  // The search run under the search flag (search_run.cpp). False when it ended with a box of its
+  // own: no query, no folder selected, a folder directory that cannot be entered.
+  bool SearchSelectedFolders();
   std::int16_t StepHit(int step, std::string& path);
   void Box(const char* text, const char* caption, UINT type) const;
 

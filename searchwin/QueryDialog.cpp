@@ -1,7 +1,7 @@
 #include "searchwin/QueryDialog.h"
 
-#include "app/resource.h"
 #include "platform/owl/seam.h"
+#include "winbase/resource.h"
 
 namespace {
 

@@ -7,15 +7,16 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "app/TApp.h"
-#include "app/cabinet_choice.h"
-#include "app/settings_file.h"
 #include "platform/dosfs/dosfs.h"
+#include "platform/owl/application.h"
 #include "platform/owl/seam.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"
 #include "searchwin/QuarrixFileSearch.h"
-#include "searchwin/program_file.h"
+#include "winbase/cabinet_choice.h"
+#include "winbase/program_file.h"
+#include "winbase/search_guard.h"
+#include "winbase/settings_file.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr DWORD kPaintIntervalMs = 100;
 
 class WindowSearchRun : public search::SearchObserver {
  public:
-  WindowSearchRun(QuarrixFileSearch& dialog, TApp& app, bool abortsDisabled, bool animate)
+  WindowSearchRun(QuarrixFileSearch& dialog, owl::TApplication& app, bool abortsDisabled, bool animate)
       : dialog_(dialog), progress_(*dialog.Progress), app_(app), abortsDisabled_(abortsDisabled), animate_(animate),
         lastPaint_(GetTickCount()) {
     SetListRedraw(false);
@@ -121,7 +122,7 @@ class WindowSearchRun : public search::SearchObserver {
 
   QuarrixFileSearch& dialog_;
   AbortDialog& progress_;
-  TApp& app_;
+  owl::TApplication& app_;
   const bool abortsDisabled_;
   const bool animate_;  // sound and animation on, and the progress dialog in use
   int folderPhase_ = 0;
@@ -133,20 +134,23 @@ class WindowSearchRun : public search::SearchObserver {
 }  // namespace
 
 void QuarrixFileSearch::RunSearch() {
-  TApp* app = Application();
-  if (!app) {
-    Box("There has been an internal error accessing your application", "Error", MB_OK | MB_ICONSTOP);
-    return;
+  if (!MayRun(guarded::kRunSearch)) return;
+  bool finished = false;
+  {
+    const SearchInProgressScope searching(*SearchStateOf(*this));
+    finished = SearchSelectedFolders();
   }
-  if (app->SearchInProgress) {
-    Box("Please abort the current search before beginning another", "Error", MB_OK | MB_ICONSTOP);
-    return;
+  // The flag is already down while the user reads the report.
+  if (finished && ResultList->GetCount() == 0) {
+    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
+    Box("Sorry, There were no files that matched your query", "No Matches", MB_OK | MB_ICONEXCLAMATION);
   }
-  app->SearchInProgress = 1;
+}
+
+bool QuarrixFileSearch::SearchSelectedFolders() {
   if (search::IsEmpty(Query)) {
     Box("Please set up a Query.", "Error", MB_OK | MB_ICONEXCLAMATION);
-    app->SearchInProgress = 0;
-    return;
+    return false;
   }
 
   // Neither box is ticked for the Alias and Reserved cabinets: the run then searches the
@@ -165,8 +169,7 @@ void QuarrixFileSearch::RunSearch() {
   if (selected.empty()) {
     Box("You must select at least one Cabinet Folder to search.", "Error", MB_OK | MB_ICONEXCLAMATION);
     ::SetFocus(FolderList->GetHandle());
-    app->SearchInProgress = 0;
-    return;
+    return false;
   }
   for (int index : selected) request.folderRows.push_back(cabinet::FolderRowFromText(FolderList->GetString(index)));
   ResultList->ClearList();
@@ -190,7 +193,7 @@ void QuarrixFileSearch::RunSearch() {
   SubjectOnly = search::IsSubjectOnly(Query) ? 1 : 0;
   request.query = Query;
 
-  WindowSearchRun window(*this, *app, abortsDisabled, animate);
+  WindowSearchRun window(*this, *GetApplication(), abortsDisabled, animate);
   search::SearchEngine engine;
   const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);
   window.RunEnded();
@@ -204,9 +207,5 @@ void QuarrixFileSearch::RunSearch() {
     Progress->Destroy(IDCANCEL);
   }
   if (window.WaitCursorSet()) HoldWaitCursor(false);
-  app->SearchInProgress = 0;
-  if (outcome.end != search::SearchEnd::DirectoryError && ResultList->GetCount() == 0) {
-    owl::seam::MessageBeep(MB_ICONEXCLAMATION);
-    Box("Sorry, There were no files that matched your query", "No Matches", MB_OK | MB_ICONEXCLAMATION);
-  }
+  return outcome.end != search::SearchEnd::DirectoryError;
 }

@@ -2,15 +2,16 @@
 
 #include <vector>
 
-#include "app/resource.h"
-#include "app/settings_file.h"
 #include "platform/owl/edit.h"
 #include "platform/owl/seam.h"
 #include "platform/owl/static.h"
-#include "searchwin/QuarrixFileSearch.h"
-#include "searchwin/TBitmapCtrl.h"
 #include "viewer/dump_entry.h"
+#include "viewer/hit_list.h"
 #include "viewer/text_preparation.h"
+#include "winbase/TBitmapCtrl.h"
+#include "winbase/resource.h"
+#include "winbase/search_guard.h"
+#include "winbase/settings_file.h"
 
 namespace {
 
@@ -150,10 +151,9 @@ void QuarrixView::CmUp() { MoveInResultList(true); }
 void QuarrixView::CmDown() { MoveInResultList(false); }
 
 void QuarrixView::MoveInResultList(bool previous) {
-  auto* search = dynamic_cast<QuarrixFileSearch*>(GetParentObject());
+  auto* search = dynamic_cast<viewer::HitList*>(GetParentObject());
   if (!search) {
-    owl::seam::MessageBox(GetHandle(), "There has been an internal error creating a pointer to the application.",
-                          kErrorCaption, MB_OK | MB_ICONSTOP);
+    ShowRefusal(*this, guarded::kPointerError);
     return;
   }
   std::string path;

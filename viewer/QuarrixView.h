@@ -23,7 +23,7 @@ class TBitmapCtrl;
 
 class QuarrixView : public owl::TDialog {
  public:
-  // `parent` is the search dialog (QuarrixFileSearch) whose result list Up and Dwn walk;
+  // `parent` is the window whose result list Up and Dwn walk (a viewer::HitList: the search dialog);
   // `position` 0 names a file's single message, n >= 1 the n-th message of a thread file.
   QuarrixView(owl::TWindow* parent, int resourceId, int16_t position, const std::string& path);
 

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "app/resource.h"
+#include "platform/bwcc/bwcc_ids.h"
 
 namespace bwcc {
 namespace {

@@ -3,7 +3,7 @@
 //   "BorCheck", "BorRadio"  check box and radio button (the system's, under these names)
 //   "BorStatic"             static text (the system's)
 //   "BorShade"              shading: a line, a dip line or a sunken panel, by the low word of
-//                           its style (SHADE_LINE, SHADE_DIP_LINE, SHADE_PANEL of app/resource.h);
+//                           its style (SHADE_LINE, SHADE_DIP_LINE, SHADE_PANEL of bwcc_ids.h);
 //                           it draws no background and lets the mouse through
 //   "BorBtn"                push button: with id IDOK or IDCANCEL the standard OK or Cancel
 //                           button; any other id shows the program's bitmap numbered id + 1000

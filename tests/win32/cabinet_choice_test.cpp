@@ -1,4 +1,4 @@
-#include "app/cabinet_choice.h"
+#include "winbase/cabinet_choice.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings_schema.h"
 #include "settings_file_support.h"
+#include "winbase/settings_schema.h"
 
 namespace {
 

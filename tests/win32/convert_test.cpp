@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "app/JMDIClient.h"
 #include "app/TApp.h"
 #include "app/TWndw.h"
-#include "app/JMDIClient.h"
-#include "app/resource.h"
 #include "platform/owl/application.h"
 #include "platform/owl/listbox.h"
 #include "plugin/test_library/test_library_call.h"
 #include "searchwin/QuarrixFileSearch.h"
-#include "tools/cabinet_writer.h"
-#include "window_test_support.h"
 #include "settings_file_support.h"
+#include "tools/cabinet_writer.h"
+#include "winbase/resource.h"
+#include "window_test_support.h"
 
 namespace {
 

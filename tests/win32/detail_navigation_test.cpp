@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/TApp.h"
-#include "app/resource.h"
 #include "search/hit_row.h"
 #include "search_fixture_test.h"
 #include "settings_file_support.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
+#include "winbase/resource.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "detail_test_support.h"
-#include "searchwin/TBitmapCtrl.h"
 #include "settings_file_support.h"
+#include "winbase/TBitmapCtrl.h"
 
 namespace detail_test {
 namespace {

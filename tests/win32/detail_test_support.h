@@ -13,12 +13,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/resource.h"
 #include "platform/owl/window.h"
+#include "settings_file_support.h"
 #include "tools/cabinet_writer.h"
 #include "viewer/QuarrixView.h"
+#include "winbase/resource.h"
 #include "window_test_support.h"
-#include "settings_file_support.h"
 
 namespace detail_test {
 

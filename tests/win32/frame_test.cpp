@@ -12,11 +12,11 @@
 #include "app/TApp.h"
 #include "app/TDlg.h"
 #include "app/TWndw.h"
-#include "app/resource.h"
 #include "platform/owl/controlbar.h"
 #include "platform/owl/mdichild.h"
 #include "platform/owl/statusbar.h"
 #include "quarrix_version.h"
+#include "winbase/resource.h"
 #include "window_test_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/TApp.h"
-#include "app/resource.h"
-#include "searchwin/QuarrixFileSearch.h"
 #include "search_fixture_test.h"
+#include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
+#include "winbase/resource.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
 #include "platform/bwcc/bwcc.h"
 #include "platform/owl/application.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/fileopendialog.h"
 #include "platform/owl/gauge.h"
+#include "winbase/resource.h"
 #include "window_test_support.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/JMDIClient.h"
-#include "app/resource.h"
 #include "platform/owl/application.h"
 #include "platform/owl/checkbox.h"
 #include "platform/owl/combobox.h"
@@ -18,6 +17,7 @@
 #include "platform/owl/listbox.h"
 #include "platform/owl/mdichild.h"
 #include "platform/owl/radiobutton.h"
+#include "winbase/resource.h"
 #include "window_test_support.h"
 
 namespace {

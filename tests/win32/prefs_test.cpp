@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/TWndw.h"
-#include "app/resource.h"
-#include "window_test_support.h"
 #include "settings_file_support.h"
+#include "winbase/resource.h"
+#include "window_test_support.h"
 
 namespace {
 

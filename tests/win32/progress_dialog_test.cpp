@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/resource.h"
-#include "searchwin/QuarrixFileSearch.h"
 #include "search_fixture_test.h"
+#include "searchwin/QuarrixFileSearch.h"
+#include "winbase/resource.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program's resources as the windows find them: win32_tests links the same resource object
 // as QUARRIX.EXE, so the module's own resources are the program's.
-#include "app/resource.h"
+#include "winbase/resource.h"
 
 #include <windows.h>
 

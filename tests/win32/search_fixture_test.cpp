@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "app/JMDIClient.h"
-#include "app/resource.h"
 #include "platform/owl/mdichild.h"
 #include "searchwin/QuarrixFileSearch.h"
-#include "tools/cabinet_writer.h"
 #include "settings_file_support.h"
+#include "tools/cabinet_writer.h"
+#include "winbase/resource.h"
 
 BOOL SearchSeam::SndPlaySound(const char* soundName, UINT flags) {
   const BOOL result = SeamRecorder::SndPlaySound(soundName, flags);

@@ -9,11 +9,11 @@
 #include <algorithm>
 
 #include "app/TApp.h"
-#include "app/resource.h"
-#include "searchwin/QuarrixFileSearch.h"
 #include "search_fixture_test.h"
-#include "tools/cabinet_writer.h"
+#include "searchwin/QuarrixFileSearch.h"
 #include "settings_file_support.h"
+#include "tools/cabinet_writer.h"
+#include "winbase/resource.h"
 
 namespace {
 

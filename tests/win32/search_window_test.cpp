@@ -6,12 +6,12 @@
 
 #include "app/JMDIClient.h"
 #include "app/TApp.h"
-#include "app/resource.h"
+#include "search_fixture_test.h"
 #include "searchwin/JMDIChild.h"
 #include "searchwin/QuarrixFileSearch.h"
-#include "search_fixture_test.h"
-#include "tools/cabinet_writer.h"
 #include "settings_file_support.h"
+#include "tools/cabinet_writer.h"
+#include "winbase/resource.h"
 
 namespace {
 

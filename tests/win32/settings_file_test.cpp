@@ -1,5 +1,5 @@
-#include "app/settings_file.h"
 #include "settings_file_support.h"
+#include "winbase/settings_file.h"
 
 #include <windows.h>
 

@@ -1,9 +1,12 @@
 // Identifiers of every resource of QUARRIX.EXE and of every control the program reaches by id.
-// Plain #defines only: this header is read by the resource compiler (app/quarrix.rc) as well as
-// by C++. The numbers are part of the program's contract with its resource script; they never
-// change.
-#ifndef QUARRIX_APP_RESOURCE_H
-#define QUARRIX_APP_RESOURCE_H
+// They sit below every window of the program, which reaches its template and controls by them,
+// and the resource script (app/quarrix.rc) includes them from above.
+// Plain #defines only: this header is read by the resource compiler as well as by C++. The
+// numbers are part of the program's contract with its resource script; they never change.
+#ifndef QUARRIX_WINBASE_RESOURCE_H
+#define QUARRIX_WINBASE_RESOURCE_H
+
+#include "platform/bwcc/bwcc_ids.h"
 
 // ---- Menu of the frame window, and the commands it sends ------------------------------------
 #define IDR_FRAME_MENU 100
@@ -55,21 +58,9 @@
 #define IDB_CABINET_CLOSED 18
 #define IDB_CABINET_LOWER_OPEN 19
 // The bitmap buttons of the splash window and the about box show the bitmap numbered
-// control id + 1000.
+// control id + BITMAP_BUTTON_ID_OFFSET (1000, platform/bwcc/bwcc_ids.h).
 #define IDB_LOGO_GLOBE 1100    // 64 x 64, for control IDC_SPLASH_GLOBE_BUTTON / IDC_ABOUT_GLOBE_BUTTON
 #define IDB_LOGO_TITLE 1101    // 256 x 64, for control IDC_SPLASH_TITLE_BUTTON / IDC_ABOUT_TITLE_BUTTON
-#define BITMAP_BUTTON_ID_OFFSET 1000
-
-// ---- Styles of the "BorShade" control ---------------------------------------------------------
-// The low word of a BorShade control's style says what it draws (one value, not flags). The
-// control class in platform/bwcc reads them; the resource script uses them.
-//   SHADE_LINE      a raised horizontal line along the top of the control, the width of the control
-//   SHADE_DIP_LINE  a sunken (grooved) horizontal line along the vertical middle of the control
-//   SHADE_PANEL     a sunken rectangle the size of the control, framing a group of controls
-#define SHADE_LINE 0x0001
-#define SHADE_DIP_LINE 0x0002
-#define SHADE_PANEL 0x0003
-#define SHADE_KIND_MASK 0x000F
 
 // ---- Dialog 1: search progress (AbortDialog) --------------------------------------------------
 #define IDC_PROGRESS_ABORT 101            // "Abort": posts the stop request to the search dialog

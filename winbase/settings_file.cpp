@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "winbase/settings_file.h"
 
 #include "platform/owl/profile.h"
 

@@ -1,6 +1,6 @@
-#include "app/cabinet_choice.h"
+#include "winbase/cabinet_choice.h"
 
-#include "app/settings_file.h"
+#include "winbase/settings_file.h"
 
 namespace cabinet {
 

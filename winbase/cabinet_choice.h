@@ -1,8 +1,8 @@
 // Which cabinet a new search window starts with.
 #pragma once
 
-#include "app/settings_schema.h"
 #include "cabinet/cabinet.h"
+#include "winbase/settings_schema.h"
 
 namespace cabinet {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings_schema.h"
+#include "winbase/settings_schema.h"
 
 class SettingsFile {
  public:

@@ -1,4 +1,4 @@
-#include "searchwin/program_file.h"
+#include "winbase/program_file.h"
 
 #include <windows.h>
 

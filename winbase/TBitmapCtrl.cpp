@@ -1,4 +1,4 @@
-#include "searchwin/TBitmapCtrl.h"
+#include "winbase/TBitmapCtrl.h"
 
 #include "platform/owl/memorydc.h"
 
