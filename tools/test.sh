@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds both configurations and runs every test: the native tests (plain and under ASan/UBSan,
 # the set-up's own test among them), a short fuzz run, the Win32 tests under Wine in a private
-# prefix inside build/, and the release files of tools/release.sh as a user gets them.
+# prefix inside build/, and the release files of tools/release.sh as a user gets them. The test
+# builds treat compiler warnings as errors.
 set -e
 QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$QUARRIX_ROOT/tools/need-packages.sh"
@@ -10,22 +11,22 @@ BUILD="$QUARRIX_ROOT/build"
 mkdir -p "$BUILD"
 
 echo "== host build and native tests"
-quarrix_build_host "$BUILD/host"
+quarrix_build_host "$BUILD/host" -DQUARRIX_WERROR=ON
 (cd "$BUILD/host" && ctest --output-on-failure -j"$QUARRIX_JOBS") ||
   quarrix_fail "" "native tests failed (output above); rerun one with: cd build/host && ctest --output-on-failure -R NAME"
 
 echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-quarrix_build_host "$BUILD/sanitize" -DQUARRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+quarrix_build_host "$BUILD/sanitize" -DQUARRIX_WERROR=ON -DQUARRIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd "$BUILD/sanitize" && ctest --output-on-failure -j"$QUARRIX_JOBS") ||
   quarrix_fail "" "native tests under the sanitizers failed (output above); rerun one with: cd build/sanitize && ctest --output-on-failure -R NAME"
 
 echo "== short fuzz run"
-quarrix_build_host "$BUILD/fuzz" -DQUARRIX_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+quarrix_build_host "$BUILD/fuzz" -DQUARRIX_WERROR=ON -DQUARRIX_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 (cd "$BUILD/fuzz" && ctest --output-on-failure -L fuzz) ||
   quarrix_fail "" "the fuzz run found a fault (output above; the input that failed is named there)."
 
 echo "== Windows build and Win32 tests under Wine"
-quarrix_build_windows "$BUILD/win32"
+quarrix_build_windows "$BUILD/win32" -DQUARRIX_WERROR=ON
 # wineserver -k inside the same X session, or Xvfb's exit breaks the last connection.
 xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
   cd "$1" && ctest --output-on-failure -j"$2"; rc=$?
