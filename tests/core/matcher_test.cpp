@@ -6,7 +6,7 @@
 #include <string>
 
 #include "search/ansi_letters.h"
-
+#include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
 namespace {
@@ -17,6 +17,12 @@ using search::MatchMode;
 using search::PatternSearcher;
 using search::QueryList;
 using search::QueryTerm;
+using testsupport::FiguresMessage;
+using testsupport::Query;
+using testsupport::Term;
+using testsupport::kCaseSensitive;
+using testsupport::kDoesNotContain;
+using testsupport::kWholeWords;
 
 struct FindCase {
   std::string pattern;
@@ -162,88 +168,49 @@ TEST(PatternSearcher, AgreesWithThePlainReadingForEveryByteValue) {
   EXPECT_LT(found, checked * 4 / 5);
 }
 
-QueryTerm Term(FieldCode field, const std::string& pattern, int contains = 1, Connector join = Connector::End,
-               int caseSensitive = 0, int wholeWords = 0) {
-  QueryTerm term;
-  term.Field = field;
-  search::SetPattern(term, pattern);
-  term.Contains = static_cast<std::int16_t>(contains);
-  term.Join = join;
-  term.CaseSensitive = static_cast<std::int16_t>(caseSensitive);
-  term.WholeWords = static_cast<std::int16_t>(wholeWords);
-  return term;
-}
-
-QueryList Query(QueryTerm first) {
-  QueryList query;
-  query.Terms[0] = first;
-  query.Count = 1;
-  return query;
-}
-
-QueryList Query(QueryTerm first, QueryTerm second) {
-  QueryList query;
-  query.Terms[0] = first;
-  query.Terms[1] = second;
-  query.Count = 2;
-  return query;
-}
-
-fixtures::Message Sample(int type) {
-  fixtures::Message message;
-  message.recordType = type;
-  message.subject = "Weekly report";
-  message.authorName = "Ann Author";
-  message.authorAddress = "ann@example";
-  message.recipientName = "Rob Recipient";
-  message.recipientAddress = "rob@example";
-  message.text = "The quick brown fox";
-  return message;
-}
-
 bool MatchFile(const QueryList& query, const std::string& bytes) {
   cabinet::MessageStream stream(bytes.data(), bytes.size());
   return search::MatchRecord(query, stream, MatchMode::WholeFile);
 }
 
 TEST(MatchRecord, EachFieldOfATypeOneFile) {
-  const std::string bytes = fixtures::MessageFileBytes(Sample(1));
+  const std::string bytes = fixtures::MessageFileBytes(FiguresMessage(1));
   const struct {
     FieldCode field;
     const char* present;
-  } fields[] = {{FieldCode::MessageText, "brown"},  {FieldCode::Subject, "weekly"},
-                {FieldCode::AuthorName, "ann a"},    {FieldCode::AuthorAddress, "@example"},
-                {FieldCode::RecipientName, "recip"}, {FieldCode::RecipientAddress, "rob@"}};
+  } fields[] = {{FieldCode::MessageText, "line one"}, {FieldCode::Subject, "quarterly"},
+                {FieldCode::AuthorName, "bo r"},        {FieldCode::AuthorAddress, "@host"},
+                {FieldCode::RecipientName, "lee"},      {FieldCode::RecipientAddress, "ann@"}};
   for (const auto& f : fields) {
     SCOPED_TRACE(f.present);
-    EXPECT_TRUE(MatchFile(Query(Term(f.field, f.present)), bytes));
-    EXPECT_FALSE(MatchFile(Query(Term(f.field, f.present, 0)), bytes));
-    EXPECT_FALSE(MatchFile(Query(Term(f.field, "absent")), bytes));
-    EXPECT_TRUE(MatchFile(Query(Term(f.field, "absent", 0)), bytes));
+    EXPECT_TRUE(MatchFile(Query({Term(f.field, f.present)}), bytes));
+    EXPECT_FALSE(MatchFile(Query({Term(f.field, f.present, kDoesNotContain)}), bytes));
+    EXPECT_FALSE(MatchFile(Query({Term(f.field, "absent")}), bytes));
+    EXPECT_TRUE(MatchFile(Query({Term(f.field, "absent", kDoesNotContain)}), bytes));
   }
 }
 
 TEST(MatchRecord, SentinelStandsForFieldsTheRecordLacks) {
-  const std::string type4 = fixtures::MessageFileBytes(Sample(4));
-  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::MessageText, "x")), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "x", 0)), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "error")), type4));
-  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::MessageText, "error", 1, Connector::End, 1)), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "Error", 1, Connector::End, 1)), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::AuthorName, "\xAC\xAC" "E")), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::AuthorName, "error", 1, Connector::End, 0, 1)), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::Subject, "report")), type4));
-  EXPECT_TRUE(MatchFile(Query(Term(static_cast<FieldCode>(7), "rror")), fixtures::MessageFileBytes(Sample(1))));
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::RecipientName, "error")), fixtures::MessageFileBytes(Sample(5))));
+  const std::string type4 = fixtures::MessageFileBytes(FiguresMessage(4));
+  EXPECT_FALSE(MatchFile(Query({Term(FieldCode::MessageText, "x")}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "x", kDoesNotContain)}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "error")}), type4));
+  EXPECT_FALSE(MatchFile(Query({Term(FieldCode::MessageText, "error", kCaseSensitive)}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "Error", kCaseSensitive)}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::AuthorName, "\xAC\xAC" "E")}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::AuthorName, "error", kWholeWords)}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::Subject, "figures")}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(static_cast<FieldCode>(7), "rror")}), fixtures::MessageFileBytes(FiguresMessage(1))));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::RecipientName, "error")}), fixtures::MessageFileBytes(FiguresMessage(5))));
 
-  fixtures::Message empty = Sample(1);
+  fixtures::Message empty = FiguresMessage(1);
   empty.text.clear();
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "ERROR")), fixtures::MessageFileBytes(empty)));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "ERROR")}), fixtures::MessageFileBytes(empty)));
 }
 
 TEST(MatchRecord, ConnectorsReplaceTheResult) {
-  const std::string bytes = fixtures::MessageFileBytes(Sample(1));
-  const QueryTerm yes = Term(FieldCode::Subject, "weekly");
+  const std::string bytes = fixtures::MessageFileBytes(FiguresMessage(1));
+  const QueryTerm yes = Term(FieldCode::Subject, "quarterly");
   const QueryTerm no = Term(FieldCode::Subject, "monthly");
   auto joined = [](QueryTerm term, Connector join) {
     term.Join = join;
@@ -260,29 +227,29 @@ TEST(MatchRecord, ConnectorsReplaceTheResult) {
       {Connector::Not, false, false, false}, {Connector::End, false, true, true},
   };
   for (const auto& c : cases) {
-    QueryList query = Query(joined(c.first ? yes : no, c.join), c.second ? yes : no);
+    QueryList query = Query({joined(c.first ? yes : no, c.join), c.second ? yes : no});
     EXPECT_EQ(MatchFile(query, bytes), c.result)
         << static_cast<int>(c.join) << " " << c.first << " " << c.second;
   }
   // A connector on the last term joins a missing term, which is not satisfied.
-  EXPECT_FALSE(MatchFile(Query(joined(yes, Connector::And)), bytes));
-  EXPECT_TRUE(MatchFile(Query(joined(yes, Connector::Not)), bytes));
+  EXPECT_FALSE(MatchFile(Query({joined(yes, Connector::And)}), bytes));
+  EXPECT_TRUE(MatchFile(Query({joined(yes, Connector::Not)}), bytes));
   // Slot 1 outside the count is not evaluated.
-  QueryList single = Query(yes, no);
+  QueryList single = Query({yes, no});
   single.Count = 1;
   EXPECT_TRUE(MatchFile(single, bytes));
 }
 
 TEST(MatchRecord, ZeroByteCutsTheTextAndLongTextsAreReadWhole) {
-  fixtures::Message message = Sample(5);
+  fixtures::Message message = FiguresMessage(5);
   message.text = std::string("visible\0hidden", 14);
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "visible")), fixtures::MessageFileBytes(message)));
-  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::MessageText, "hidden")), fixtures::MessageFileBytes(message)));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "visible")}), fixtures::MessageFileBytes(message)));
+  EXPECT_FALSE(MatchFile(Query({Term(FieldCode::MessageText, "hidden")}), fixtures::MessageFileBytes(message)));
 
   for (int type : {1, 5, 6}) {
-    fixtures::Message longText = Sample(type);
+    fixtures::Message longText = FiguresMessage(type);
     longText.text = std::string(100000, '.') + " tail word";
-    EXPECT_TRUE(MatchFile(Query(Term(FieldCode::MessageText, "WORD", 1, Connector::End, 0, 1)),
+    EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "WORD", kWholeWords)}),
                           fixtures::MessageFileBytes(longText)))
         << type;
   }
@@ -307,10 +274,10 @@ std::string ThreadBytes() {
 TEST(MatchRecord, ThreadMessageModeLeavesTheStreamAtTheNextRecord) {
   const std::string bytes = ThreadBytes();
   const QueryList queries[] = {
-      Query(Term(FieldCode::Subject, "topic", 1, Connector::And), Term(FieldCode::AuthorName, "bob")),
-      Query(Term(FieldCode::MessageText, "body 2")),
-      Query(Term(FieldCode::RecipientAddress, "rcpt1")),
-      Query(Term(FieldCode::AuthorAddress, "bob@", 1, Connector::Or), Term(FieldCode::RecipientName, "to bob")),
+      Query({Term(FieldCode::Subject, "topic", 0, Connector::And), Term(FieldCode::AuthorName, "bob")}),
+      Query({Term(FieldCode::MessageText, "body 2")}),
+      Query({Term(FieldCode::RecipientAddress, "rcpt1")}),
+      Query({Term(FieldCode::AuthorAddress, "bob@", 0, Connector::Or), Term(FieldCode::RecipientName, "to bob")}),
   };
   for (const QueryList& query : queries) {
     cabinet::MessageStream stream(bytes.data(), bytes.size());
@@ -329,19 +296,19 @@ TEST(MatchRecord, ThreadMessageModeLeavesTheStreamAtTheNextRecord) {
 
 TEST(MatchRecord, ThreadFileTakenWholeTestsItsSubject) {
   const std::string bytes = ThreadBytes();
-  EXPECT_TRUE(MatchFile(Query(Term(FieldCode::Subject, "TOPIC")), bytes));
-  EXPECT_FALSE(MatchFile(Query(Term(FieldCode::Subject, "section")), bytes));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::Subject, "TOPIC")}), bytes));
+  EXPECT_FALSE(MatchFile(Query({Term(FieldCode::Subject, "section")}), bytes));
 }
 
 TEST(IsSubjectOnly, EveryTermMustTestTheSubject) {
-  EXPECT_TRUE(search::IsSubjectOnly(Query(Term(FieldCode::Subject, "a"))));
-  EXPECT_TRUE(search::IsSubjectOnly(Query(Term(FieldCode::Subject, "a", 1, Connector::Or), Term(FieldCode::Subject, "b"))));
-  EXPECT_FALSE(search::IsSubjectOnly(Query(Term(FieldCode::Subject, "a", 1, Connector::Or), Term(FieldCode::AuthorName, "b"))));
+  EXPECT_TRUE(search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a")})));
+  EXPECT_TRUE(search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a", 0, Connector::Or), Term(FieldCode::Subject, "b")})));
+  EXPECT_FALSE(search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a", 0, Connector::Or), Term(FieldCode::AuthorName, "b")})));
   for (FieldCode field : {FieldCode::MessageText, FieldCode::AuthorName, FieldCode::AuthorAddress,
                           FieldCode::RecipientName, FieldCode::RecipientAddress}) {
-    EXPECT_FALSE(search::IsSubjectOnly(Query(Term(field, "a"))));
+    EXPECT_FALSE(search::IsSubjectOnly(Query({Term(field, "a")})));
   }
-  QueryList outside = Query(Term(FieldCode::Subject, "a"), Term(FieldCode::MessageText, "b"));
+  QueryList outside = Query({Term(FieldCode::Subject, "a"), Term(FieldCode::MessageText, "b")});
   outside.Count = 1;
   EXPECT_TRUE(search::IsSubjectOnly(outside));
 }

@@ -113,20 +113,6 @@ TEST(Recognition, SignatureDecides) {
   }
 }
 
-fixtures::Message SampleMessage(int type) {
-  fixtures::Message message;
-  message.recordType = type;
-  message.sent = {4, 3, 1996};
-  message.received = {5, 3, 1996};
-  message.subject = "Subject line";
-  message.authorName = "Ann Author";
-  message.authorAddress = "ann@example";
-  message.recipientName = "Rob Recipient";
-  message.recipientAddress = "rob@example";
-  message.text = "The text\r\nof the message.";
-  return message;
-}
-
 struct FieldExpectation {
   int type;
   bool author;
@@ -142,12 +128,12 @@ TEST(LocateMessageFields, EachRecordTypeCarriesItsFields) {
   };
   for (const FieldExpectation& e : expectations) {
     SCOPED_TRACE(e.type);
-    const fixtures::Message message = SampleMessage(e.type);
+    const fixtures::Message message = testsupport::FiguresMessage(e.type);
     const std::string bytes = fixtures::MessageFileBytes(message);
     MessageStream stream = StreamOver(bytes);
     cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
     EXPECT_EQ(fields.recordType, e.type);
-    EXPECT_EQ(fields.subject, "Subject line");
+    EXPECT_EQ(fields.subject, "Quarterly figures");
     EXPECT_EQ(fields.sent.day, 4);
     EXPECT_EQ(fields.sent.month, 3);
     EXPECT_EQ(fields.sent.year, 26);
@@ -155,15 +141,15 @@ TEST(LocateMessageFields, EachRecordTypeCarriesItsFields) {
     EXPECT_EQ(fields.authorName.located, e.author);
     EXPECT_EQ(fields.authorAddress.located, e.author);
     if (e.author) {
-      EXPECT_EQ(fields.secondHeader, "Ann Author");
-      EXPECT_EQ(fields.authorName.text, "Ann Author");
-      EXPECT_EQ(fields.authorAddress.text, "ann@example");
+      EXPECT_EQ(fields.secondHeader, "Bo Ray");
+      EXPECT_EQ(fields.authorName.text, "Bo Ray");
+      EXPECT_EQ(fields.authorAddress.text, "bo@host");
     }
     EXPECT_EQ(fields.recipientName.located, e.recipient);
     EXPECT_EQ(fields.recipientAddress.located, e.recipient);
     if (e.recipient) {
-      EXPECT_EQ(fields.recipientName.text, "Rob Recipient");
-      EXPECT_EQ(fields.recipientAddress.text, "rob@example");
+      EXPECT_EQ(fields.recipientName.text, "Ann Lee");
+      EXPECT_EQ(fields.recipientAddress.text, "ann@host");
     }
     EXPECT_EQ(fields.text.located, e.text);
     if (e.text) {
@@ -173,7 +159,7 @@ TEST(LocateMessageFields, EachRecordTypeCarriesItsFields) {
 }
 
 TEST(LocateMessageFields, TypeFiveTextIsEverythingAfterBlockOne) {
-  fixtures::Message message = SampleMessage(5);
+  fixtures::Message message = testsupport::FiguresMessage(5);
   message.text = std::string("\x05\x00VIS000 anything\n\0", 19);
   const std::string bytes = fixtures::MessageFileBytes(message);
   MessageStream stream = StreamOver(bytes);
@@ -182,7 +168,7 @@ TEST(LocateMessageFields, TypeFiveTextIsEverythingAfterBlockOne) {
 
 TEST(LocateMessageFields, EmptyTextIsNotLocated) {
   for (int type : {1, 5, 6}) {
-    fixtures::Message message = SampleMessage(type);
+    fixtures::Message message = testsupport::FiguresMessage(type);
     message.text.clear();
     const std::string bytes = fixtures::MessageFileBytes(message);
     MessageStream stream = StreamOver(bytes);
@@ -191,7 +177,7 @@ TEST(LocateMessageFields, EmptyTextIsNotLocated) {
 }
 
 TEST(LocateMessageFields, TypeSixLengthBeyondTheEndGivesWhatIsThere) {
-  fixtures::Message message = SampleMessage(6);
+  fixtures::Message message = testsupport::FiguresMessage(6);
   std::string bytes = fixtures::MessageFileBytes(message);
   const std::size_t lengthAt = bytes.size() - message.text.size() - 4;
   bytes[lengthAt + 2] = 0x01;  // + 65536
@@ -205,8 +191,9 @@ TEST(LocateMessageFields, TypeSixLengthBeyondTheEndGivesWhatIsThere) {
 }
 
 TEST(LocateMessageFields, SubjectWithLineFeedStopsAndTheNextStringStartsAtIt) {
-  fixtures::Message message = SampleMessage(1);
+  fixtures::Message message = testsupport::FiguresMessage(1);
   message.subject = "ab\ncd";
+  message.authorName = "Ann Author";
   const std::string bytes = fixtures::MessageFileBytes(message);
   MessageStream stream = StreamOver(bytes);
   cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
@@ -217,7 +204,7 @@ TEST(LocateMessageFields, SubjectWithLineFeedStopsAndTheNextStringStartsAtIt) {
 }
 
 TEST(LocateMessageFields, FileCutShortAnywhereStaysInside) {
-  const std::string whole = fixtures::MessageFileBytes(SampleMessage(1));
+  const std::string whole = fixtures::MessageFileBytes(testsupport::FiguresMessage(1));
   for (std::size_t length = 0; length <= whole.size(); ++length) {
     const std::string cut = whole.substr(0, length);
     MessageStream stream = StreamOver(cut);
@@ -231,7 +218,7 @@ TEST(LocateMessageFields, FileCutShortAnywhereStaysInside) {
       EXPECT_LE(view.data() + view.size(), end);
     }
     if (length == whole.size()) {
-      EXPECT_EQ(fields.recipientAddress.text, "rob@example");
+      EXPECT_EQ(fields.recipientAddress.text, "ann@host");
     }
   }
 }

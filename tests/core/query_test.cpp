@@ -4,24 +4,19 @@
 
 #include <cstring>
 
+#include "tests/core/test_support.h"
+
 namespace {
 
 using search::Connector;
 using search::FieldCode;
 using search::QueryList;
 using search::QueryTerm;
-
-QueryTerm Term(FieldCode field, const char* pattern, int contains = 1, int caseSensitive = 0,
-               int wholeWords = 0, Connector join = Connector::End) {
-  QueryTerm term;
-  term.Field = field;
-  search::SetPattern(term, pattern);
-  term.Contains = static_cast<std::int16_t>(contains);
-  term.CaseSensitive = static_cast<std::int16_t>(caseSensitive);
-  term.WholeWords = static_cast<std::int16_t>(wholeWords);
-  term.Join = join;
-  return term;
-}
+using testsupport::Query;
+using testsupport::Term;
+using testsupport::kCaseSensitive;
+using testsupport::kDoesNotContain;
+using testsupport::kWholeWords;
 
 TEST(QueryList, NewQueryIsEmptyAndShowsNothing) {
   QueryList query;
@@ -44,7 +39,7 @@ TEST(QueryList, EmptinessIsDecidedBySlotZeroAlone) {
 
 TEST(QueryList, ClearEmptiesBothSlotsAndKeepsTheRest) {
   QueryList query;
-  query.Terms[0] = Term(FieldCode::MessageText, "alpha", 0, 1, 1, Connector::Or);
+  query.Terms[0] = Term(FieldCode::MessageText, "alpha", kDoesNotContain | kCaseSensitive | kWholeWords, Connector::Or);
   query.Terms[1] = Term(FieldCode::AuthorName, "beta");
   query.Count = 2;
   search::Clear(query);
@@ -69,14 +64,6 @@ struct ShowCase {
   const char* text;
 };
 
-QueryList Query(std::initializer_list<QueryTerm> terms, int count) {
-  QueryList query;
-  int i = 0;
-  for (const QueryTerm& term : terms) query.Terms[i++] = term;
-  query.Count = static_cast<std::int16_t>(count);
-  return query;
-}
-
 class ShowQueryTest : public testing::TestWithParam<ShowCase> {};
 
 TEST_P(ShowQueryTest, Lines) { EXPECT_EQ(search::ShowQuery(GetParam().query), GetParam().text); }
@@ -87,20 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"one_term", Query({Term(FieldCode::Subject, "cat")}, 1),
                  "Subject Contains 'cat' \r\n** END **\r\n"},
         ShowCase{"both_marks_in_order",
-                 Query({Term(FieldCode::MessageText, "x", 1, 1, 1)}, 1),
+                 Query({Term(FieldCode::MessageText, "x", kCaseSensitive | kWholeWords)}, 1),
                  "Message Text Contains 'x' (CS) (MWW) \r\n** END **\r\n"},
         ShowCase{"does_not_contain_whole_words",
-                 Query({Term(FieldCode::RecipientAddress, "a@b", 0, 0, 1)}, 1),
+                 Query({Term(FieldCode::RecipientAddress, "a@b", kDoesNotContain | kWholeWords)}, 1),
                  "Recipient Address Does NOT Contain 'a@b' (MWW) \r\n** END **\r\n"},
         ShowCase{"two_terms_and",
-                 Query({Term(FieldCode::AuthorName, "Ann", 1, 1, 0, Connector::And),
-                        Term(FieldCode::AuthorAddress, "ann@x", 0)},
+                 Query({Term(FieldCode::AuthorName, "Ann", kCaseSensitive, Connector::And),
+                        Term(FieldCode::AuthorAddress, "ann@x", kDoesNotContain)},
                        2),
                  "Author Name Contains 'Ann' (CS) AND \r\n"
                  "Author Address Does NOT Contain 'ann@x' \r\n** END **\r\n"},
         ShowCase{"or_and_not_words",
-                 Query({Term(FieldCode::RecipientName, "r", 1, 0, 0, Connector::Or),
-                        Term(FieldCode::Subject, "s", 1, 0, 0, Connector::Not)},
+                 Query({Term(FieldCode::RecipientName, "r", 0, Connector::Or),
+                        Term(FieldCode::Subject, "s", 0, Connector::Not)},
                        2),
                  "Recipient Name Contains 'r' OR \r\nSubject Contains 's' NOT \r\n"},
         ShowCase{"apostrophe_unescaped", Query({Term(FieldCode::Subject, "it's")}, 1),

@@ -19,6 +19,8 @@ using search::DateOrder;
 using search::FieldCode;
 using search::QueryList;
 using search::SearchEnd;
+using testsupport::Query;
+using testsupport::Term;
 
 // HitRow format --------------------------------------------------------------------------------
 
@@ -69,20 +71,6 @@ TEST(HitRowFormat, HeaderStringsAreCut) {
 
 // The walk over a fixture cabinet ---------------------------------------------------------------
 
-search::QueryTerm Term(FieldCode field, const char* pattern, Connector join = Connector::End) {
-  search::QueryTerm term;
-  term.Field = field;
-  search::SetPattern(term, pattern);
-  term.Join = join;
-  return term;
-}
-
-QueryList Query(std::initializer_list<search::QueryTerm> terms) {
-  QueryList query;
-  for (const search::QueryTerm& term : terms) query.Terms[query.Count++] = term;
-  return query;
-}
-
 // Records every callback; answers as its members say.
 class RecordingObserver : public search::SearchObserver {
  public:
@@ -131,10 +119,7 @@ class RecordingObserver : public search::SearchObserver {
 };
 
 fixtures::Message Mail(const std::string& subject, const std::string& author, const std::string& text) {
-  fixtures::Message message;
-  message.recordType = 1;
-  message.sent = {4, 3, 1996};
-  message.received = {5, 3, 1996};
+  fixtures::Message message = testsupport::FiguresMessage(1);
   message.subject = subject;
   message.authorName = author;
   message.authorAddress = author + "@host";

@@ -47,6 +47,25 @@ std::string ScratchDirectory::Write(const std::string& relative, const std::stri
   return path;
 }
 
+search::QueryTerm Term(search::FieldCode field, const std::string& pattern, unsigned flags, search::Connector join) {
+  search::QueryTerm term;
+  term.Field = field;
+  search::SetPattern(term, pattern);
+  term.Contains = (flags & kDoesNotContain) ? 0 : 1;
+  term.CaseSensitive = (flags & kCaseSensitive) ? 1 : 0;
+  term.WholeWords = (flags & kWholeWords) ? 1 : 0;
+  term.Join = join;
+  return term;
+}
+
+search::QueryList Query(std::initializer_list<search::QueryTerm> terms, int count) {
+  search::QueryList query;
+  std::int16_t slot = 0;
+  for (const search::QueryTerm& term : terms) query.Terms[slot++] = term;
+  query.Count = count < 0 ? slot : static_cast<std::int16_t>(count);
+  return query;
+}
+
 std::string ReadFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::string();

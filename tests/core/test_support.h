@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "search/query.h"
 #include "tools/cabinet_writer.h"
 
 namespace testsupport {
@@ -30,6 +32,16 @@ class ScratchDirectory {
  private:
   std::filesystem::path root_;
 };
+
+// A query term as the Query Helper leaves it: Term(FieldCode::Subject, "budget") contains
+// "budget" anywhere, in any case, and ends the query; `flags` (kDoesNotContain, kCaseSensitive,
+// kWholeWords, or'ed) and `join` change that.
+enum TermFlag : unsigned { kDoesNotContain = 1, kCaseSensitive = 2, kWholeWords = 4 };
+search::QueryTerm Term(search::FieldCode field, const std::string& pattern, unsigned flags = 0,
+                       search::Connector join = search::Connector::End);
+
+// A query of `terms` in their slots; its Count is `count`, or the number of terms when -1.
+search::QueryList Query(std::initializer_list<search::QueryTerm> terms, int count = -1);
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
