@@ -18,12 +18,12 @@
 #include "app/JMDIClient.h"
 #include "app/TApp.h"
 #include "app/TWndw.h"
-#include "app/resource.h"
-#include "platform/owl/mdichild.h"
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "platform/owl/mdichild.h"
 #include "search/search_engine.h"
 #include "searchwin/QuarrixFileSearch.h"
+#include "winbase/resource.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class CountingObserver : public search::SearchObserver {
  public:
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
   bool OpenFailed(const std::string&) override { return true; }
-  bool AddRow(const std::string&) override { return ++rows > 0; }
+  bool AddRow(const std::string&, const search::FoundMessage&) override { return ++rows > 0; }
   int rows = 0;
 };
 
