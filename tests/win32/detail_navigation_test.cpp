@@ -11,7 +11,7 @@
 
 #include "app/TApp.h"
 #include "search/hit_row.h"
-#include "search_fixture_test.h"
+#include "search_fixture.h"
 #include "settings_file_support.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
@@ -119,32 +119,6 @@ TEST_F(DetailNavigation, ViewFileAndADoubleClickOpenTheDialogOnTheSelectedRow) {
     EXPECT_EQ(Selected(), std::vector<int>{row}) << opening.how;
   }
   EXPECT_TRUE(seam_.boxes.empty());
-}
-
-TEST_F(DetailNavigation, ViewFileIsRefusedWithTwoRowsOrNoRowSelectedOrWhileASearchRuns) {
-  const struct {
-    const char* text;
-    UINT icon;
-    std::vector<int> rows;
-    bool searching;
-  } cases[] = {
-      {"You may only have one record selected at a time when viewing", MB_ICONSTOP, {0, 2}, false},
-      {"Could not extract data from list", MB_ICONSTOP, {}, false},
-      {"Please abort the current search before attempting to view a file", MB_ICONEXCLAMATION, {1}, true},
-  };
-  for (const auto& c : cases) {
-    seam_.boxes.clear();
-    search_->ResultList->SetSelItemRange(false, 0, search_->ResultList->GetCount() - 1);
-    for (int row : c.rows) search_->ResultList->SetSel(row, true);
-    program_->App().SearchInProgress = c.searching ? 1 : 0;
-    Click(search_->GetHandle(), IDC_SEARCH_VIEW_FILE);
-    program_->App().SearchInProgress = 0;
-    ASSERT_EQ(seam_.boxes.size(), 1u) << c.text;
-    EXPECT_EQ(seam_.boxes[0].text, c.text);
-    EXPECT_EQ(seam_.boxes[0].caption, "Error");
-    EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, c.icon) << c.text;
-  }
-  EXPECT_TRUE(seam_.modals.empty());
 }
 
 TEST_F(DetailNavigation, UpAndDwnWalkTheListAndBeepAtBothEnds) {

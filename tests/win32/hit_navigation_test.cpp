@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TApp.h"
-#include "search_fixture_test.h"
+#include "search_fixture.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "tools/cabinet_writer.h"
 #include "winbase/resource.h"
@@ -66,6 +66,7 @@ TEST_F(HitNavigation, ViewFileAndDoubleClickOpenTheSelectedRowsMessage) {
   EXPECT_EQ(dialog_->ResultList->GetSelIndexes(), std::vector<int>{0}) << "the row stays selected";
 }
 
+// The refusals of View File, each with no Message Detail dialog opened.
 TEST_F(HitNavigation, ViewFileRefusesWhatItCannotOpen) {
   AddRows({"a\tb\tc\td\t" + PathOf("one.msg") + "\t0", "b\tb\tc\td\t" + PathOf("one.msg") + "\t0", "c no tab"});
   RecordDetailTexts();
@@ -93,6 +94,7 @@ TEST_F(HitNavigation, ViewFileRefusesWhatItCannotOpen) {
     EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, c.icon) << c.text;
   }
   EXPECT_TRUE(detailTexts_.empty());
+  EXPECT_TRUE(seam_.modals.empty());
 }
 
 TEST_F(HitNavigation, PreviousAndNextMoveTheOnlySelectedRow) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "search_fixture_test.h"
+#include "search_fixture.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "winbase/resource.h"
 

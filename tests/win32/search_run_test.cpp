@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "app/TApp.h"
-#include "search_fixture_test.h"
+#include "search_fixture.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "settings_file_support.h"
 #include "tools/cabinet_writer.h"

@@ -6,7 +6,7 @@
 
 #include "app/JMDIClient.h"
 #include "app/TApp.h"
-#include "search_fixture_test.h"
+#include "search_fixture.h"
 #include "searchwin/JMDIChild.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "settings_file_support.h"

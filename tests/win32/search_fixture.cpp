@@ -1,4 +1,4 @@
-#include "search_fixture_test.h"
+#include "search_fixture.h"
 
 #include <filesystem>
 #include <fstream>
