@@ -1,77 +1,122 @@
 #!/bin/sh
-# Times `quarrix search` on a large generated cabinet against `rg -j1 -F -c` on the same folders
-# and against the floor (read_floor: list, open, read and close every file), page cache warm,
-# and prints the ratios; then the peak memory of a search over 1, 10 and 40 folders.
+# The search benchmark: every ratio in one run, on a large generated cabinet, page cache warm.
+#  - `quarrix search` (one thread) against the floor (read_floor: list, open, read and close every
+#    file, one thread, openat, a page-aligned buffer) and against `rg -j1 -F -c` and
+#    `rg -j1 -a -F -c`, for three queries;
+#  - `quarrix search --threads N` against `rg -jN -F -c` and `rg -jN -a -F -c`, N = 1, 2, 4, all;
+#  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all;
+#  - under Wine and Xvfb: the search window's Search (pressed until the progress dialog is gone)
+#    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000.
+# Each ratio is the median of interleaved pairs (A B A B ...) with their min-max; lower is faster.
+# Every timed command is pinned with taskset to the CPUs that were least loaded when the bench
+# began; the load is printed first and last. Ratios only: absolute times depend on the machine.
 #
-# usage: bench/run.sh [HOST_BUILD_DIR [CABINET_DIR]]
-#   HOST_BUILD_DIR  a host build of this tree (default build-bench-host, configured and built
-#                   here when missing)
-#   CABINET_DIR     where the cabinet is generated once (default HOST_BUILD_DIR/bench-cabinet)
-# RUNS=N sets the timed runs per command (default 7); the best of them is taken.
+# usage: bench/run.sh [HOST_BUILD_DIR [CABINET_DIR [WIN32_BUILD_DIR]]]
+#   HOST_BUILD_DIR   a host build of this tree (default build-bench-host; configured as Release and
+#                    built here when its programs are missing)
+#   CABINET_DIR      where the cabinet is generated once (default HOST_BUILD_DIR/bench-cabinet)
+#   WIN32_BUILD_DIR  a Windows build of this tree (default build-bench-win32; configured and built
+#                    here when missing; the Wine lines are left out when mingw, wine or xvfb-run is)
+# PAIRS=N pairs per ratio (default 9); WINE_PAIRS=N for the Wine lines (default 3).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench-host}
 cabinet=${2:-$build/bench-cabinet}
-runs=${RUNS:-7}
+win32=${3:-$root/build-bench-win32}
+pairs=${PAIRS:-9}
+wine_pairs=${WINE_PAIRS:-3}
 
-if [ ! -x "$build/cli/quarrix" ] || [ ! -x "$build/bench/read_floor" ]; then
+if [ ! -x "$build/cli/quarrix" ] || [ ! -x "$build/bench/read_floor" ] || [ ! -x "$build/bench/make_bench_cabinet" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target quarrix make_bench_cabinet read_floor >/dev/null
+  cmake --build "$build" -j8 --target quarrix make_bench_cabinet read_floor >/dev/null
 fi
 command -v rg >/dev/null || { echo "rg is missing: apt-get install ripgrep" >&2; exit 1; }
+command -v taskset >/dev/null || { echo "taskset is missing: apt-get install util-linux" >&2; exit 1; }
 if [ ! -f "$cabinet/CAB/cabinet.dat" ]; then
   echo "generating the cabinet in $cabinet"
   "$build/bench/make_bench_cabinet" "$cabinet"
   mkdir -p "$cabinet/basket.in" "$cabinet/basket.out"
 fi
 
+# Absolute paths: Wine reaches the cabinet on drive Z:.
+build=$(cd "$build" && pwd)
+cabinet=$(cd "$cabinet" && pwd)
 quarrix="$build/cli/quarrix"
 floor="$build/bench/read_floor"
 index="$cabinet/CAB/cabinet.dat"
-folders=$(ls -d "$cabinet"/CAB/BENCH*)
+folders=$(ls -d "$cabinet"/CAB/BENCH* | tr '\n' ' ')
 files=$(find "$cabinet/CAB" -type f | wc -l)
 bytes=$(du -sb "$cabinet/CAB" | cut -f1)
-echo "cabinet: $files files, $((bytes / 1048576)) MiB, $(echo "$folders" | wc -l) folders"
+all=$(nproc)
+
+# The CPUs by their load over one second, least loaded first.
+cpus_by_load() {
+  a=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 1
+  b=$(grep '^cpu[0-9]' /proc/stat)
+  printf '%s\n%s\n' "$a" "$b" | awk '
+    { busy = $2 + $3 + $4 + $7 + $8; total = busy + $5 + $6
+      if ($1 in first) printf "%d %s\n", 1000 * (busy - firstBusy[$1]) / (total - first[$1] + 1), substr($1, 4)
+      else { first[$1] = total; firstBusy[$1] = busy } }' | sort -n | awk '{ print $2 }' | tr '\n' ' '
+}
+least=$(cpus_by_load)
+# The N least loaded CPUs, as taskset takes them.
+cpus() { echo "$least" | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
+
+echo "cabinet: $files files, $((bytes / 1048576)) MiB, $(echo "$folders" | wc -w) folders; $all CPUs"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); least loaded CPUs first: $least"
 
 # Warm the page cache.
 "$floor" $folders >/dev/null
 "$floor" $folders >/dev/null
 
 now() { date +%s%N; }
-# best_of NAME COMMAND...: the best wall time of $runs runs, in nanoseconds, into best_NAME.
-best_of() {
-  name=$1
-  shift
-  best=
-  i=0
-  while [ $i -lt "$runs" ]; do
-    start=$(now)
-    "$@" >/dev/null 2>&1 || [ $? -eq 1 ]
-    took=$(($(now) - start))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-    i=$((i + 1))
-  done
-  eval "best_$name=$best"
+# took CPUS COMMAND: the wall time in nanoseconds of COMMAND (one string) pinned to CPUS.
+took() {
+  start=$(now)
+  eval "taskset -c $1 $2" >/dev/null 2>&1 || true
+  echo $(($(now) - start))
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# summary: the median and the min-max of the numbers on standard input.
+summary() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                                                printf "%5.2f (%.2f-%.2f)", m, v[1], v[NR] }'; }
+# pair LABEL CPUS A B: one line, the ratio A / B of $pairs interleaved pairs.
+pair() {
+  ratios=$(i=0; while [ $i -lt "$pairs" ]; do
+    a=$(took "$2" "$3"); b=$(took "$2" "$4")
+    awk -v a="$a" -v b="$b" 'BEGIN { print a / b }'
+    i=$((i + 1))
+  done)
+  printf '%-58s %s\n' "$1" "$(echo "$ratios" | summary)"
+}
 
-best_of floor "$floor" $folders
-best_of rg_text rg -j1 -F -c quarterly $folders
-best_of rg_subject rg -j1 -F -c "Ferry times" $folders
-best_of text "$quarrix" search "$index" text quarterly
-best_of subject "$quarrix" search "$index" subject "ferry times"
-best_of two "$quarrix" search "$index" text quarterly and author-name smith
+one=$(cpus 1)
+q="$quarrix search $index"
+echo
+echo "one thread (taskset -c $one), median (min-max) of $pairs pairs"
+pair "text quarterly / floor" "$one" "$q --threads 1 text quarterly" "$floor $folders"
+pair "text quarterly / rg -j1 -F -c" "$one" "$q --threads 1 text quarterly" "rg -j1 -F -c quarterly $folders"
+pair "text quarterly / rg -j1 -a -F -c" "$one" "$q --threads 1 text quarterly" "rg -j1 -a -F -c quarterly $folders"
+pair "subject 'ferry times' / floor" "$one" "$q --threads 1 subject 'ferry times'" "$floor $folders"
+pair "subject 'ferry times' / rg -j1 -F -c" "$one" "$q --threads 1 subject 'ferry times'" "rg -j1 -F -c 'Ferry times' $folders"
+pair "subject 'ferry times' / rg -j1 -a -F -c" "$one" "$q --threads 1 subject 'ferry times'" "rg -j1 -a -F -c 'Ferry times' $folders"
+two="text quarterly and author-name smith"
+pair "$two / floor" "$one" "$q --threads 1 $two" "$floor $folders"
+pair "$two / rg -j1 -F -c quarterly" "$one" "$q --threads 1 $two" "rg -j1 -F -c quarterly $folders"
+pair "$two / rg -j1 -a -F -c quarterly" "$one" "$q --threads 1 $two" "rg -j1 -a -F -c quarterly $folders"
+pair "rg -j1 -F -c quarterly / floor" "$one" "rg -j1 -F -c quarterly $folders" "$floor $folders"
 
 echo
-echo "ratios (best of $runs, lower is faster)"
-printf '%-48s %8s %8s\n' "" "/floor" "/rg -j1"
-printf '%-48s %8s %8s\n' "quarrix search text quarterly" "$(ratio "$best_text" "$best_floor")" "$(ratio "$best_text" "$best_rg_text")"
-printf '%-48s %8s %8s\n' "quarrix search subject 'ferry times'" "$(ratio "$best_subject" "$best_floor")" "$(ratio "$best_subject" "$best_rg_subject")"
-printf '%-48s %8s %8s\n' "quarrix search text quarterly and author-name smith" "$(ratio "$best_two" "$best_floor")" "$(ratio "$best_two" "$best_rg_text")"
-printf '%-48s %8s\n' "rg -j1 -F -c quarterly" "$(ratio "$best_rg_text" "$best_floor")"
+echo "parallel: text quarterly --threads N, each pinned to the N least loaded CPUs"
+for n in 1 2 4 "$all"; do
+  set -- $(cpus "$n")
+  pair "--threads $n / rg -j$n -F -c (taskset -c $1)" "$1" "$q --threads $n text quarterly" "rg -j$n -F -c quarterly $folders"
+  pair "--threads $n / rg -j$n -a -F -c" "$1" "$q --threads $n text quarterly" "rg -j$n -a -F -c quarterly $folders"
+done
 
 echo
-echo "peak memory of quarrix search text quarterly (KiB), by folders searched"
+echo "peak memory of text quarterly (KiB), by folders searched"
+printf '%-12s %10s %10s\n' "" "1 thread" "$all threads"
 for count in 1 10 40; do
   set --
   n=1
@@ -79,6 +124,45 @@ for count in 1 10 40; do
     set -- "$@" --folder "$(printf 'Bench folder %03d' $n)"
     n=$((n + 1))
   done
-  kib=$( { /usr/bin/time -f %M "$quarrix" search "$index" "$@" text quarterly >/dev/null; } 2>&1 | tail -1)
-  printf '%3d folders: %s\n' "$count" "$kib"
+  one_kib=$( { /usr/bin/time -f %M "$quarrix" search "$index" "$@" --threads 1 text quarterly >/dev/null; } 2>&1 | tail -1)
+  all_kib=$( { /usr/bin/time -f %M "$quarrix" search "$index" "$@" --threads "$all" text quarterly >/dev/null; } 2>&1 | tail -1)
+  printf '%3d folders: %10s %10s\n' "$count" "$one_kib" "$all_kib"
 done
+
+echo
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && command -v xvfb-run >/dev/null; then
+  if [ ! -f "$win32/bin/window_search_bench.exe" ]; then
+    cmake -S "$root" -B "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+    cmake --build "$win32" -j8 --target window_search_bench >/dev/null
+  fi
+  # Wine sees the cabinet on drive Z:. Each run prints "ROWS MILLISECONDS"; the window and the
+  # engine alone run in turn, in one Xvfb session, pinned with wineserver to the two least
+  # loaded CPUs.
+  wine_index="Z:$(echo "$index" | tr / '\\\\')"
+  wcpus=$(cpus 2)
+  echo "under Wine + Xvfb (taskset -c $wcpus): window search / engine alone, median (min-max) of $wine_pairs pairs"
+  WINE_PAIRS=$wine_pairs WCPUS=$wcpus RUNNER="$win32/wine-run.sh" BENCH="$win32/bin/window_search_bench.exe" \
+    INDEX="$wine_index" xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
+      WINEPREFIX=$(dirname "$RUNNER")/wineprefix TMPDIR=$(dirname "$RUNNER")/winetmp wineserver -k 2>/dev/null || true
+      for query in "1 quarterly" "3 smith"; do
+        i=0
+        while [ $i -lt "$WINE_PAIRS" ]; do
+          w=$(taskset -c "$WCPUS" "$RUNNER" "$BENCH" window "$INDEX" $query | tr -d "\r")
+          e=$(taskset -c "$WCPUS" "$RUNNER" "$BENCH" engine "$INDEX" $query | tr -d "\r")
+          echo "$query $w $e"
+          i=$((i + 1))
+        done
+      done
+      WINEPREFIX=$(dirname "$RUNNER")/wineprefix TMPDIR=$(dirname "$RUNNER")/winetmp wineserver -k' 2>/dev/null |
+    awk '{ key = $1 " " $2; ratio[key] = ratio[key] " " $4 / $6; rows[key] = $3 }
+         END { for (key in ratio) print key, rows[key], ratio[key] }' | sort |
+    while read -r field pattern rows ratios; do
+      label=$([ "$field" = 1 ] && echo "text $pattern" || echo "author-name $pattern")
+      printf '%-58s %s\n' "$label ($rows rows) / engine" "$(echo "$ratios" | tr ' ' '\n' | summary)"
+    done
+else
+  echo "under Wine: left out (mingw-w64, wine or xvfb-run missing)"
+fi
+
+echo
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/JMDIClient.h"
 #include "app/TApp.h"
@@ -129,6 +130,12 @@ int main(int argc, char** argv) {
   const std::string index = argv[2];
   const search::QueryList query = Query(std::atoi(argv[3]), argv[4]);
   if (mode == "engine") return Engine(index, query);
+  // An index that cannot be read would stop the window at its error box.
+  std::vector<cabinet::FolderRow> rows;
+  if (cabinet::ReadFolderRows(index, rows) != cabinet::IndexError::None) {
+    std::fprintf(stderr, "window_search_bench: cannot read %s\n", index.c_str());
+    return 1;
+  }
   SettingsKept settings(index);
   return Window(index, query);
 }
