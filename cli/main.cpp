@@ -22,6 +22,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::UseBinaryOutput();
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

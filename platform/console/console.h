@@ -36,6 +36,9 @@ std::string PathFromUtf8(const std::string& text);
 // POSIX: unchanged when it is UTF-8, else each byte that is not is shown as U+FFFD).
 std::string PathToUtf8(const std::string& path);
 
+// Standard output and error take bytes as they are written (Windows: no LF to CR LF).
+void UseBinaryOutput();
+
 // Whether `stream` is a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
 

@@ -59,6 +59,8 @@ std::string PathToUtf8(const std::string& path) {
   return out;
 }
 
+void UseBinaryOutput() {}
+
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 }  // namespace console
