@@ -4,6 +4,8 @@
 #    file, one thread, openat, a page-aligned buffer) and against `rg -j1 -F -c` and
 #    `rg -j1 -a -F -c`, for three queries;
 #  - `quarrix search --threads N` against `rg -jN -F -c` and `rg -jN -a -F -c`, N = 1, 2, 4, all;
+#  - `quarrix export` of the whole cabinet to mbox (and jsonl) against a search of it, and its
+#    peak memory;
 #  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all;
 #  - under Wine and Xvfb: the search window's Search (pressed until the progress dialog is gone)
 #    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000.
@@ -113,6 +115,19 @@ for n in 1 2 4 "$all"; do
   pair "--threads $n / rg -j$n -F -c (taskset -c $1)" "$1" "$q --threads $n text quarterly" "rg -j$n -F -c quarterly $folders"
   pair "--threads $n / rg -j$n -a -F -c" "$1" "$q --threads $n text quarterly" "rg -j$n -a -F -c quarterly $folders"
 done
+
+echo
+echo "export: the whole cabinet to mbox / a search of it (text quarterly), median (min-max) of $pairs pairs"
+mbox="$build/bench-export.mbox"
+x="$quarrix export $index --format mbox --out $mbox --force"
+pair "export mbox --threads 1 / search --threads 1" "$one" "$x --threads 1" "$q --threads 1 text quarterly"
+set -- $(cpus "$all")
+pair "export mbox --threads $all / search --threads $all" "$1" "$x --threads $all" "$q --threads $all text quarterly"
+pair "export jsonl --threads 1 / search --threads 1" "$one" \
+  "$quarrix export $index --format jsonl --out $build/bench-export.jsonl --force --threads 1" "$q --threads 1 text quarterly"
+/usr/bin/time -f %M -o "$build/bench-export.kib" $x --threads 1 >/dev/null 2>&1
+echo "peak memory of the mbox export, one thread: $(tail -1 "$build/bench-export.kib") KiB; the mbox: $(($(stat -c %s "$mbox") / 1048576)) MiB"
+rm -f "$mbox" "$build/bench-export.jsonl" "$build/bench-export.kib"
 
 echo
 echo "peak memory of text quarterly (KiB), by folders searched"
