@@ -445,8 +445,9 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "quarrix export: %ld messages written to '%s'; %ld files passed over\n", observer.Written(),
-               options.out.c_str(), observer.PassedOver());
+  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
+               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
+               observer.PassedOver() == 1 ? "" : "s");
   return 0;
 }
 
