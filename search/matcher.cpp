@@ -33,6 +33,10 @@ int Commonness(unsigned char c, bool fold) {
   return 10;
 }
 
+// A byte this rare or rarer (z, q, x, j, k, v, digits, punctuation, other bytes) seldom stands in
+// a text, so that one filter byte finds few enough candidates.
+constexpr int kRareByte = 216;
+
 #if defined(__SSE2__)
 // Places where both filter bytes of the pattern stand at their offsets are candidates, found a
 // block of places at a time and then checked whole by `verify`. For a folded ASCII letter the
@@ -77,8 +81,10 @@ std::size_t Sse2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
 
 #if defined(__x86_64__) || defined(__i386__)
 #define QUARRIX_AVX2_SEARCH 1
-// The same 64 places at a time, on processors that have AVX2 (asked once, at run time).
-template <typename Verify>
+// The same 64 places at a time, on processors that have AVX2 (asked once, at run time). With
+// `kSecond` false only the first filter byte is compared: fewer instructions per block, for a first
+// byte rare enough that its false candidates cost less.
+template <bool kSecond, typename Verify>
 __attribute__((target("avx2"))) std::size_t Avx2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
                                                        const Verify& verify) {
   const __m256i orOne = _mm256_set1_epi8(f.first.orMask), valueOne = _mm256_set1_epi8(f.first.value);
@@ -87,9 +93,11 @@ __attribute__((target("avx2"))) std::size_t Avx2Blocks(const Filters& f, std::si
     std::uint64_t bits = 0;
     for (std::size_t half = 0; half < 64; half += 32) {
       const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.one + at + half));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.two + at + half));
-      const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, orOne), valueOne),
-                                            _mm256_cmpeq_epi8(_mm256_or_si256(b, orTwo), valueTwo));
+      __m256i both = _mm256_cmpeq_epi8(_mm256_or_si256(a, orOne), valueOne);
+      if (kSecond) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.two + at + half));
+        both = _mm256_and_si256(both, _mm256_cmpeq_epi8(_mm256_or_si256(b, orTwo), valueTwo));
+      }
       bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(both))) << half;
     }
     for (; bits != 0; bits &= bits - 1) {
@@ -147,7 +155,10 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
   const auto verify = [this, data](std::size_t place) { return EqualAt(data + place); };
 #if defined(QUARRIX_AVX2_SEARCH)
   if (HaveAvx2()) {
-    if (std::size_t found = Avx2Blocks(filters, at, lastStart, verify); found != std::string_view::npos) return found;
+    const bool rare = Commonness(static_cast<unsigned char>(pattern_[filterOne_]), fold_) < kRareByte;
+    const std::size_t found = rare ? Avx2Blocks<false>(filters, at, lastStart, verify)
+                                   : Avx2Blocks<true>(filters, at, lastStart, verify);
+    if (found != std::string_view::npos) return found;
   }
 #endif
   if (std::size_t found = Sse2Blocks(filters, at, lastStart, verify); found != std::string_view::npos) return found;
