@@ -62,9 +62,10 @@ class FileBytes {
   std::size_t size_ = 0;
 };
 
-// Reads whole files of one directory by their names: the directory is opened once (on POSIX a
-// descriptor, every file opened relative to it with openat), so no file's path is looked up
-// from the root again. One reader serves one thread; readers of the same directory may work in
+// Reads whole files of one directory by their names: the directory is opened once and every file
+// relative to it (POSIX openat; on Windows NtCreateFile with the directory's handle as its root,
+// which under Wine costs markedly less than CreateFile by the full path), so no file's path is
+// looked up from the root again. One reader serves one thread; readers of the same directory may work in
 // parallel.
 class FileReader {
  public:
@@ -81,7 +82,11 @@ class FileReader {
 
  private:
   std::string prefix_;  // the directory and a separator, for opening by path
-  int descriptor_ = -1;  // POSIX: the open directory, or -1 to open by path
+#ifdef _WIN32
+  void* folder_ = nullptr;  // the directory's handle, or null to open by path
+#else
+  int folder_ = -1;  // the directory's descriptor, or -1 to open by path
+#endif
 };
 
 // The whole file at `nativePath` (a path NativePath has resolved, or one from a listing).

@@ -123,17 +123,17 @@ bool ReadAndClose(int file, FileBytes& bytes) {
 
 FileReader::FileReader(const std::string& nativeDirectory)
     : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '/' ? nativeDirectory : nativeDirectory + "/"),
-      descriptor_(open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+      folder_(open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 FileReader::~FileReader() {
-  if (descriptor_ >= 0) close(descriptor_);
+  if (folder_ >= 0) close(folder_);
 }
 
 bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
   bytes.Clear();
   // A directory that could not be opened as one is still tried by path, as a listing that
   // worked without it would be.
-  const int file = descriptor_ >= 0 ? openat(descriptor_, name.c_str(), O_RDONLY | O_CLOEXEC)
+  const int file = folder_ >= 0 ? openat(folder_, name.c_str(), O_RDONLY | O_CLOEXEC)
                                     : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
   return file >= 0 && ReadAndClose(file, bytes);
 }

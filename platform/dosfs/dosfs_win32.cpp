@@ -1,6 +1,7 @@
 #include "platform/dosfs/dosfs.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 
@@ -34,11 +35,8 @@ std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_st
 
 namespace {
 
-bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
-  bytes.Clear();
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+// Reads the open `file` whole into `bytes` and closes it.
+bool ReadAndClose(HANDLE file, FileBytes& bytes) {
   for (;;) {
     std::size_t room = 0;
     char* at = bytes.Room(room);
@@ -52,16 +50,45 @@ bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
   return true;
 }
 
+constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
+  bytes.Clear();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr);
+  return file != INVALID_HANDLE_VALUE && ReadAndClose(file, bytes);
+}
+
 }  // namespace
 
-// Files are opened by their full path.
 FileReader::FileReader(const std::string& nativeDirectory)
-    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\") {}
+    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\") {
+  HANDLE folder = CreateFileA(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), GENERIC_READ, kShareMode,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder != INVALID_HANDLE_VALUE) folder_ = folder;
+}
 
-FileReader::~FileReader() = default;
+FileReader::~FileReader() {
+  if (folder_) CloseHandle(folder_);
+}
 
 bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
-  return ReadFileByPath(prefix_ + name, bytes);
+  if (!folder_) return ReadFileByPath(prefix_ + name, bytes);
+  bytes.Clear();
+  // The name in UTF-16 as the ANSI calls would take it; a directory is refused, as DOS does.
+  wchar_t wide[MAX_PATH];
+  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide, MAX_PATH);
+  if (length <= 0) return false;
+  UNICODE_STRING relative{static_cast<USHORT>(length * sizeof(wchar_t)), static_cast<USHORT>(length * sizeof(wchar_t)),
+                          wide};
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_, nullptr);
+  IO_STATUS_BLOCK status;
+  HANDLE file = nullptr;
+  if (NtCreateFile(&file, GENERIC_READ | SYNCHRONIZE, &attributes, &status, nullptr, 0, kShareMode, FILE_OPEN,
+                   FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, nullptr, 0) < 0)
+    return false;
+  return ReadAndClose(file, bytes);
 }
 
 bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) { return ReadFileByPath(nativePath, bytes); }
