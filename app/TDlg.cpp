@@ -4,8 +4,6 @@ namespace {
 
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT kShownMilliseconds = 1000;
-constexpr UINT_PTR kRaiseTimer = 2;
-constexpr UINT kRaiseMilliseconds = 150;
 
 }  // namespace
 
@@ -24,17 +22,9 @@ void TDlg::SetupWindow() {
   RECT screen;
   ::GetWindowRect(GetDesktopWindow(), &screen);
   CentreOver(screen);
-  // The splash is set up before the frame is shown, and the maximised frame then covers it
-  // (under Wine the frame is raised when it appears): it raises itself shortly after.
-  SetTimer(kRaiseTimer, kRaiseMilliseconds);
 }
 
-LRESULT TDlg::EvTimer(WPARAM timerId, LPARAM) {
-  if (timerId == kRaiseTimer) {
-    KillTimer(kRaiseTimer);
-    ::SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return 0;
-  }
+LRESULT TDlg::EvTimer(WPARAM, LPARAM) {
   KillTimer(kCloseTimer);
   PostMessage(WM_CLOSE);
   return 0;

@@ -83,18 +83,25 @@ void TApplication::DispatchQueuedMessage(MSG& message) {
 void TApplication::PumpWaitingMessages(bool paint) {
   const UINT kinds = paint ? 0 : PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
   MSG message;
+  bool dispatched = false;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | kinds)) {
     if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
     DispatchQueuedMessage(message);
+    dispatched = true;
   }
+  // A click on the frame while a search lets messages through must not bury its progress dialog.
+  if (dispatched && mainWindow_) mainWindow_->KeepOwnedWindowsAbove();
 }
 
 bool TApplication::IdleAction(long idleCount) {
-  if (mainWindow_ && mainWindow_->GetHandle()) return mainWindow_->IdleAction(idleCount);
-  return false;
+  if (!mainWindow_ || !mainWindow_->GetHandle()) return false;
+  // The window order is final once the waiting messages (and the window system's events behind
+  // them) are done: the frame just shown or clicked has come up by now.
+  if (idleCount == 0) mainWindow_->KeepOwnedWindowsAbove();
+  return mainWindow_->IdleAction(idleCount);
 }
 
 int TApplication::MessageLoop() {

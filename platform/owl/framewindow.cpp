@@ -1,5 +1,7 @@
 #include "platform/owl/framewindow.h"
 
+#include <vector>
+
 namespace owl {
 namespace {
 
@@ -60,6 +62,17 @@ void TFrameWindow::Layout() {
 bool TFrameWindow::RouteCommand(TEvent& event) {
   if (Find(event)) return true;
   return client_ && client_->GetHandle() && client_->RouteCommand(event);
+}
+
+void TFrameWindow::KeepOwnedWindowsAbove() const {
+  HWND frame = GetHandle();
+  if (!frame) return;
+  std::vector<HWND> below;  // from the frame down the window order
+  for (HWND window = ::GetWindow(frame, GW_HWNDNEXT); window; window = ::GetWindow(window, GW_HWNDNEXT)) {
+    if (::GetWindow(window, GW_OWNER) == frame && ::IsWindowVisible(window)) below.push_back(window);
+  }
+  for (auto window = below.rbegin(); window != below.rend(); ++window)
+    ::SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 LRESULT TFrameWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -17,6 +17,12 @@ class TFrameWindow : public TWindow {
   void SetIcon(HINSTANCE module, int resourceId);
   bool RouteCommand(TEvent& event) override;
   virtual bool IdleAction(long idleCount) { return false; }
+  // On Windows the windows that a frame owns always stand above it. Under Wine without a window
+  // manager the frame can come up above them: shown maximised over the start-up splash, or
+  // clicked during a search over the progress dialog, whose Abort is then out of reach. This
+  // puts every visible owned window that stands below the frame back above it, in their order
+  // and without activating them; nothing happens when none is out of place.
+  void KeepOwnedWindowsAbove() const;
 
  protected:
   void SetupWindow() override;

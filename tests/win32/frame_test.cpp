@@ -51,6 +51,28 @@ TEST(FrameTest, StartsWithCaptionIconAndNoFlagsSet) {
   EXPECT_TRUE(seam.beeps.empty());
 }
 
+// Whether `upper` stands above `lower` in the window order.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetWindow(upper, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (window == lower) return true;
+  return false;
+}
+
+// The shown frame does not cover the splash that it owns, from the first moment on, and the
+// splash is not topmost: other programs may stand above it.
+TEST(FrameTest, TheSplashStandsAboveTheShownFrameWithoutBeingTopmost) {
+  SeamRecorder seam;
+  RunningFrame program;
+  ASSERT_TRUE(program.Started());
+  HWND splash = program.Frame().SplashDialog->GetHandle();
+  ASSERT_TRUE(IsWindowVisible(program.FrameHandle()));
+  EXPECT_TRUE(IsAbove(splash, program.FrameHandle()));
+  program.PumpUntil([] { return false; }, 400);
+  ASSERT_TRUE(IsWindow(splash));
+  EXPECT_TRUE(IsAbove(splash, program.FrameHandle()));
+  EXPECT_FALSE(GetWindowLongPtrA(splash, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
 TEST(FrameTest, SplashOpensCentredOnTheScreenAndClosesItself) {
   SeamRecorder seam;
   RunningFrame program;

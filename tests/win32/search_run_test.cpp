@@ -303,6 +303,37 @@ TEST_F(SearchRun, WithAbortsDisabledTheSearchDialogKeepsTheWaitCursor) {
   EXPECT_FALSE(setCursorMessage(dialog.GetHandle()));
 }
 
+// Whether `upper` stands above `lower` in the window order.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetWindow(upper, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (window == lower) return true;
+  return false;
+}
+
+// The frame brought up during a search (as a click on it does) does not cover the progress
+// dialog that it owns through the search window: Abort stays in reach, and the dialog is not
+// activated for it.
+TEST_F(SearchRun, TheProgressDialogStaysAboveTheFrameBroughtUpDuringARun) {
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  HWND frame = program_->FrameHandle();
+  seam_.onSoundStart = [&] {
+    ASSERT_EQ(GetWindow(dialog.Progress->GetHandle(), GW_OWNER), frame);
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(frame);
+  };
+  bool checked = false;
+  seam_.onBox = [&](const SeamRecorder::Box&) {
+    checked = true;
+    EXPECT_TRUE(IsAbove(dialog.Progress->GetHandle(), frame));
+    EXPECT_EQ(GetActiveWindow(), frame);
+  };
+  {
+    LockedFile locked(CabinetDirectory() + "NEWS\\n1.msg");
+    Search(dialog);
+  }
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(SearchRun, OtherWindowsStayLiveButRefuseDuringARun) {
   QuarrixFileSearch& first = ReadyWindow({"Alpha", "News"});
   seam_.onSoundStart = [&] {
