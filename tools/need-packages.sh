@@ -10,9 +10,14 @@ QUARRIX_TEST_PACKAGES="$QUARRIX_RELEASE_PACKAGES clang libclang-rt-dev man-db xd
 # Parallel jobs of the builds and tests: every processor, unless QUARRIX_JOBS says otherwise.
 QUARRIX_JOBS=${QUARRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# Ends the script: the last lines of log "$1" (when given and present), then the line "$2".
+# Ends the script: the first compiler errors and the last lines of log "$1" (when given and
+# present; a parallel build's last lines need not hold its error), then the line "$2".
 quarrix_fail() {
   if [ -n "$1" ] && [ -f "$1" ]; then
+    if grep -q 'error:' "$1"; then
+      echo "---- first errors in $1:" >&2
+      grep -m 10 'error:' "$1" >&2
+    fi
     echo "---- last lines of $1:" >&2
     tail -n 25 "$1" >&2
     echo "----" >&2
