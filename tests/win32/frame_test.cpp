@@ -51,13 +51,6 @@ TEST(FrameTest, StartsWithCaptionIconAndNoFlagsSet) {
   EXPECT_TRUE(seam.beeps.empty());
 }
 
-// Whether `upper` stands above `lower` in the window order.
-bool IsAbove(HWND upper, HWND lower) {
-  for (HWND window = GetWindow(upper, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
-    if (window == lower) return true;
-  return false;
-}
-
 // The shown frame does not cover the splash that it owns, from the first moment on, and the
 // splash is not topmost: other programs may stand above it.
 TEST(FrameTest, TheSplashStandsAboveTheShownFrameWithoutBeingTopmost) {

@@ -303,13 +303,6 @@ TEST_F(SearchRun, WithAbortsDisabledTheSearchDialogKeepsTheWaitCursor) {
   EXPECT_FALSE(setCursorMessage(dialog.GetHandle()));
 }
 
-// Whether `upper` stands above `lower` in the window order.
-bool IsAbove(HWND upper, HWND lower) {
-  for (HWND window = GetWindow(upper, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
-    if (window == lower) return true;
-  return false;
-}
-
 // The frame brought up during a search (as a click on it does) does not cover the progress
 // dialog that it owns through the search window: Abort stays in reach, and the dialog is not
 // activated for it.

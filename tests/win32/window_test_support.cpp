@@ -87,4 +87,10 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetWindow(upper, GW_HWNDNEXT); window; window = GetWindow(window, GW_HWNDNEXT))
+    if (window == lower) return true;
+  return false;
+}
+
 std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }

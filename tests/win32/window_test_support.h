@@ -96,3 +96,5 @@ class RunningFrame {
 void Click(HWND dialog, int id);
 std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
+// Whether `upper` stands above `lower` in the window order.
+bool IsAbove(HWND upper, HWND lower);
