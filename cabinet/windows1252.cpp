@@ -1,6 +1,8 @@
 #include "cabinet/windows1252.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace cabinet {
 namespace {
@@ -80,10 +82,18 @@ char32_t Windows1252Character(unsigned char byte) {
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x80) out += byte;
-    else AppendUtf8(Windows1252Character(value), out);
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at < end) {
+    // ASCII runs are copied whole: eight bytes at a time while none has its high bit set.
+    const char* run = at;
+    for (std::uint64_t word; end - at >= 8; at += 8) {
+      std::memcpy(&word, at, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+    out.append(run, static_cast<std::size_t>(at - run));
+    if (at < end) AppendUtf8(Windows1252Character(static_cast<unsigned char>(*at++)), out);
   }
   return out;
 }

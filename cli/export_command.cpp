@@ -95,6 +95,8 @@ class ExportFile {
       if (fs::exists(fs::symlink_status(candidate, code))) continue;
       file_ = OpenForWriting(candidate);
       if (file_) temporary_ = candidate;
+      // Large writes: an export is hundreds of megabytes for a big cabinet.
+      if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
     }
     if (!file_) error = "cannot create a file beside '" + final.string() + "'";
     return file_ != nullptr;
@@ -302,12 +304,12 @@ class ExportObserver : public search::SearchObserver {
     const std::string messageId = MessageId(message, message.hit.position, options_.domain);
     switch (options_.format) {
       case Format::Mbox: {
-        std::string entry = "From " + SeparatorAddress(Text(message.texts.authorAddress), options_.domain) + " " +
-                            MboxDate(DateOf(message.hit)) + "\n";
-        entry += MailHeaders(message, options_, "\n");
-        entry += MboxBody(ExportText(message));
-        entry += "\n";
-        return Check(single_.Write(entry));
+        std::string head = "From " + SeparatorAddress(Text(message.texts.authorAddress), options_.domain) + " " +
+                           MboxDate(DateOf(message.hit)) + "\n";
+        head += MailHeaders(message, options_, "\n");
+        std::string body = MboxBody(ExportText(message));
+        body += '\n';
+        return Check(single_.Write(head) && single_.Write(body));
       }
       case Format::Csv: return Check(single_.Write(CsvLine(MessageRecord(message, order_, messageId), false)));
       case Format::Jsonl: return Check(single_.Write(JsonObject(MessageRecord(message, order_, messageId)) + "\n"));

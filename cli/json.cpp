@@ -5,8 +5,17 @@
 namespace cli {
 
 std::string JsonString(std::string_view text) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run that needs no escape is copied whole.
+    std::size_t run = i;
+    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 && text[run] != '"' &&
+           text[run] != '\\' && text[run] != 0x7F && static_cast<unsigned char>(text[run]) != 0xC2)
+      ++run;
+    out.append(text.substr(i, run - i));
+    if ((i = run) == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
     // C1 controls arrive as the two bytes 0xC2 0x80..0x9F.
     const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&

@@ -117,19 +117,22 @@ bool IsDomainName(std::string_view domain) {
   return labelLength > 0;
 }
 
-std::string MboxBody(std::string_view text) {
+std::string MboxBody(std::string text) {
   std::string out;
-  out.reserve(text.size() + 16);
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
-    const std::size_t quotes = line.find_first_not_of('>');
-    if (quotes != std::string_view::npos && line.substr(quotes, 5) == "From ") out += '>';
-    out.append(line);
-    out += '\n';
-    at = end + 1;
+  std::size_t copied = 0;
+  for (std::size_t from = text.find("From "); from != std::string::npos; from = text.find("From ", from + 5)) {
+    std::size_t lineStart = from;
+    while (lineStart > 0 && text[lineStart - 1] == '>') --lineStart;
+    if (lineStart > 0 && text[lineStart - 1] != '\n') continue;
+    if (copied == 0) out.reserve(text.size() + 16);
+    out.append(text, copied, lineStart - copied);
+    out += '>';
+    copied = lineStart;
   }
+  // No line to quote: the text as it is, not copied.
+  if (out.empty() && copied == 0) out = std::move(text);
+  else out.append(text, copied, std::string::npos);
+  if (!out.empty() && out.back() != '\n') out += '\n';
   return out;
 }
 

@@ -25,6 +25,6 @@ bool IsDomainName(std::string_view domain);
 
 // The body for an mbox file: `text` (LF line ends), every line that begins with ">"s and
 // "From " given one more ">" (mboxrd), ended by LF when it is not empty.
-std::string MboxBody(std::string_view text);
+std::string MboxBody(std::string text);
 
 }  // namespace cli

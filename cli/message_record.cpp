@@ -120,12 +120,16 @@ std::vector<RecordField> MessageRecord(const search::FoundMessage& message, sear
 }
 
 std::string ExportText(const search::FoundMessage& message) {
-  const std::string text = message.texts.text.located ? Utf8(message.texts.text.text) : std::string();
+  std::string text = message.texts.text.located ? Utf8(message.texts.text.text) : std::string();
+  std::size_t cr = text.find('\r');
+  if (cr == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') out += text[i];
-    else if (i + 1 == text.size() || text[i + 1] != '\n') out += '\n';
+  for (std::size_t at = 0; cr != std::string::npos; cr = text.find('\r', at)) {
+    out.append(text, at, cr - at);
+    out += '\n';
+    at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
+    if (text.find('\r', at) == std::string::npos) out.append(text, at, std::string::npos);
   }
   return out;
 }

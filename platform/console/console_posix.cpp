@@ -45,6 +45,9 @@ std::string FromUtf8(const std::string& text) { return text; }
 std::string PathFromUtf8(const std::string& text) { return text; }
 
 std::string PathToUtf8(const std::string& path) {
+  std::size_t ascii = 0;
+  while (ascii < path.size() && static_cast<unsigned char>(path[ascii]) < 0x80) ++ascii;
+  if (ascii == path.size()) return path;
   std::string out;
   for (std::size_t at = 0; at < path.size();) {
     const std::size_t length = Utf8Length(path, at);
