@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the release files into build/release/:
-#   quarrix-VERSION-win64.zip           QUARRIX.EXE, KOBALTX1.DLL, book.wav, README.txt,
+#   quarrix-VERSION-win64.zip           QUARRIX.EXE, KOBALTX1.DLL, book.wav, QRXCLI.EXE (the
+#                                       command line), README.txt,
 #                                       CHANGELOG.txt, LICENSE.txt (the texts with CR LF)
 #   quarrix-VERSION-win64.msi           the same files installed into Program Files\Quarrix
 #   quarrix-VERSION-linux-x86_64.tar.gz the quarrix command line and its manual page
@@ -16,7 +17,7 @@ rm -rf "$WORK" "$OUT"
 mkdir -p "$WORK" "$OUT"
 
 echo "== Windows build in $WORK/win32"
-QUARRIX_BUILD_TARGETS="QUARRIX KOBALTX1 quarrix_art" quarrix_build_windows "$WORK/win32" -DCMAKE_BUILD_TYPE=Release
+QUARRIX_BUILD_TARGETS="QUARRIX KOBALTX1 qrxcli quarrix_art" quarrix_build_windows "$WORK/win32" -DCMAKE_BUILD_TYPE=Release
 echo "== host build in $WORK/host"
 QUARRIX_BUILD_TARGETS="quarrix" quarrix_build_host "$WORK/host" -DCMAKE_BUILD_TYPE=Release
 VERSION=$(quarrix_project_version "$WORK/host")
@@ -27,7 +28,8 @@ crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 
 WINDOWS="$WORK/quarrix-$VERSION-win64"
 mkdir -p "$WINDOWS"
-cp "$WORK/win32/bin/QUARRIX.EXE" "$WORK/win32/bin/KOBALTX1.DLL" "$WORK/win32/bin/book.wav" "$WINDOWS/"
+cp "$WORK/win32/bin/QUARRIX.EXE" "$WORK/win32/bin/KOBALTX1.DLL" "$WORK/win32/bin/book.wav" "$WORK/win32/bin/QRXCLI.EXE" \
+  "$WINDOWS/"
 sed "s/@VERSION@/$VERSION/g" "$QUARRIX_ROOT/tools/release/README.txt" >"$WORK/README.txt"
 crlf "$WORK/README.txt" "$WINDOWS/README.txt"
 crlf "$QUARRIX_ROOT/CHANGELOG.md" "$WINDOWS/CHANGELOG.txt"
@@ -35,7 +37,7 @@ crlf "$QUARRIX_ROOT/LICENSE" "$WINDOWS/LICENSE.txt"
 
 echo "== $OUT/quarrix-$VERSION-win64.zip"
 (cd "$WINDOWS" && cmake -E tar cf "$OUT/quarrix-$VERSION-win64.zip" --format=zip \
-  QUARRIX.EXE KOBALTX1.DLL book.wav README.txt CHANGELOG.txt LICENSE.txt)
+  QUARRIX.EXE KOBALTX1.DLL book.wav QRXCLI.EXE README.txt CHANGELOG.txt LICENSE.txt)
 
 echo "== $OUT/quarrix-$VERSION-win64.msi"
 # wixl finds the files only by relative paths. It warns that the package names no platform;

@@ -20,7 +20,7 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-shipped="CHANGELOG.txt KOBALTX1.DLL LICENSE.txt QUARRIX.EXE README.txt book.wav"
+shipped="CHANGELOG.txt KOBALTX1.DLL LICENSE.txt QRXCLI.EXE QUARRIX.EXE README.txt book.wav"
 cr=$(printf '\r')
 
 echo "-- the zip"
@@ -102,6 +102,10 @@ done
 [ -n "$frame" ] || fail "the installed QUARRIX.EXE showed no frame"
 kill "$program" 2>/dev/null
 wait "$program" 2>/dev/null
+wineserver_of_prefix -k
+# The installed command line runs from its Windows path too.
+cli_version=$(cd "$work" && "$wine_run" 'C:\Program Files\Quarrix\QRXCLI.EXE' --version 2>/dev/null)
+[ "$cli_version" = "quarrix $version" ] || fail "the installed QRXCLI.EXE --version printed '$cli_version'"
 wineserver_of_prefix -k
 
 # A newer package of the same files replaces the installed one: one entry, the new version.
