@@ -131,11 +131,18 @@ class ExportFile {
   bool written_ = true;
 };
 
-std::string MessageId(const search::FoundMessage& message, long position, const std::string& domain) {
-  return "<" +
-         MessageKey(message.folder.reference, FileNameOf(message.hit.path), position) + ".quarrix@" +
-         domain + ">";
-}
+// The Message-IDs of the messages of one file.
+class MessageIds {
+ public:
+  MessageIds(const search::FoundMessage& message, const std::string& domain)
+      : key_("<" + FileKey(message.folder.reference, FileNameOf(message.hit.path)) + "."),
+        domain_(".quarrix@" + domain + ">") {}
+  std::string Of(long position) const { return key_ + std::to_string(position) + domain_; }
+
+ private:
+  const std::string key_;
+  const std::string domain_;
+};
 
 std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
 
@@ -157,13 +164,14 @@ std::string MailHeaders(const search::FoundMessage& message, const ExportOptions
   const std::string date = MailDate(DateOf(message.hit));
   if (!date.empty()) headers += "Date: " + date + end;
   const long position = message.hit.position;
-  headers += "Message-ID: " + MessageId(message, position, options.domain) + end;
+  const MessageIds ids(message, options.domain);
+  headers += "Message-ID: " + ids.Of(position) + end;
   if (message.recordType == cabinet::kThreadRecordType && position > 1) {
-    headers += "In-Reply-To: " + MessageId(message, position - 1, options.domain) + end;
-    headers += "References: " + MessageId(message, 1, options.domain);
+    headers += "In-Reply-To: " + ids.Of(position - 1) + end;
+    headers += "References: " + ids.Of(1);
     for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
          ++earlier)
-      headers += end + " " + MessageId(message, earlier, options.domain);
+      headers += end + " " + ids.Of(earlier);
     headers += end;
   }
   headers += "X-Quarrix-Folder: " + HeaderText(Utf8(message.hit.folderName), lineEnd) + end;
@@ -301,7 +309,6 @@ class ExportObserver : public search::SearchObserver {
 
  private:
   bool WriteMessage(const search::FoundMessage& message) {
-    const std::string messageId = MessageId(message, message.hit.position, options_.domain);
     switch (options_.format) {
       case Format::Mbox: {
         std::string head = "From " + SeparatorAddress(Text(message.texts.authorAddress), options_.domain) + " " +
@@ -311,8 +318,13 @@ class ExportObserver : public search::SearchObserver {
         body += '\n';
         return Check(single_.Write(head) && single_.Write(body));
       }
-      case Format::Csv: return Check(single_.Write(CsvLine(MessageRecord(message, order_, messageId), false)));
-      case Format::Jsonl: return Check(single_.Write(JsonObject(MessageRecord(message, order_, messageId)) + "\n"));
+      case Format::Csv:
+        return Check(single_.Write(
+            CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)), false)));
+      case Format::Jsonl:
+        return Check(single_.Write(
+            JsonObject(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position))) +
+            "\n"));
       case Format::Eml: return WriteEml(message);
       case Format::None: break;
     }

@@ -77,15 +77,15 @@ std::string_view FileNameOf(std::string_view path) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-std::string MessageKey(std::string_view folderReference, std::string_view fileName, long position) {
+std::string FileKey(std::string_view folderReference, std::string_view fileName) {
   // FNV-1a, 64 bits, over the reference, a zero byte and the name.
   std::uint64_t hash = 14695981039346656037ull;
   const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
   for (char c : folderReference) add(static_cast<unsigned char>(c));
   add(0);
   for (char c : fileName) add(static_cast<unsigned char>(c));
-  char key[48];
-  std::snprintf(key, sizeof key, "%016llx.%ld", static_cast<unsigned long long>(hash), position);
+  std::string key(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) key[i] = "0123456789abcdef"[hash & 0xF];
   return key;
 }
 

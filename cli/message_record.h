@@ -34,10 +34,10 @@ std::string_view UpToZero(std::string_view text);
 // The file name of a row's path (after its last separator).
 std::string_view FileNameOf(std::string_view path);
 
-// A key that stays the same for the same message of the same file in the same folder wherever
-// the cabinet lies: 16 hex digits of a hash of the folder reference and the file name, a dot,
-// the position.
-std::string MessageKey(std::string_view folderReference, std::string_view fileName, long position);
+// A key that stays the same for the same file in the same folder wherever the cabinet lies:
+// 16 hex digits of a hash of the folder reference and the file name. A message's key is it,
+// a dot and the position.
+std::string FileKey(std::string_view folderReference, std::string_view fileName);
 
 // The fields of a result row, by name: folder, folder_reference, second_header, subject, date
 // (as the row shows it), date_iso, date_kind ("received" or "sent"), path, position.
