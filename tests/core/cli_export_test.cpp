@@ -12,14 +12,7 @@
 namespace {
 
 using testsupport::CliRun;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
+using testsupport::Lines;
 
 // One line of read_export.py: the fields joined by tabs.
 std::string Line(std::initializer_list<std::string> fields) {

@@ -14,14 +14,7 @@
 namespace {
 
 using testsupport::CliRun;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
+using testsupport::Lines;
 
 class CliSearchTest : public testing::Test {
  protected:

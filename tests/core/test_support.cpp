@@ -109,6 +109,14 @@ std::string ClubNewsThreadBytes() {
   return fixtures::ThreadFileBytes(thread, messages);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& options) {
   std::vector<std::string> argv{QUARRIX_CLI_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -46,6 +46,9 @@ search::QueryList Query(std::initializer_list<search::QueryTerm> terms, int coun
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// The lines of `text`, each ended by LF (a last line without one is left out).
+std::vector<std::string> Lines(const std::string& text);
+
 // Record type `recordType` from Bo Ray (bo@host) to Ann Lee (ann@host), sent 04/03/1996 and
 // received 05/03/1996, subject "Quarterly figures", text "Line one\r\nline @btwo\n".
 fixtures::Message FiguresMessage(int recordType);

@@ -39,7 +39,9 @@ grep -q "^Quarrix $version for Windows$cr\$" "$work/zip/README.txt" || fail "REA
 imports=$(x86_64-w64-mingw32-objdump -p "$work/zip/QUARRIX.EXE" | sed -n 's/^.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
 for dll in $imports; do
   case "$dll" in
-    KOBALTX1.DLL | KERNEL32.DLL | USER32.DLL | GDI32.DLL | COMDLG32.DLL | COMCTL32.DLL | WINMM.DLL | VERSION.DLL | MSVCRT.DLL) ;;
+    # NTDLL.DLL is in every Windows: the file reader opens files relative to their folder's
+    # handle with NtCreateFile.
+    KOBALTX1.DLL | KERNEL32.DLL | USER32.DLL | GDI32.DLL | COMDLG32.DLL | COMCTL32.DLL | WINMM.DLL | VERSION.DLL | MSVCRT.DLL | NTDLL.DLL) ;;
     *) fail "QUARRIX.EXE imports $dll, which is neither shipped nor part of Windows" ;;
   esac
 done
