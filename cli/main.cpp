@@ -11,11 +11,11 @@ namespace {
 
 const char kUsage[] =
     "usage: quarrix folders [--raw] [--json] INDEX\n"
-    "       quarrix search [--raw] INDEX [--folder NAME]... [--american] [--json | --count |\n"
-    "                      --files-with-matches] TERM [JOIN TERM]\n"
+    "       quarrix search [--raw] INDEX [--folder NAME]... [--american] [--threads N]\n"
+    "                      [--json | --count | --files-with-matches] TERM [JOIN TERM]\n"
     "       quarrix show [--raw] [--json] [--american] PATH POSITION\n"
     "       quarrix export [--raw] INDEX [--folder NAME]... [TERM [JOIN TERM]]\n"
-    "                      --format mbox|eml|csv|jsonl --out PATH\n"
+    "                      --format mbox|eml|csv|jsonl --out PATH [--domain DOMAIN] [--force]\n"
     "       quarrix --version\n"
     "Run 'quarrix COMMAND --help' for the details of one command.\n";
 
