@@ -254,7 +254,6 @@ class ExportObserver : public search::SearchObserver {
   void FolderStarted(const std::string& displayName) override {
     folderDirectory_.clear();
     emlNames_.clear();
-    directory_ = "";
     folderName_ = displayName;
   }
 
@@ -378,7 +377,6 @@ class ExportObserver : public search::SearchObserver {
   ExportFile single_;
   std::string error_;
   std::string folderName_;
-  std::string directory_;
   fs::path folderDirectory_;
   std::unordered_set<std::string> folderNames_;
   std::unordered_set<std::string> emlNames_;  // of the folder in hand
