@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/owl/checkbox.h"
-#include "platform/owl/fileopendialog.h"
+#include "platform/owl/check_box.h"
+#include "platform/owl/file_open_dialog.h"
 #include "platform/owl/profile.h"
-#include "platform/owl/radiobutton.h"
+#include "platform/owl/radio_button.h"
 #include "platform/owl/seam.h"
 #include "platform/owl/static.h"
 #include "winbase/resource.h"
@@ -66,16 +66,16 @@ owl::TProfile ProcessingReader() { return owl::TProfile(settings::kProcessingSec
 
 GenPrefs::GenPrefs(owl::TWindow* parent, int resourceId)
     : owl::TDialog(parent, resourceId),
-      DumpFileText(new owl::TStatic(this, IDC_PREFS_DUMP_FILE_PATH, kPathCapacity)),
-      MainCabinetText(new owl::TStatic(this, IDC_PREFS_MAIN_CABINET_PATH, kPathCapacity)),
-      AuxCabinetText(new owl::TStatic(this, IDC_PREFS_AUX_CABINET_PATH, kPathCapacity)),
-      DumpHeaderBox(new owl::TCheckBox(this, IDC_PREFS_DUMP_HEADER)),
-      DisableAbortsBox(new owl::TCheckBox(this, IDC_PREFS_DISABLE_ABORTS)),
-      SoundAndAnimationBox(new owl::TCheckBox(this, IDC_PREFS_SOUND_AND_ANIMATION)),
-      DefaultMainButton(new owl::TRadioButton(this, IDC_PREFS_DEFAULT_MAIN)),
-      DefaultAuxButton(new owl::TRadioButton(this, IDC_PREFS_DEFAULT_AUX)),
-      EuropeanButton(new owl::TRadioButton(this, IDC_PREFS_DATE_EUROPEAN)),
-      AmericanButton(new owl::TRadioButton(this, IDC_PREFS_DATE_AMERICAN)) {}
+      dumpFileText_(new owl::TStatic(this, IDC_PREFS_DUMP_FILE_PATH, kPathCapacity)),
+      mainCabinetText_(new owl::TStatic(this, IDC_PREFS_MAIN_CABINET_PATH, kPathCapacity)),
+      auxCabinetText_(new owl::TStatic(this, IDC_PREFS_AUX_CABINET_PATH, kPathCapacity)),
+      dumpHeaderBox_(new owl::TCheckBox(this, IDC_PREFS_DUMP_HEADER)),
+      disableAbortsBox_(new owl::TCheckBox(this, IDC_PREFS_DISABLE_ABORTS)),
+      soundAndAnimationBox_(new owl::TCheckBox(this, IDC_PREFS_SOUND_AND_ANIMATION)),
+      defaultMainButton_(new owl::TRadioButton(this, IDC_PREFS_DEFAULT_MAIN)),
+      defaultAuxButton_(new owl::TRadioButton(this, IDC_PREFS_DEFAULT_AUX)),
+      europeanButton_(new owl::TRadioButton(this, IDC_PREFS_DATE_EUROPEAN)),
+      americanButton_(new owl::TRadioButton(this, IDC_PREFS_DATE_AMERICAN)) {}
 
 bool GenPrefs::Find(owl::TEvent& event) {
   static const owl::TResponseTable table{
@@ -92,34 +92,34 @@ void GenPrefs::SetupWindow() {
 
   // A path wider than its text is shortened in the middle, so that its file name stays in view;
   // the text itself stays whole.
-  for (owl::TStatic* pathText : {DumpFileText, MainCabinetText, AuxCabinetText})
+  for (owl::TStatic* pathText : {dumpFileText_, mainCabinetText_, auxCabinetText_})
     SetWindowLongA(pathText->GetHandle(), GWL_STYLE, GetWindowLongA(pathText->GetHandle(), GWL_STYLE) | SS_PATHELLIPSIS);
 
   DumpFilePath = SettingsFile::GetString(settings::kDumpfile, kPathCapacity);
-  DumpFileText->SetText(DumpFilePath);
+  dumpFileText_->SetText(DumpFilePath);
   MainCabinetPath = SettingsFile::GetString(settings::kCab, kPathCapacity);
-  MainCabinetText->SetText(MainCabinetPath);
+  mainCabinetText_->SetText(MainCabinetPath);
   AuxCabinetPath = SettingsFile::GetString(settings::kAuxCab, kPathCapacity);
-  AuxCabinetText->SetText(AuxCabinetPath);
+  auxCabinetText_->SetText(AuxCabinetPath);
 
-  CheckWhenOn(*DumpHeaderBox, SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForPrefs));
-  CheckWhenOn(*DisableAbortsBox,
+  CheckWhenOn(*dumpHeaderBox_, SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForPrefs));
+  CheckWhenOn(*disableAbortsBox_,
               SettingsFile::GetString(settings::kAbortStatus, settings::capacity::kAbortStatusForPrefs));
   // Read with room for four characters, so "Mainframe" shows Main; every other word shows Aux.
   if (SettingsFile::GetString(settings::kCabinet, settings::capacity::kCabinetForPrefs) == kMainCabinetWord)
-    DefaultMainButton->Check();
+    defaultMainButton_->Check();
   else
-    DefaultAuxButton->Check();
+    defaultAuxButton_->Check();
 
   const owl::TProfile processing = ProcessingReader();
-  CheckWhenOn(*SoundAndAnimationBox,
+  CheckWhenOn(*soundAndAnimationBox_,
               processing.GetString(settings::kSoundAndAnimation.name, settings::kSoundAndAnimation.defaultValue,
                                    settings::capacity::kSoundAndAnimation));
   if (processing.GetString(settings::kDateFormat.name, settings::kDateFormat.defaultValue,
                            settings::capacity::kDateFormat) == settings::kEuropean)
-    EuropeanButton->Check();
+    europeanButton_->Check();
   else
-    AmericanButton->Check();
+    americanButton_->Check();
 }
 
 void GenPrefs::CmOk() {
@@ -127,9 +127,9 @@ void GenPrefs::CmOk() {
       {settings::kDumpfile, DumpFilePath},
       {settings::kCab, MainCabinetPath},
       {settings::kAuxCab, AuxCabinetPath},
-      {settings::kHeader, settings::YupNope(DumpHeaderBox->IsChecked())},
-      {settings::kAbortStatus, settings::YupNope(DisableAbortsBox->IsChecked())},
-      {settings::kCabinet, DefaultMainButton->IsChecked() ? kMainCabinetWord : kAuxCabinetWord},
+      {settings::kHeader, settings::YupNope(dumpHeaderBox_->IsChecked())},
+      {settings::kAbortStatus, settings::YupNope(disableAbortsBox_->IsChecked())},
+      {settings::kCabinet, defaultMainButton_->IsChecked() ? kMainCabinetWord : kAuxCabinetWord},
   };
   for (const auto& [key, value] : reportedWrites) {
     if (!SettingsFile::WriteString(key, value))
@@ -137,14 +137,14 @@ void GenPrefs::CmOk() {
   }
   // The two switches go through the section's reader, whose writes report nothing.
   const owl::TProfile processing = ProcessingReader();
-  processing.WriteString(settings::kSoundAndAnimation.name, settings::YupNope(SoundAndAnimationBox->IsChecked()));
+  processing.WriteString(settings::kSoundAndAnimation.name, settings::YupNope(soundAndAnimationBox_->IsChecked()));
   processing.WriteString(settings::kDateFormat.name,
-                         EuropeanButton->IsChecked() ? settings::kEuropean : settings::kAmerican);
+                         europeanButton_->IsChecked() ? settings::kEuropean : settings::kAmerican);
   owl::TDialog::CmOk();
 }
 
-void GenPrefs::CmBrowseDumpFile() { BrowseForPath(*this, kDumpFileBrowse, DumpFilePath, *DumpFileText); }
+void GenPrefs::CmBrowseDumpFile() { BrowseForPath(*this, kDumpFileBrowse, DumpFilePath, *dumpFileText_); }
 
-void GenPrefs::CmBrowseMainCabinet() { BrowseForPath(*this, kCabinetBrowse, MainCabinetPath, *MainCabinetText); }
+void GenPrefs::CmBrowseMainCabinet() { BrowseForPath(*this, kCabinetBrowse, MainCabinetPath, *mainCabinetText_); }
 
-void GenPrefs::CmBrowseAuxCabinet() { BrowseForPath(*this, kCabinetBrowse, AuxCabinetPath, *AuxCabinetText); }
+void GenPrefs::CmBrowseAuxCabinet() { BrowseForPath(*this, kCabinetBrowse, AuxCabinetPath, *auxCabinetText_); }

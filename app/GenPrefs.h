@@ -34,14 +34,14 @@ class GenPrefs : public owl::TDialog {
   void CmBrowseMainCabinet();
   void CmBrowseAuxCabinet();
 
-  owl::TStatic* DumpFileText;
-  owl::TStatic* MainCabinetText;
-  owl::TStatic* AuxCabinetText;
-  owl::TCheckBox* DumpHeaderBox;
-  owl::TCheckBox* DisableAbortsBox;
-  owl::TCheckBox* SoundAndAnimationBox;
-  owl::TRadioButton* DefaultMainButton;
-  owl::TRadioButton* DefaultAuxButton;
-  owl::TRadioButton* EuropeanButton;
-  owl::TRadioButton* AmericanButton;
+  owl::TStatic* dumpFileText_;
+  owl::TStatic* mainCabinetText_;
+  owl::TStatic* auxCabinetText_;
+  owl::TCheckBox* dumpHeaderBox_;
+  owl::TCheckBox* disableAbortsBox_;
+  owl::TCheckBox* soundAndAnimationBox_;
+  owl::TRadioButton* defaultMainButton_;
+  owl::TRadioButton* defaultAuxButton_;
+  owl::TRadioButton* europeanButton_;
+  owl::TRadioButton* americanButton_;
 };

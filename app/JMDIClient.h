@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/owl/mdiclient.h"
+#include "platform/owl/mdi_client.h"
 
 class JMDIClient : public owl::TMDIClient {
  public:

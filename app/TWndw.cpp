@@ -3,9 +3,9 @@
 #include "app/AboutDlg.h"
 #include "app/GenPrefs.h"
 #include "app/TDlg.h"
-#include "platform/owl/controlbar.h"
+#include "platform/owl/control_bar.h"
 #include "platform/owl/seam.h"
-#include "platform/owl/statusbar.h"
+#include "platform/owl/status_bar.h"
 #include "winbase/resource.h"
 
 namespace {

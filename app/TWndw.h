@@ -2,7 +2,7 @@
 // the MDI client between them, and the splash window shown at start-up.
 #pragma once
 
-#include "platform/owl/decoratedmdiframe.h"
+#include "platform/owl/decorated_mdi_frame.h"
 
 class TDlg;
 

@@ -21,7 +21,7 @@
 #include "app/TWndw.h"
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
-#include "platform/owl/mdichild.h"
+#include "platform/owl/mdi_child.h"
 #include "search/search_engine.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "winbase/resource.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/owl/listbox.h"
+#include "platform/owl/list_box.h"
 #include "platform/owl/seam.h"
 #include "plugin/conversion_setup.h"
 #include "winbase/program_file.h"

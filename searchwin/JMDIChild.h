@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/owl/mdichild.h"
+#include "platform/owl/mdi_child.h"
 
 class JMDIChild : public owl::TMDIChild {
  public:

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "cabinet/cabinet.h"
-#include "platform/owl/checkbox.h"
+#include "platform/owl/check_box.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/edit.h"
-#include "platform/owl/listbox.h"
+#include "platform/owl/list_box.h"
 #include "search/query.h"
 #include "searchwin/AbortDialog.h"
 #include "viewer/hit_list.h"

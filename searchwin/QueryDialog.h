@@ -7,11 +7,11 @@
 // at most two in a chain.
 #pragma once
 
-#include "platform/owl/checkbox.h"
-#include "platform/owl/combobox.h"
+#include "platform/owl/check_box.h"
+#include "platform/owl/combo_box.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/edit.h"
-#include "platform/owl/radiobutton.h"
+#include "platform/owl/radio_button.h"
 #include "search/query.h"
 
 class QueryDialog : public owl::TDialog {

@@ -4,7 +4,7 @@
 # build/win32, whose quarrix.ini points the Main and Aux cabinets at the demo).
 set -e
 QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-. "$QUARRIX_ROOT/tools/need-packages.sh"
+. "$QUARRIX_ROOT/tools/need_packages.sh"
 quarrix_need_packages $QUARRIX_BUILD_PACKAGES
 BUILD="$QUARRIX_ROOT/build"
 mkdir -p "$BUILD"

@@ -9,7 +9,7 @@
 # the targets shipped), so nothing of a development build gets in. VERSION is the project's.
 set -e
 QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-. "$QUARRIX_ROOT/tools/need-packages.sh"
+. "$QUARRIX_ROOT/tools/need_packages.sh"
 quarrix_need_packages $QUARRIX_RELEASE_PACKAGES
 WORK="$QUARRIX_ROOT/build/release-build"
 OUT="$QUARRIX_ROOT/build/release"

@@ -5,7 +5,7 @@
 # builds treat compiler warnings as errors.
 set -e
 QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-. "$QUARRIX_ROOT/tools/need-packages.sh"
+. "$QUARRIX_ROOT/tools/need_packages.sh"
 quarrix_need_packages $QUARRIX_TEST_PACKAGES
 BUILD="$QUARRIX_ROOT/build"
 mkdir -p "$BUILD"

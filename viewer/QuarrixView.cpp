@@ -61,12 +61,12 @@ QuarrixView::QuarrixView(owl::TWindow* parent, int resourceId, int16_t position,
       textEdit(new owl::TEdit(this, IDC_DETAIL_TEXT)),
       picture(new TBitmapCtrl(this, IDC_DETAIL_PICTURE,
                               {IDB_ENVELOPE_STACK, IDB_PAGE_OF_TEXT, IDB_PAGE_WITH_PENCIL, IDB_NEWSPAPER})),
-      recipientField(new owl::TStatic(this, IDC_DETAIL_RECIPIENT)),
-      authorField(new owl::TStatic(this, IDC_DETAIL_AUTHOR)),
-      messageIdField(new owl::TStatic(this, IDC_DETAIL_MESSAGE_ID)),
-      dateField(new owl::TStatic(this, IDC_DETAIL_DATE)),
-      dateLabel(new owl::TStatic(this, IDC_DETAIL_DATE_LABEL)),
-      placeLine(new owl::TStatic(this, IDC_DETAIL_STATUS)),
+      recipientField_(new owl::TStatic(this, IDC_DETAIL_RECIPIENT)),
+      authorField_(new owl::TStatic(this, IDC_DETAIL_AUTHOR)),
+      messageIdField_(new owl::TStatic(this, IDC_DETAIL_MESSAGE_ID)),
+      dateField_(new owl::TStatic(this, IDC_DETAIL_DATE)),
+      dateLabel_(new owl::TStatic(this, IDC_DETAIL_DATE_LABEL)),
+      placeLine_(new owl::TStatic(this, IDC_DETAIL_STATUS)),
       position(position) {}
 
 bool QuarrixView::Find(owl::TEvent& event) {
@@ -90,7 +90,7 @@ void QuarrixView::SetupWindow() {
   // lift that to the most it can hold, so that a long message stays editable like a short one.
   textEdit->SendMessage(EM_SETLIMITTEXT, 0);
   // Control 111 tells where the shown message stands; the template's placeholder goes.
-  placeLine->Clear();
+  placeLine_->Clear();
   ShowMessage();
 }
 
@@ -106,17 +106,17 @@ void QuarrixView::ShowMessage() {
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(filePath, position, message);
   const bool read = error == viewer::ReadMessageError::None;
-  shown = read ? std::move(message) : viewer::MessageView();
-  SetCaption(viewer::DialogCaption(shown));
-  recipientField->SetText(shown.recipient);
-  authorField->SetText(shown.author);
-  messageIdField->SetText(shown.messageId);
-  const viewer::ShownDate date = viewer::ShownDateOf(shown, dateEuropean == 1);
-  dateLabel->SetText(read ? date.label : "Receipt Date:");
-  dateField->SetText(date.text);
-  placeLine->SetText(read ? viewer::PlaceText(shown) : std::string());
-  nextPosition = shown.nextPosition;
-  prevPosition = shown.prevPosition;
+  shown_ = read ? std::move(message) : viewer::MessageView();
+  SetCaption(viewer::DialogCaption(shown_));
+  recipientField_->SetText(shown_.recipient);
+  authorField_->SetText(shown_.author);
+  messageIdField_->SetText(shown_.messageId);
+  const viewer::ShownDate date = viewer::ShownDateOf(shown_, dateEuropean == 1);
+  dateLabel_->SetText(read ? date.label : "Receipt Date:");
+  dateField_->SetText(date.text);
+  placeLine_->SetText(read ? viewer::PlaceText(shown_) : std::string());
+  nextPosition = shown_.nextPosition;
+  prevPosition = shown_.prevPosition;
   if (!read) {
     textEdit->Clear();
     owl::seam::MessageBox(GetHandle(), ReadErrorText(error, filePath, position), "File Error",
@@ -124,7 +124,7 @@ void QuarrixView::ShowMessage() {
     return;
   }
 
-  const viewer::PreparedText prepared = viewer::PrepareMessageText(shown.text, allocateWorkBuffer);
+  const viewer::PreparedText prepared = viewer::PrepareMessageText(shown_.text, allocateWorkBuffer_);
   if (prepared.result.transposeFailed)
     owl::seam::MessageBox(GetHandle(), "Out of Memory Transposing buffers.", kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
   if (prepared.result.cleanFailed)
@@ -185,7 +185,7 @@ void QuarrixView::CmDumpToFile() {
 
   // The header is the message's; the text is the control's, as the user may have edited it.
   const viewer::DumpEntry entry = viewer::DumpEntryOf(
-      shown, dateEuropean == 1, headerOn,
+      shown_, dateEuropean == 1, headerOn,
       viewer::ExportedText(textEdit->GetText(), static_cast<std::size_t>(start), static_cast<std::size_t>(end),
                            DisplayedLines(*textEdit)));
   if (const char* failure = DumpErrorText(viewer::AppendDumpEntry(dumpPath, entry)))

@@ -29,7 +29,7 @@ class QuarrixView : public owl::TDialog {
 
   // Where the text preparation gets its work buffers (the heap unless told otherwise); a test
   // hands in one that fails, to see the out-of-memory reports.
-  void SetWorkBufferAllocator(viewer::WorkBufferAllocator allocate) { allocateWorkBuffer = std::move(allocate); }
+  void SetWorkBufferAllocator(viewer::WorkBufferAllocator allocate) { allocateWorkBuffer_ = std::move(allocate); }
 
  protected:
   void SetupWindow() override;
@@ -53,20 +53,20 @@ class QuarrixView : public owl::TDialog {
   // The selection rule of both exports: nothing selected selects the whole text.
   void SelectAllWhenNothingSelected(int& start, int& end);
 
-  viewer::WorkBufferAllocator allocateWorkBuffer = viewer::AllocateWorkBuffer;
+  viewer::WorkBufferAllocator allocateWorkBuffer_ = viewer::AllocateWorkBuffer;
   int16_t dateEuropean = 0;  // 1 when "Date Format" is "European"; read once at setup
   // The message the header fields show: the last one read, blank when that read failed. The
   // dump entry's header comes from it.
-  viewer::MessageView shown;
+  viewer::MessageView shown_;
   std::string filePath;      // taken whole from the result row
   owl::TEdit* textEdit;
   TBitmapCtrl* picture;
-  owl::TStatic* recipientField;
-  owl::TStatic* authorField;
-  owl::TStatic* messageIdField;
-  owl::TStatic* dateField;
-  owl::TStatic* dateLabel;
-  owl::TStatic* placeLine;
+  owl::TStatic* recipientField_;
+  owl::TStatic* authorField_;
+  owl::TStatic* messageIdField_;
+  owl::TStatic* dateField_;
+  owl::TStatic* dateLabel_;
+  owl::TStatic* placeLine_;
   int16_t position;
   int16_t nextPosition = 0;
   int16_t prevPosition = 0;

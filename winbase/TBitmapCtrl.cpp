@@ -1,6 +1,6 @@
 #include "winbase/TBitmapCtrl.h"
 
-#include "platform/owl/memorydc.h"
+#include "platform/owl/memory_dc.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/bwcc/bwcc.h"
 #include "platform/ctl3d/ctl3d.h"
 #include "platform/owl/dialog.h"
-#include "platform/owl/framewindow.h"
-#include "platform/owl/mdiclient.h"
+#include "platform/owl/frame_window.h"
+#include "platform/owl/mdi_client.h"
 
 namespace owl {
 namespace {

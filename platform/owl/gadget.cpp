@@ -1,6 +1,6 @@
 #include "platform/owl/gadget.h"
 
-#include "platform/owl/gadgetwindow.h"
+#include "platform/owl/gadget_window.h"
 
 namespace owl {
 namespace {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The package check of tools/need-packages.sh against stand-in dpkg-query, apt-get and id on
+# The package check of tools/need_packages.sh against stand-in dpkg-query, apt-get and id on
 # PATH, the way a fresh machine, a non-root user and a broken apt would meet it. The check runs
 # under set -e, as in the demo and test scripts.
 # Usage: need_packages_test.sh SOURCE_ROOT WORK_DIR
@@ -55,7 +55,7 @@ run_case() {
   mkdir -p "$dir/root"
   STANDIN_UID=$2 STANDIN_APT=$3 STANDIN_CALLS="$dir/calls" STANDIN_INSTALLED="cmake wine $4" \
     STANDIN_REMOVED=xvfb QUARRIX_ROOT="$dir/root" PATH="$work/bin:$PATH" \
-    sh -e -c '. "$1/tools/need-packages.sh"; quarrix_need_packages cmake xvfb wine wixl clang; echo returned' \
+    sh -e -c '. "$1/tools/need_packages.sh"; quarrix_need_packages cmake xvfb wine wixl clang; echo returned' \
     sh "$root" >"$dir/stdout" 2>"$dir/stderr"
   status=$?
 }

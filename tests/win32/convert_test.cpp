@@ -17,7 +17,7 @@
 #include "app/TApp.h"
 #include "app/TWndw.h"
 #include "platform/owl/application.h"
-#include "platform/owl/listbox.h"
+#include "platform/owl/list_box.h"
 #include "plugin/test_library/test_library_call.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "settings_file_support.h"

@@ -10,7 +10,7 @@
 #include "platform/bwcc/bwcc.h"
 #include "platform/owl/application.h"
 #include "platform/owl/dialog.h"
-#include "platform/owl/fileopendialog.h"
+#include "platform/owl/file_open_dialog.h"
 #include "platform/owl/gauge.h"
 #include "winbase/resource.h"
 #include "window_test_support.h"

@@ -10,13 +10,13 @@
 
 #include "app/JMDIClient.h"
 #include "platform/owl/application.h"
-#include "platform/owl/checkbox.h"
-#include "platform/owl/combobox.h"
+#include "platform/owl/check_box.h"
+#include "platform/owl/combo_box.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/edit.h"
-#include "platform/owl/listbox.h"
-#include "platform/owl/mdichild.h"
-#include "platform/owl/radiobutton.h"
+#include "platform/owl/list_box.h"
+#include "platform/owl/mdi_child.h"
+#include "platform/owl/radio_button.h"
 #include "winbase/resource.h"
 #include "window_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/JMDIClient.h"
-#include "platform/owl/mdichild.h"
+#include "platform/owl/mdi_child.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "settings_file_support.h"
 #include "tools/cabinet_writer.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/owl/mdiframe.h"
+#include "platform/owl/mdi_frame.h"
 
 namespace owl {
 

@@ -1,7 +1,7 @@
-#include "platform/owl/mdiclient.h"
+#include "platform/owl/mdi_client.h"
 
 #include "platform/owl/commands.h"
-#include "platform/owl/mdichild.h"
+#include "platform/owl/mdi_child.h"
 
 namespace owl {
 namespace {

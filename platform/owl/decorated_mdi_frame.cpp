@@ -1,10 +1,10 @@
-#include "platform/owl/decoratedmdiframe.h"
+#include "platform/owl/decorated_mdi_frame.h"
 
 #include <algorithm>
 
-#include "platform/owl/controlbar.h"
-#include "platform/owl/mdiclient.h"
-#include "platform/owl/statusbar.h"
+#include "platform/owl/control_bar.h"
+#include "platform/owl/mdi_client.h"
+#include "platform/owl/status_bar.h"
 
 namespace owl {
 

@@ -1,4 +1,4 @@
-#include "platform/owl/listbox.h"
+#include "platform/owl/list_box.h"
 
 namespace owl {
 

@@ -1,6 +1,6 @@
-#include "platform/owl/mdichild.h"
+#include "platform/owl/mdi_child.h"
 
-#include "platform/owl/mdiclient.h"
+#include "platform/owl/mdi_client.h"
 
 namespace owl {
 

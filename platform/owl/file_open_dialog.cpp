@@ -1,4 +1,4 @@
-#include "platform/owl/fileopendialog.h"
+#include "platform/owl/file_open_dialog.h"
 
 #include <commdlg.h>
 

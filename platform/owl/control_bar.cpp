@@ -1,8 +1,8 @@
-#include "platform/owl/controlbar.h"
+#include "platform/owl/control_bar.h"
 
 #include <windowsx.h>
 
-#include "platform/owl/decoratedmdiframe.h"
+#include "platform/owl/decorated_mdi_frame.h"
 
 namespace owl {
 

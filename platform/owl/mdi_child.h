@@ -3,7 +3,7 @@
 // client window; when allowed, the object is shut down and deleted.
 #pragma once
 
-#include "platform/owl/framewindow.h"
+#include "platform/owl/frame_window.h"
 
 namespace owl {
 

@@ -1,7 +1,7 @@
-#include "platform/owl/mdiframe.h"
+#include "platform/owl/mdi_frame.h"
 
 #include "platform/owl/commands.h"
-#include "platform/owl/mdiclient.h"
+#include "platform/owl/mdi_client.h"
 
 namespace owl {
 

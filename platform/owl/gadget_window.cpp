@@ -1,4 +1,4 @@
-#include "platform/owl/gadgetwindow.h"
+#include "platform/owl/gadget_window.h"
 
 #include <algorithm>
 

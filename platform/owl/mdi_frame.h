@@ -3,7 +3,7 @@
 // enabled and disabled by command enabling whenever a popup opens.
 #pragma once
 
-#include "platform/owl/framewindow.h"
+#include "platform/owl/frame_window.h"
 
 namespace owl {
 

@@ -3,7 +3,7 @@
 // check (automatic radio buttons).
 #pragma once
 
-#include "platform/owl/checkbox.h"
+#include "platform/owl/check_box.h"
 
 namespace owl {
 

@@ -1,4 +1,4 @@
-#include "platform/owl/statusbar.h"
+#include "platform/owl/status_bar.h"
 
 namespace owl {
 namespace {

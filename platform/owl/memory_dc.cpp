@@ -1,4 +1,4 @@
-#include "platform/owl/memorydc.h"
+#include "platform/owl/memory_dc.h"
 
 namespace owl {
 

@@ -1,4 +1,4 @@
-#include "platform/owl/combobox.h"
+#include "platform/owl/combo_box.h"
 
 namespace owl {
 

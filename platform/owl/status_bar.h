@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/owl/gadgetwindow.h"
+#include "platform/owl/gadget_window.h"
 
 namespace owl {
 

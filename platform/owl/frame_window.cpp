@@ -1,4 +1,4 @@
-#include "platform/owl/framewindow.h"
+#include "platform/owl/frame_window.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // not; PressHints shows it only while the button is held down.
 #pragma once
 
-#include "platform/owl/gadgetwindow.h"
+#include "platform/owl/gadget_window.h"
 
 namespace owl {
 
