@@ -32,7 +32,10 @@ std::string MessageIdentifier(const std::string& path, std::int16_t position) {
   return name;
 }
 
-void TakeWholeFile(const cabinet::MessageFields& fields, MessageView& view) {
+// The header and text of a whole file or of one thread record: both layouts locate the same
+// fields under the same names.
+template <typename LocatedFields>
+void TakeFields(const LocatedFields& fields, MessageView& view) {
   view.sent = fields.sent;
   view.received = fields.received;
   view.authorName = HeaderString(fields.authorName);
@@ -54,13 +57,7 @@ bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, Me
   }
   view.messageCount = number;
   if (number < position) return false;
-  view.sent = wanted.sent;
-  view.received = wanted.received;
-  view.authorName = HeaderString(wanted.authorName);
-  view.authorAddress = HeaderString(wanted.authorAddress);
-  view.recipientName = HeaderString(wanted.recipientName);
-  view.recipientAddress = HeaderString(wanted.recipientAddress);
-  view.text = Text(wanted.text);
+  TakeFields(wanted, view);
   // A position is 16 bits wide: beyond 32767 there is no next message to step to.
   if (position < number && position < std::numeric_limits<std::int16_t>::max())
     view.nextPosition = static_cast<std::int16_t>(position + 1);
@@ -84,7 +81,7 @@ ReadMessageError ReadMessage(const std::string& path, std::int16_t position, Mes
   read.subject = HeaderString(fields.subject).substr(0, kSubjectLength);
   read.messageId = MessageIdentifier(path, position);
   if (position == 0) {
-    TakeWholeFile(fields, read);
+    TakeFields(fields, read);
   } else if (position < 0 || fields.recordType != cabinet::kThreadRecordType) {
     return ReadMessageError::NoSuchMessage;
   } else if (!ReadThreadMessage(stream, position, read)) {
