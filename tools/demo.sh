@@ -20,7 +20,7 @@ if [ ! -f "$INDEX" ]; then
   "$BUILD/host/tools/make_demo_cabinet" "$BUILD/demo"
 fi
 echo "== quarrix folders $INDEX"
-echo "(display name, a tab, the directory reference; the baskets' references begin with the byte 0xAC)"
+echo "(display name, a tab, the directory reference; the baskets' references begin with ¬, the cabinet's byte 0xAC)"
 "$BUILD/host/cli/quarrix" folders "$INDEX"
 
 echo "== building the Windows configuration in build/win32"
