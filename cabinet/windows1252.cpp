@@ -82,6 +82,11 @@ char32_t Windows1252Character(unsigned char byte) {
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
+  AppendWindows1252AsUtf8(bytes, out);
+  return out;
+}
+
+void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
@@ -95,7 +100,6 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     out.append(run, static_cast<std::size_t>(at - run));
     if (at < end) AppendUtf8(Windows1252Character(static_cast<unsigned char>(*at++)), out);
   }
-  return out;
 }
 
 EncodeResult Utf8ToWindows1252(std::string_view utf8, std::string& bytes) {

@@ -95,19 +95,25 @@ class ExportFile {
       if (fs::exists(fs::symlink_status(candidate, code))) continue;
       file_ = OpenForWriting(candidate);
       if (file_) temporary_ = candidate;
-      // Large writes: an export is hundreds of megabytes for a big cabinet.
-      if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+      // The file's own buffer makes the large writes; the stream's would split them.
+      if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
     }
     if (!file_) error = "cannot create a file beside '" + final.string() + "'";
     return file_ != nullptr;
   }
 
+  // The bytes not written yet: a writer appends to them, then calls Appended.
+  std::string& Pending() { return pending_; }
+  // Writes the pending bytes once they make a large write; false when a write failed.
+  bool Appended() { return pending_.size() < kWriteBytes ? written_ : Flush(); }
+
   bool Write(std::string_view bytes) {
-    if (!written_ || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) written_ = false;
-    return written_;
+    pending_.append(bytes);
+    return Appended();
   }
 
   bool Commit(std::string& error) {
+    Flush();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     std::error_code code;
@@ -125,7 +131,18 @@ class ExportFile {
   }
 
  private:
+  // An export is hundreds of megabytes for a big cabinet: it is written a mebibyte at a time.
+  static constexpr std::size_t kWriteBytes = 1 << 20;
+
+  bool Flush() {
+    if (written_ && !pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
+      written_ = false;
+    pending_.clear();
+    return written_;
+  }
+
   std::FILE* file_ = nullptr;
+  std::string pending_;
   fs::path final_;
   fs::path temporary_;
   bool written_ = true;
@@ -152,36 +169,38 @@ std::string Text(const cabinet::FieldText& field) { return field.located ? Utf8(
 // most the nine before this one, which keeps it short in long threads.
 constexpr long kReferencesKept = 10;
 
-// The header block, each line ended by `lineEnd`, the blank line after it included.
-std::string MailHeaders(const search::FoundMessage& message, const ExportOptions& options, std::string_view lineEnd) {
-  const std::string end(lineEnd);
+// Appends the header block, each line ended by `lineEnd`, the blank line after it included.
+void AppendMailHeaders(const search::FoundMessage& message, const ExportOptions& options, std::string_view lineEnd,
+                       std::string& out) {
   const search::MessageTexts& texts = message.texts;
-  std::string headers;
-  headers += "From: " + Mailbox(Text(texts.authorName), Text(texts.authorAddress), options.domain, lineEnd) + end;
+  out.append("From: ").append(Mailbox(Text(texts.authorName), Text(texts.authorAddress), options.domain, lineEnd))
+      .append(lineEnd);
   if (texts.recipientName.located || texts.recipientAddress.located)
-    headers += "To: " + Mailbox(Text(texts.recipientName), Text(texts.recipientAddress), options.domain, lineEnd) + end;
-  headers += "Subject: " + HeaderText(Utf8(message.hit.subject), lineEnd) + end;
+    out.append("To: ")
+        .append(Mailbox(Text(texts.recipientName), Text(texts.recipientAddress), options.domain, lineEnd))
+        .append(lineEnd);
+  out.append("Subject: ").append(HeaderText(Utf8(message.hit.subject), lineEnd)).append(lineEnd);
   const std::string date = MailDate(DateOf(message.hit));
-  if (!date.empty()) headers += "Date: " + date + end;
+  if (!date.empty()) out.append("Date: ").append(date).append(lineEnd);
   const long position = message.hit.position;
   const MessageIds ids(message, options.domain);
-  headers += "Message-ID: " + ids.Of(position) + end;
+  out.append("Message-ID: ").append(ids.Of(position)).append(lineEnd);
   if (message.recordType == cabinet::kThreadRecordType && position > 1) {
-    headers += "In-Reply-To: " + ids.Of(position - 1) + end;
-    headers += "References: " + ids.Of(1);
+    out.append("In-Reply-To: ").append(ids.Of(position - 1)).append(lineEnd);
+    out.append("References: ").append(ids.Of(1));
     for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
          ++earlier)
-      headers += end + " " + ids.Of(earlier);
-    headers += end;
+      out.append(lineEnd).append(" ").append(ids.Of(earlier));
+    out.append(lineEnd);
   }
-  headers += "X-Quarrix-Folder: " + HeaderText(Utf8(message.hit.folderName), lineEnd) + end;
-  headers += "X-Quarrix-Source: " +
-             HeaderText(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position), lineEnd) +
-             end;
-  headers += "MIME-Version: 1.0" + end;
-  headers += "Content-Type: text/plain; charset=utf-8" + end;
-  headers += "Content-Transfer-Encoding: 8bit" + end;
-  return headers + end;
+  out.append("X-Quarrix-Folder: ").append(HeaderText(Utf8(message.hit.folderName), lineEnd)).append(lineEnd);
+  out.append("X-Quarrix-Source: ")
+      .append(HeaderText(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position), lineEnd))
+      .append(lineEnd);
+  out.append("MIME-Version: 1.0").append(lineEnd);
+  out.append("Content-Type: text/plain; charset=utf-8").append(lineEnd);
+  out.append("Content-Transfer-Encoding: 8bit").append(lineEnd);
+  out.append(lineEnd);
 }
 
 // The text with a line end after its last line, as a message body has.
@@ -244,10 +263,45 @@ std::string SafeName(std::string name) {
   return name.empty() ? std::string("_") : name;
 }
 
+// The record of one message in the single output file of mbox, csv and jsonl. The parallel run
+// formats on its workers, so this reads only the options.
+class RecordFormatter : public search::MessageFormatter {
+ public:
+  RecordFormatter(const ExportOptions& options, search::DateOrder order) : options_(options), order_(order) {}
+
+  void Format(const search::FoundMessage& message, std::string& out) const override {
+    switch (options_.format) {
+      case Format::Mbox:
+        out.append("From ")
+            .append(SeparatorAddress(Text(message.texts.authorAddress), options_.domain))
+            .append(" ")
+            .append(MboxDate(DateOf(message.hit)))
+            .append("\n");
+        AppendMailHeaders(message, options_, "\n", out);
+        if (message.texts.text.located) AppendMboxBody(UpToZero(message.texts.text.text), out);
+        out += '\n';
+        break;
+      case Format::Csv:
+        out += CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)), false);
+        break;
+      case Format::Jsonl:
+        out += JsonObject(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)));
+        out += '\n';
+        break;
+      case Format::Eml:
+      case Format::None: break;
+    }
+  }
+
+ private:
+  const ExportOptions& options_;
+  const search::DateOrder order_;
+};
+
 class ExportObserver : public search::SearchObserver {
  public:
   ExportObserver(const ExportOptions& options, search::DateOrder order, long total)
-      : options_(options), order_(order), total_(total) {}
+      : options_(options), order_(order), total_(total), formatter_(options, order) {}
 
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
 
@@ -266,10 +320,23 @@ class ExportObserver : public search::SearchObserver {
   }
 
   bool AddRow(const std::string&, const search::FoundMessage& message) override {
-    if (!WriteMessage(message)) return false;
-    ++written_;
-    ShowProgress();
-    return true;
+    if (options_.format == Format::Eml) {
+      if (!WriteEml(message)) return false;
+    } else {
+      formatter_.Format(message, single_.Pending());
+      if (!Check(single_.Appended())) return false;
+    }
+    return Counted();
+  }
+
+  // Every format but eml (a file per message, named as the folder goes) is formatted on the
+  // parallel run's workers.
+  const search::MessageFormatter* Formatter() const override {
+    return options_.format == Format::Eml ? nullptr : &formatter_;
+  }
+
+  bool AddFormatted(const std::string&, std::string_view bytes) override {
+    return Check(single_.Write(bytes)) && Counted();
   }
 
   // Opens the single output file of mbox, csv and jsonl, with the csv header line.
@@ -307,27 +374,10 @@ class ExportObserver : public search::SearchObserver {
   long PassedOver() const { return passedOver_; }
 
  private:
-  bool WriteMessage(const search::FoundMessage& message) {
-    switch (options_.format) {
-      case Format::Mbox: {
-        std::string head = "From " + SeparatorAddress(Text(message.texts.authorAddress), options_.domain) + " " +
-                           MboxDate(DateOf(message.hit)) + "\n";
-        head += MailHeaders(message, options_, "\n");
-        std::string body = MboxBody(ExportText(message));
-        body += '\n';
-        return Check(single_.Write(head) && single_.Write(body));
-      }
-      case Format::Csv:
-        return Check(single_.Write(
-            CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)), false)));
-      case Format::Jsonl:
-        return Check(single_.Write(
-            JsonObject(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position))) +
-            "\n"));
-      case Format::Eml: return WriteEml(message);
-      case Format::None: break;
-    }
-    return false;
+  bool Counted() {
+    ++written_;
+    ShowProgress();
+    return true;
   }
 
   bool Check(bool written) {
@@ -352,7 +402,9 @@ class ExportObserver : public search::SearchObserver {
     for (int n = 2; !emlNames_.insert(name).second; ++n) name = stem + " (" + std::to_string(n) + ").eml";
     ExportFile file;
     std::string error;
-    const std::string bytes = MailHeaders(message, options_, "\r\n") + WithCrLf(EndedText(ExportText(message)));
+    std::string bytes;
+    AppendMailHeaders(message, options_, "\r\n", bytes);
+    bytes += WithCrLf(EndedText(ExportText(message)));
     if (!file.Open(folderDirectory_ / name, options_.force, error) || !file.Write(bytes) || !file.Commit(error)) {
       error_ = error.empty() ? "cannot write '" + (folderDirectory_ / name).string() + "'" : error;
       return false;
@@ -374,6 +426,7 @@ class ExportObserver : public search::SearchObserver {
   const ExportOptions& options_;
   const search::DateOrder order_;
   const long total_;  // -1: no progress line
+  const RecordFormatter formatter_;
   ExportFile single_;
   std::string error_;
   std::string folderName_;

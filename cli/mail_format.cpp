@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cabinet/windows1252.h"
+
 namespace cli {
 namespace {
 
@@ -117,23 +119,21 @@ bool IsDomainName(std::string_view domain) {
   return labelLength > 0;
 }
 
-std::string MboxBody(std::string text) {
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t from = text.find("From "); from != std::string::npos; from = text.find("From ", from + 5)) {
-    std::size_t lineStart = from;
-    while (lineStart > 0 && text[lineStart - 1] == '>') --lineStart;
-    if (lineStart > 0 && text[lineStart - 1] != '\n') continue;
-    if (copied == 0) out.reserve(text.size() + 16);
-    out.append(text, copied, lineStart - copied);
-    out += '>';
-    copied = lineStart;
+void AppendMboxBody(std::string_view cabinetText, std::string& out) {
+  const std::size_t begin = out.size();
+  std::size_t at = 0;
+  while (at < cabinetText.size()) {
+    // One line: its quoting, its bytes converted, its line end.
+    const std::size_t quotes = cabinetText.find_first_not_of('>', at);
+    if (quotes != std::string_view::npos && cabinetText.compare(quotes, 5, "From ") == 0) out += '>';
+    std::size_t end = at;
+    while (end < cabinetText.size() && cabinetText[end] != '\n' && cabinetText[end] != '\r') ++end;
+    cabinet::AppendWindows1252AsUtf8(cabinetText.substr(at, end - at), out);
+    if (end == cabinetText.size()) break;
+    out += '\n';
+    at = end + (cabinetText[end] == '\r' && end + 1 < cabinetText.size() && cabinetText[end + 1] == '\n' ? 2 : 1);
   }
-  // No line to quote: the text as it is, not copied.
-  if (out.empty() && copied == 0) out = std::move(text);
-  else out.append(text, copied, std::string::npos);
-  if (!out.empty() && out.back() != '\n') out += '\n';
-  return out;
+  if (out.size() > begin && out.back() != '\n') out += '\n';
 }
 
 }  // namespace cli

@@ -1,5 +1,5 @@
 // Pieces of an Internet message (RFC 5322, RFC 2047) and of an mbox file (mboxrd) for the
-// export's mbox and eml formats. All text is UTF-8.
+// export's mbox and eml formats. All text is UTF-8 but the cabinet's text of AppendMboxBody.
 #pragma once
 
 #include <string>
@@ -23,8 +23,9 @@ std::string SeparatorAddress(std::string_view address, std::string_view domain);
 // Whether `domain` is a plain domain name: labels of letters, digits and hyphens, joined by dots.
 bool IsDomainName(std::string_view domain);
 
-// The body for an mbox file: `text` (LF line ends), every line that begins with ">"s and
-// "From " given one more ">" (mboxrd), ended by LF when it is not empty.
-std::string MboxBody(std::string text);
+// Appends the body for an mbox file made from `cabinetText`, a message text in Windows-1252:
+// converted to UTF-8, every CR LF and every lone CR made LF, every line that begins with ">"s
+// and "From " given one more ">" (mboxrd), ended by LF when it is not empty.
+void AppendMboxBody(std::string_view cabinetText, std::string& out);
 
 }  // namespace cli

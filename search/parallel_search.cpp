@@ -87,7 +87,10 @@ class StoredMessage {
 struct FileResult {
   bool opened = false;
   std::vector<std::string> rows;
-  std::vector<StoredMessage> messages;  // one per row
+  std::vector<StoredMessage> messages;  // one per row, without a formatter
+  // With one: where the file's bytes begin in the chunk's, and where each row's end.
+  std::size_t formattedBegin = 0;
+  std::vector<std::size_t> formattedEnds;
 };
 
 // Files [first, first + count) of one folder; a folder without files (or one that cannot be
@@ -99,27 +102,37 @@ struct Chunk {
   bool last = false;  // the folder's last chunk
   bool done = false;
   std::vector<FileResult> results;
+  std::string formatted;  // the formatter's bytes of every row of the chunk, in order
 };
 
 class WorkerSink : public RowSink {
  public:
-  WorkerSink(const std::atomic<bool>& stop, FileResult& result) : stop_(stop), result_(result) {}
+  WorkerSink(const std::atomic<bool>& stop, const MessageFormatter* formatter, FileResult& result,
+             std::string& formatted)
+      : stop_(stop), formatter_(formatter), result_(result), formatted_(formatted) {}
   bool Stopped() const override { return stop_.load(std::memory_order_relaxed); }
   void Add(std::string row, const FoundMessage& message) override {
     result_.rows.push_back(std::move(row));
-    result_.messages.emplace_back(message);
+    if (formatter_) {
+      formatter_->Format(message, formatted_);
+      result_.formattedEnds.push_back(formatted_.size());
+    } else {
+      result_.messages.emplace_back(message);
+    }
   }
 
  private:
   const std::atomic<bool>& stop_;
+  const MessageFormatter* const formatter_;
   FileResult& result_;
+  std::string& formatted_;
 };
 
 class ParallelRun {
  public:
   ParallelRun(const SearchRequest& request, int threads, std::int16_t& stopRequested, SearchObserver& observer)
       : request_(request), threads_(static_cast<std::size_t>(threads)), stopRequested_(stopRequested),
-        observer_(observer), matcher_(request.query) {
+        observer_(observer), formatter_(observer.Formatter()), matcher_(request.query) {
     outcome_.subjectOnly = IsSubjectOnly(request.query);
   }
 
@@ -183,7 +196,7 @@ class ParallelRun {
         }
         for (std::size_t r = 0; r < result.rows.size(); ++r) {
           if (Stopped()) break;
-          if (result.messages[r].Deliver(result.rows[r], folder.row, observer_)) ++outcome_.rowsAdded;
+          if (Deliver(chunk, result, r)) ++outcome_.rowsAdded;
           else stopRequested_ = 1;
         }
         observer_.FileDone(++filesDone, fileCount);
@@ -195,6 +208,14 @@ class ParallelRun {
       if (Stopped()) break;
     }
     outcome_.end = Stopped() ? SearchEnd::Stopped : SearchEnd::Finished;
+  }
+
+  // The observer's AddRow, or AddFormatted, for row `r` of `result`, a file of `chunk`.
+  bool Deliver(const Chunk& chunk, const FileResult& result, std::size_t r) {
+    if (!formatter_) return result.messages[r].Deliver(result.rows[r], chunk.folder->row, observer_);
+    const std::size_t begin = r == 0 ? result.formattedBegin : result.formattedEnds[r - 1];
+    return observer_.AddFormatted(result.rows[r],
+                                  std::string_view(chunk.formatted).substr(begin, result.formattedEnds[r] - begin));
   }
 
   // Lists the next folder into chunks at the end of the queue; false when no folder is left.
@@ -251,7 +272,8 @@ class ParallelRun {
         result.opened = buffer.Load(*folder.reader, name);
         if (!result.opened) continue;
         rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
-        WorkerSink sink(stop_, result);
+        result.formattedBegin = chunk.formatted.size();
+        WorkerSink sink(stop_, formatter_, result, chunk.formatted);
         fileSearch.Search(folder.row, rowPath, buffer.Stream(), sink);
       }
       lock.lock();
@@ -267,6 +289,7 @@ class ParallelRun {
   const std::size_t threads_;
   std::int16_t& stopRequested_;
   SearchObserver& observer_;
+  const MessageFormatter* const formatter_;
   const QueryMatcher matcher_;
   SearchOutcome outcome_;
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cabinet/cabinet.h"
@@ -42,6 +43,16 @@ struct FoundMessage {
   const MessageTexts& texts;   // the message's own fields and text
 };
 
+// Makes the bytes a found message stands for (an export's record of it), so that the parallel run
+// can do this work on the worker that found the message.
+class MessageFormatter {
+ public:
+  virtual ~MessageFormatter() = default;
+  // Appends the message's bytes to `out`. Called on several threads at once: it reads only what
+  // stays the same during the run.
+  virtual void Format(const FoundMessage& message, std::string& out) const = 0;
+};
+
 class SearchObserver {
  public:
   virtual ~SearchObserver() = default;
@@ -59,6 +70,10 @@ class SearchObserver {
   virtual bool OpenFailed(const std::string& fileName) = 0;
   // A matching message and its row. False when the row cannot be taken (the result list is full).
   virtual bool AddRow(const std::string& row, const FoundMessage& message) = 0;
+  // The parallel run only: with a formatter, each message is formatted by the worker that found
+  // it and handed over with AddFormatted (the bytes Formatter()->Format made) in place of AddRow.
+  virtual const MessageFormatter* Formatter() const { return nullptr; }
+  virtual bool AddFormatted(const std::string& row, std::string_view bytes) { return false; }
   // Folder gauge and pending messages after each file, counted or passed over.
   virtual void FileDone(int filesDone, int fileCount) {}
   // The folder gauge at 100 for a folder without files, the total gauge.
