@@ -154,7 +154,14 @@ class MessageIds {
   MessageIds(const search::FoundMessage& message, const std::string& domain)
       : key_("<" + FileKey(message.folder.reference, FileNameOf(message.hit.path)) + "."),
         domain_(".quarrix@" + domain + ">") {}
-  std::string Of(long position) const { return key_ + std::to_string(position) + domain_; }
+  std::string Of(long position) const {
+    std::string id;
+    AppendOf(position, id);
+    return id;
+  }
+  void AppendOf(long position, std::string& out) const {
+    out.append(key_).append(std::to_string(position)).append(domain_);
+  }
 
  private:
   const std::string key_;
@@ -184,13 +191,19 @@ void AppendMailHeaders(const search::FoundMessage& message, const ExportOptions&
   if (!date.empty()) out.append("Date: ").append(date).append(lineEnd);
   const long position = message.hit.position;
   const MessageIds ids(message, options.domain);
-  out.append("Message-ID: ").append(ids.Of(position)).append(lineEnd);
+  out.append("Message-ID: ");
+  ids.AppendOf(position, out);
+  out.append(lineEnd);
   if (message.recordType == cabinet::kThreadRecordType && position > 1) {
-    out.append("In-Reply-To: ").append(ids.Of(position - 1)).append(lineEnd);
-    out.append("References: ").append(ids.Of(1));
+    out.append("In-Reply-To: ");
+    ids.AppendOf(position - 1, out);
+    out.append(lineEnd).append("References: ");
+    ids.AppendOf(1, out);
     for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
-         ++earlier)
-      out.append(lineEnd).append(" ").append(ids.Of(earlier));
+         ++earlier) {
+      out.append(lineEnd).append(" ");
+      ids.AppendOf(earlier, out);
+    }
     out.append(lineEnd);
   }
   out.append("X-Quarrix-Folder: ").append(HeaderText(Utf8(message.hit.folderName), lineEnd)).append(lineEnd);

@@ -1,5 +1,6 @@
 #include "cli/mail_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "cabinet/windows1252.h"
@@ -120,19 +121,62 @@ bool IsDomainName(std::string_view domain) {
 }
 
 void AppendMboxBody(std::string_view cabinetText, std::string& out) {
+  // The body is made in a small buffer, appended to `out` whenever it is nearly full: printable
+  // ASCII goes eight bytes at a time while none of them is above 0x7F or below 0x0E (CR and LF
+  // among them).
+  char buffer[4096];
+  char* write = buffer;
+  char* const full = buffer + sizeof buffer - 16;  // room for one step: 8 bytes, or a quote and a character
+  const char* at = cabinetText.data();
+  const char* const end = at + cabinetText.size();
   const std::size_t begin = out.size();
-  std::size_t at = 0;
-  while (at < cabinetText.size()) {
-    // One line: its quoting, its bytes converted, its line end.
-    const std::size_t quotes = cabinetText.find_first_not_of('>', at);
-    if (quotes != std::string_view::npos && cabinetText.compare(quotes, 5, "From ") == 0) out += '>';
-    std::size_t end = at;
-    while (end < cabinetText.size() && cabinetText[end] != '\n' && cabinetText[end] != '\r') ++end;
-    cabinet::AppendWindows1252AsUtf8(cabinetText.substr(at, end - at), out);
-    if (end == cabinetText.size()) break;
-    out += '\n';
-    at = end + (cabinetText[end] == '\r' && end + 1 < cabinetText.size() && cabinetText[end + 1] == '\n' ? 2 : 1);
+  bool lineStart = true;
+  while (at < end) {
+    if (write >= full) {
+      out.append(buffer, static_cast<std::size_t>(write - buffer));
+      write = buffer;
+    }
+    if (lineStart) {
+      const char* quotes = at;
+      while (quotes < end && *quotes == '>') ++quotes;
+      if (end - quotes >= 5 && std::memcmp(quotes, "From ", 5) == 0) *write++ = '>';
+      lineStart = false;
+    }
+    if (end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      // A byte's high bit: it is above 0x7F, or below 0x0E once 0x0E is taken from it. A borrow
+      // can mark bytes above the first such byte, never one below it; x86 is little-endian.
+      const std::uint64_t marked = (word | (word - 0x0E0E0E0E0E0E0E0Eull)) & 0x8080808080808080ull;
+      std::memcpy(write, &word, 8);
+      if (!marked) {
+        write += 8;
+        at += 8;
+        continue;
+      }
+      const int plain = __builtin_ctzll(marked) / 8;
+      write += plain;
+      at += plain;
+    }
+    const unsigned char c = static_cast<unsigned char>(*at++);
+    if (c == '\n' || c == '\r') {
+      *write++ = '\n';
+      if (c == '\r' && at < end && *at == '\n') ++at;
+      lineStart = true;
+    } else if (c < 0x80) {
+      *write++ = static_cast<char>(c);
+    } else {
+      const char32_t character = cabinet::Windows1252Character(c);  // below U+10000
+      if (character < 0x800) {
+        *write++ = static_cast<char>(0xC0 | (character >> 6));
+      } else {
+        *write++ = static_cast<char>(0xE0 | (character >> 12));
+        *write++ = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+      }
+      *write++ = static_cast<char>(0x80 | (character & 0x3F));
+    }
   }
+  out.append(buffer, static_cast<std::size_t>(write - buffer));
   if (out.size() > begin && out.back() != '\n') out += '\n';
 }
 

@@ -1,7 +1,5 @@
 #include "cli/message_record.h"
 
-#include <cstdio>
-
 #include "cabinet/windows1252.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
@@ -28,6 +26,19 @@ int Weekday(int year, int month, int day) {
   return static_cast<int>(((days % 7) + 11) % 7);
 }
 
+// `value` (not negative) in decimal, padded on the left with `pad` to `width` digits, as
+// printf's %02d and %2d write it; the dates of every exported message are written this way.
+void AppendDigits(int value, int width, char pad, std::string& out) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = count; i < width; ++i) out += pad;
+  while (count > 0) out += digits[--count];
+}
+
 std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
 
 RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
@@ -45,24 +56,34 @@ bool IsCalendarDate(const cabinet::MessageDate& date) {
 
 std::string IsoDate(const cabinet::MessageDate& date) {
   if (!IsCalendarDate(date)) return std::string();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", Year(date), date.month, date.day);
+  std::string text;
+  AppendDigits(Year(date), 4, '0', text);
+  text += '-';
+  AppendDigits(date.month, 2, '0', text);
+  text += '-';
+  AppendDigits(date.day, 2, '0', text);
   return text;
 }
 
 std::string MailDate(const cabinet::MessageDate& date) {
   if (!IsCalendarDate(date)) return std::string();
-  char text[40];
-  std::snprintf(text, sizeof text, "%s, %02d %s %04d 12:00:00 -0000", kWeekdays[Weekday(Year(date), date.month, date.day)],
-                date.day, kMonths[date.month - 1], Year(date));
-  return text;
+  const int year = Year(date);
+  std::string text = kWeekdays[Weekday(year, date.month, date.day)];
+  text += ", ";
+  AppendDigits(date.day, 2, '0', text);
+  text.append(" ").append(kMonths[date.month - 1]).append(" ");
+  AppendDigits(year, 4, '0', text);
+  return text + " 12:00:00 -0000";
 }
 
 std::string MboxDate(const cabinet::MessageDate& date) {
   if (!IsCalendarDate(date)) return "Thu Jan  1 00:00:00 1970";
-  char text[40];
-  std::snprintf(text, sizeof text, "%s %s %2d 12:00:00 %04d", kWeekdays[Weekday(Year(date), date.month, date.day)],
-                kMonths[date.month - 1], date.day, Year(date));
+  const int year = Year(date);
+  std::string text = kWeekdays[Weekday(year, date.month, date.day)];
+  text.append(" ").append(kMonths[date.month - 1]).append(" ");
+  AppendDigits(date.day, 2, ' ', text);
+  text += " 12:00:00 ";
+  AppendDigits(year, 4, '0', text);
   return text;
 }
 
