@@ -125,6 +125,31 @@ TEST_F(CliExportTest, MboxReadsBackWithItsHeadersTextsAndThreads) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path("out")), {}), 1);
 }
 
+// The body is converted, its line ends made LF and its "From " lines quoted in one pass over the
+// cabinet's bytes: only at the start of a line, whatever line end came before it.
+TEST_F(CliExportTest, MboxBodyQuotesLineStartsAfterEveryLineEnd) {
+  const std::string index = scratch_.Write("LINES/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
+  fixtures::Message mail;
+  mail.recordType = 1;
+  mail.sent = {1, 1, 1996};
+  mail.subject = "Lines";
+  mail.text = "said From here, x >From y\rFrom after a lone CR\r\n>>From after CR LF\nFromage\n"
+              "\xE9t\xE9 \x93quoted beyond eight bytes\x94\r";
+  scratch_.Write("LINES/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
+  std::filesystem::create_directories(scratch_.Path("LINES/basket.in"));
+  std::filesystem::create_directories(scratch_.Path("LINES/basket.out"));
+  for (const char* threads : {"1", "4"}) {
+    const std::string out = scratch_.Path(std::string("lines") + threads + ".mbox");
+    const CliRun run = testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = testsupport::ReadFile(out);
+    const std::size_t body = bytes.find("\n\n") + 2;
+    EXPECT_EQ(bytes.substr(body),
+              "said From here, x >From y\n>From after a lone CR\n>>>From after CR LF\nFromage\n"
+              "\xC3\xA9t\xC3\xA9 \xE2\x80\x9Cquoted beyond eight bytes\xE2\x80\x9D\n\n");
+  }
+}
+
 TEST_F(CliExportTest, EmlFilesInOneDirectoryPerFolderWithSafeNames) {
   const std::string out = scratch_.Path("eml");
   CliRun run = Export("eml", out);
@@ -182,11 +207,14 @@ TEST_F(CliExportTest, AQueryChoosesTheMessagesAndThreadsGiveTheSameExport) {
   EXPECT_EQ(Export("jsonl", club, {"subject", "club"}).exitCode, 0);
   EXPECT_EQ(ReadBack("jsonl", club).size(), 3u);
 
-  const std::string single = scratch_.Path("single.jsonl"), parallel = scratch_.Path("parallel.jsonl");
-  EXPECT_EQ(Export("jsonl", single, {"--threads", "1"}).exitCode, 0);
-  EXPECT_EQ(Export("jsonl", parallel, {"--threads", "4"}).exitCode, 0);
-  EXPECT_EQ(testsupport::ReadFile(single), testsupport::ReadFile(parallel));
-  EXPECT_EQ(Lines(testsupport::ReadFile(single)).size(), 6u);
+  // The parallel run's workers format the records; they come out as one thread writes them.
+  for (const std::string format : {"jsonl", "csv", "mbox"}) {
+    const std::string single = scratch_.Path("single." + format), parallel = scratch_.Path("parallel." + format);
+    EXPECT_EQ(Export(format, single, {"--threads", "1"}).exitCode, 0);
+    EXPECT_EQ(Export(format, parallel, {"--threads", "4"}).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(single), testsupport::ReadFile(parallel)) << format;
+    EXPECT_EQ(ReadBack(format, single).size(), 6u) << format;
+  }
 }
 
 TEST_F(CliExportTest, RefusalsLeaveNothingUnderTheFinalName) {
