@@ -4,8 +4,9 @@
 #    file, one thread, openat, a page-aligned buffer) and against `rg -j1 -F -c` and
 #    `rg -j1 -a -F -c`, for three queries;
 #  - `quarrix search --threads N` against `rg -jN -F -c` and `rg -jN -a -F -c`, N = 1, 2, 4, all;
-#  - `quarrix export` of the whole cabinet to mbox (and jsonl) against a search of it, and its
-#    peak memory;
+#  - `quarrix export` of the whole cabinet to mbox (and jsonl) against a search of it, on one
+#    thread and on all; the floor of an export (read_floor, then dd writing as many bytes as the
+#    mbox holds) against the search and the export; its peak memory;
 #  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all;
 #  - under Wine and Xvfb: the search window's Search (pressed until the progress dialog is gone)
 #    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000.
@@ -82,10 +83,12 @@ took() {
 # summary: the median and the min-max of the numbers on standard input.
 summary() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
                                                 printf "%5.2f (%.2f-%.2f)", m, v[1], v[NR] }'; }
-# pair LABEL CPUS A B: one line, the ratio A / B of $pairs interleaved pairs.
+# pair LABEL CPUS A B [AFTER]: one line, the ratio A / B of $pairs interleaved pairs; AFTER, when
+# given, runs untimed after each A and each B (it removes what they wrote).
 pair() {
   ratios=$(i=0; while [ $i -lt "$pairs" ]; do
-    a=$(took "$2" "$3"); b=$(took "$2" "$4")
+    a=$(took "$2" "$3"); eval "${5:-true}"
+    b=$(took "$2" "$4"); eval "${5:-true}"
     awk -v a="$a" -v b="$b" 'BEGIN { print a / b }'
     i=$((i + 1))
   done)
@@ -118,16 +121,33 @@ done
 
 echo
 echo "export: the whole cabinet to mbox / a search of it (text quarterly), median (min-max) of $pairs pairs"
+# Each export goes to a new file, removed after it outside the timing: replacing an old export
+# (--force) would time the freeing of its pages too.
 mbox="$build/bench-export.mbox"
-x="$quarrix export $index --format mbox --out $mbox --force"
-pair "export mbox --threads 1 / search --threads 1" "$one" "$x --threads 1" "$q --threads 1 text quarterly"
+x="$quarrix export $index --format mbox --out $mbox"
+clean="rm -f $mbox $build/bench-export.jsonl $build/bench-write.bin"
+eval "$clean"
+$x --threads 1 >/dev/null 2>&1
+mbox_mib=$(($(stat -c %s "$mbox") / 1048576))
+eval "$clean"
+# The floor of an export: read every file (read_floor) and write as many bytes as the mbox holds.
+write="dd if=/dev/zero of=$build/bench-write.bin bs=1M count=$mbox_mib status=none"
+pair "export mbox --threads 1 / search --threads 1" "$one" "$x --threads 1" "$q --threads 1 text quarterly" "$clean"
+floor_write="sh -c '$floor $folders >/dev/null; $write'"
+pair "floor (read_floor, then dd of $mbox_mib MiB) / search --threads 1" "$one" "$floor_write" \
+  "$q --threads 1 text quarterly" "$clean"
+pair "export mbox --threads 1 / that floor" "$one" "$x --threads 1" "$floor_write" "$clean"
 set -- $(cpus "$all")
-pair "export mbox --threads $all / search --threads $all" "$1" "$x --threads $all" "$q --threads $all text quarterly"
+pair "export mbox --threads $all / search --threads $all" "$1" "$x --threads $all" "$q --threads $all text quarterly" "$clean"
+pair "dd of $mbox_mib MiB / search --threads $all" "$1" "$write" "$q --threads $all text quarterly" "$clean"
 pair "export jsonl --threads 1 / search --threads 1" "$one" \
-  "$quarrix export $index --format jsonl --out $build/bench-export.jsonl --force --threads 1" "$q --threads 1 text quarterly"
-/usr/bin/time -f %M -o "$build/bench-export.kib" $x --threads 1 >/dev/null 2>&1
-echo "peak memory of the mbox export, one thread: $(tail -1 "$build/bench-export.kib") KiB; the mbox: $(($(stat -c %s "$mbox") / 1048576)) MiB"
-rm -f "$mbox" "$build/bench-export.jsonl" "$build/bench-export.kib"
+  "$quarrix export $index --format jsonl --out $build/bench-export.jsonl --threads 1" "$q --threads 1 text quarterly" "$clean"
+for n in 1 "$all"; do
+  /usr/bin/time -f %M -o "$build/bench-export.kib" $x --threads "$n" >/dev/null 2>&1
+  echo "peak memory of the mbox export, $n thread(s): $(tail -1 "$build/bench-export.kib") KiB; the mbox: $mbox_mib MiB"
+  eval "$clean"
+done
+rm -f "$build/bench-export.kib"
 
 echo
 echo "peak memory of text quarterly (KiB), by folders searched"

@@ -170,7 +170,23 @@ class MessageIds {
 
 std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
 
-std::string Text(const cabinet::FieldText& field) { return field.located ? Utf8(field.text) : std::string(); }
+// A header string in UTF-8 up to its zero byte: itself when it is ASCII (most are), else
+// converted into `converted`.
+std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
+  const std::string_view text = UpToZero(cabinetText);
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      converted.clear();
+      cabinet::AppendWindows1252AsUtf8(text, converted);
+      return converted;
+    }
+  }
+  return text;
+}
+
+std::string_view Utf8View(const cabinet::FieldText& field, std::string& converted) {
+  return field.located ? Utf8View(field.text, converted) : std::string_view();
+}
 
 // A thread's message n replies to message n - 1; References names the first message and at
 // most the nine before this one, which keeps it short in long threads.
@@ -180,13 +196,20 @@ constexpr long kReferencesKept = 10;
 void AppendMailHeaders(const search::FoundMessage& message, const ExportOptions& options, std::string_view lineEnd,
                        std::string& out) {
   const search::MessageTexts& texts = message.texts;
-  out.append("From: ").append(Mailbox(Text(texts.authorName), Text(texts.authorAddress), options.domain, lineEnd))
-      .append(lineEnd);
-  if (texts.recipientName.located || texts.recipientAddress.located)
-    out.append("To: ")
-        .append(Mailbox(Text(texts.recipientName), Text(texts.recipientAddress), options.domain, lineEnd))
-        .append(lineEnd);
-  out.append("Subject: ").append(HeaderText(Utf8(message.hit.subject), lineEnd)).append(lineEnd);
+  std::string name, address;  // converted when not ASCII
+  out.append("From: ");
+  AppendMailbox(Utf8View(texts.authorName, name), Utf8View(texts.authorAddress, address), options.domain, lineEnd,
+                out);
+  out.append(lineEnd);
+  if (texts.recipientName.located || texts.recipientAddress.located) {
+    out.append("To: ");
+    AppendMailbox(Utf8View(texts.recipientName, name), Utf8View(texts.recipientAddress, address), options.domain,
+                  lineEnd, out);
+    out.append(lineEnd);
+  }
+  out.append("Subject: ");
+  AppendHeaderText(Utf8View(message.hit.subject, name), lineEnd, out);
+  out.append(lineEnd);
   const std::string date = MailDate(DateOf(message.hit));
   if (!date.empty()) out.append("Date: ").append(date).append(lineEnd);
   const long position = message.hit.position;
@@ -206,10 +229,11 @@ void AppendMailHeaders(const search::FoundMessage& message, const ExportOptions&
     }
     out.append(lineEnd);
   }
-  out.append("X-Quarrix-Folder: ").append(HeaderText(Utf8(message.hit.folderName), lineEnd)).append(lineEnd);
-  out.append("X-Quarrix-Source: ")
-      .append(HeaderText(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position), lineEnd))
-      .append(lineEnd);
+  out.append("X-Quarrix-Folder: ");
+  AppendHeaderText(Utf8View(message.hit.folderName, name), lineEnd, out);
+  out.append(lineEnd).append("X-Quarrix-Source: ");
+  AppendHeaderText(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position), lineEnd, out);
+  out.append(lineEnd);
   out.append("MIME-Version: 1.0").append(lineEnd);
   out.append("Content-Type: text/plain; charset=utf-8").append(lineEnd);
   out.append("Content-Transfer-Encoding: 8bit").append(lineEnd);
@@ -284,16 +308,16 @@ class RecordFormatter : public search::MessageFormatter {
 
   void Format(const search::FoundMessage& message, std::string& out) const override {
     switch (options_.format) {
-      case Format::Mbox:
-        out.append("From ")
-            .append(SeparatorAddress(Text(message.texts.authorAddress), options_.domain))
-            .append(" ")
-            .append(MboxDate(DateOf(message.hit)))
-            .append("\n");
+      case Format::Mbox: {
+        std::string address;
+        out.append("From ");
+        AppendSeparatorAddress(Utf8View(message.texts.authorAddress, address), options_.domain, out);
+        out.append(" ").append(MboxDate(DateOf(message.hit))).append("\n");
         AppendMailHeaders(message, options_, "\n", out);
         if (message.texts.text.located) AppendMboxBody(UpToZero(message.texts.text.text), out);
         out += '\n';
         break;
+      }
       case Format::Csv:
         out += CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)), false);
         break;

@@ -29,18 +29,17 @@ bool IsDotAtom(std::string_view text) {
   return true;
 }
 
-std::string QuotedString(std::string_view text) {
-  std::string out = "\"";
+void AppendQuotedString(std::string_view text, std::string& out) {
+  out += '"';
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
-std::string Base64(std::string_view bytes) {
+void AppendBase64(std::string_view bytes, std::string& out) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
     unsigned value = 0;
@@ -48,22 +47,25 @@ std::string Base64(std::string_view bytes) {
       value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
   }
-  return out;
 }
 
 // Encoded-words of at most 45 bytes of text each (60 base64 digits, 72 characters in all),
 // never splitting a UTF-8 character.
-std::string EncodedWords(std::string_view text, std::string_view lineEnd) {
+void AppendEncodedWords(std::string_view text, std::string_view lineEnd, std::string& out) {
   constexpr std::size_t kBytesPerWord = 45;
-  std::string out;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = at + kBytesPerWord < text.size() ? at + kBytesPerWord : text.size();
     while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    if (!out.empty()) out.append(lineEnd).append(" ");
-    out += "=?utf-8?b?" + Base64(text.substr(at, end - at)) + "?=";
+    if (at > 0) out.append(lineEnd).append(" ");
+    out += "=?utf-8?b?";
+    AppendBase64(text.substr(at, end - at), out);
+    out += "?=";
     at = end;
   }
-  return out;
+}
+
+bool NeedsEncodedWords(std::string_view text) {
+  return !IsPrintableAscii(text) || text.find("=?") != std::string_view::npos;
 }
 
 bool NeedsQuoting(std::string_view phrase) {
@@ -73,35 +75,41 @@ bool NeedsQuoting(std::string_view phrase) {
   return phrase.empty() || phrase.front() == ' ' || phrase.back() == ' ';
 }
 
-std::string AddrSpec(std::string_view address, std::string_view domain) {
+void AppendAddrSpec(std::string_view address, std::string_view domain, std::string& out) {
   const std::string_view local = address.empty() ? std::string_view("unknown") : address;
-  return (IsDotAtom(local) ? std::string(local) : QuotedString(local)) + "@" + std::string(domain);
+  if (IsDotAtom(local)) out.append(local);
+  else AppendQuotedString(local, out);
+  out.append("@").append(domain);
 }
 
 }  // namespace
 
-std::string HeaderText(std::string_view text, std::string_view lineEnd) {
-  if (IsPrintableAscii(text) && text.find("=?") == std::string_view::npos) return std::string(text);
-  return EncodedWords(text, lineEnd);
+void AppendHeaderText(std::string_view text, std::string_view lineEnd, std::string& out) {
+  if (NeedsEncodedWords(text)) AppendEncodedWords(text, lineEnd, out);
+  else out.append(text);
 }
 
-std::string Mailbox(std::string_view name, std::string_view address, std::string_view domain,
-                    std::string_view lineEnd) {
-  const std::string spec = AddrSpec(address, domain);
-  if (name.empty()) return spec;
-  std::string phrase;
-  if (!IsPrintableAscii(name) || name.find("=?") != std::string_view::npos) phrase = EncodedWords(name, lineEnd);
-  else if (NeedsQuoting(name)) phrase = QuotedString(name);
-  else phrase = std::string(name);
-  return phrase + " <" + spec + ">";
-}
-
-std::string SeparatorAddress(std::string_view address, std::string_view domain) {
-  std::string local;
-  for (char c : address) {
-    if (c > ' ' && c != 0x7F) local += c;
+void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain,
+                   std::string_view lineEnd, std::string& out) {
+  if (name.empty()) {
+    AppendAddrSpec(address, domain, out);
+    return;
   }
-  return (local.empty() ? std::string("unknown") : local) + "@" + std::string(domain);
+  if (NeedsEncodedWords(name)) AppendEncodedWords(name, lineEnd, out);
+  else if (NeedsQuoting(name)) AppendQuotedString(name, out);
+  else out.append(name);
+  out.append(" <");
+  AppendAddrSpec(address, domain, out);
+  out += '>';
+}
+
+void AppendSeparatorAddress(std::string_view address, std::string_view domain, std::string& out) {
+  const std::size_t begin = out.size();
+  for (char c : address) {
+    if (c > ' ' && c != 0x7F) out += c;
+  }
+  if (out.size() == begin) out += "unknown";
+  out.append("@").append(domain);
 }
 
 bool IsDomainName(std::string_view domain) {

@@ -9,16 +9,17 @@ namespace cli {
 
 // An unstructured header value: as it stands when it is printable ASCII, else RFC 2047
 // encoded-words (UTF-8, base64), each at most 75 characters, folded with `lineEnd` and a blank.
-std::string HeaderText(std::string_view text, std::string_view lineEnd);
+// Appended to `out`, as every piece here.
+void AppendHeaderText(std::string_view text, std::string_view lineEnd, std::string& out);
 
 // "Name <address@domain>": the name as a phrase (an encoded-word when it is not ASCII, a
 // quoted string when it holds specials), the address as a dot-atom or a quoted string. With
 // no address the local part is "unknown"; with no name only "address@domain" is written.
-std::string Mailbox(std::string_view name, std::string_view address, std::string_view domain,
-                    std::string_view lineEnd);
+void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain,
+                   std::string_view lineEnd, std::string& out);
 
 // The address alone, as the mbox separator line takes it (no blanks): "address@domain".
-std::string SeparatorAddress(std::string_view address, std::string_view domain);
+void AppendSeparatorAddress(std::string_view address, std::string_view domain, std::string& out);
 
 // Whether `domain` is a plain domain name: labels of letters, digits and hyphens, joined by dots.
 bool IsDomainName(std::string_view domain);
