@@ -26,6 +26,9 @@ namespace {
 // most this many chunks per thread listed ahead of the one being delivered.
 constexpr std::size_t kChunkFiles = 64;
 constexpr std::size_t kChunksAheadPerThread = 4;
+// With a formatter a chunk holds the formatted bytes of all its messages, and the delivering
+// thread (which writes them out) is the slower side: fewer chunks are listed ahead.
+constexpr std::size_t kFormattedChunksAheadPerThread = 2;
 
 // One selected folder row, as the run walks it.
 struct Folder {
@@ -157,9 +160,10 @@ class ParallelRun {
     const int folderCount = static_cast<int>(request_.folderRows.size());
     int foldersDone = 0;
     int filesDone = 0;
+    const std::size_t chunksAhead = threads_ * (formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (queue_.size() < threads_ * kChunksAheadPerThread && ListNextFolder(lock)) {
+      while (queue_.size() < chunksAhead && ListNextFolder(lock)) {
       }
       if (queue_.empty()) break;
       Chunk& chunk = queue_.front();
@@ -258,6 +262,7 @@ class ParallelRun {
     cabinet::MessageFileBuffer buffer;
     const FileSearch fileSearch(matcher_, request_, outcome_.subjectOnly);
     std::string rowPath;
+    std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] { return finished_ || !toTake_.empty(); });
@@ -272,10 +277,12 @@ class ParallelRun {
         result.opened = buffer.Load(*folder.reader, name);
         if (!result.opened) continue;
         rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
-        result.formattedBegin = chunk.formatted.size();
-        WorkerSink sink(stop_, formatter_, result, chunk.formatted);
+        result.formattedBegin = formatted.size();
+        WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, buffer.Stream(), sink);
       }
+      chunk.formatted = formatted;
+      formatted.clear();
       lock.lock();
       chunk.done = true;
       chunkDone_.notify_one();

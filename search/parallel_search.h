@@ -8,8 +8,11 @@
 // flag is read after every callback; once it is set (by a callback, a refused row or an open
 // error answered with stop) every worker stops at its next file and nothing more is delivered.
 //
-// Memory: a worker holds only the rows of the chunk in hand until they are delivered, and only a
-// few chunks per thread are listed ahead of the one being delivered.
+// An observer with a Formatter has each message formatted on the worker that found it and gets
+// AddFormatted in place of AddRow, in the same order.
+//
+// Memory: a worker holds only the rows (or formatted bytes) of the chunk in hand until they are
+// delivered, and only a few chunks per thread are listed ahead of the one being delivered.
 #pragma once
 
 #include <cstdint>
