@@ -79,6 +79,23 @@ char32_t Windows1252Character(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : static_cast<char32_t>(byte);
 }
 
+int Utf8OfByte(unsigned char byte, char* out) {
+  const char32_t c = Windows1252Character(byte);  // below U+10000
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
@@ -98,7 +115,10 @@ void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
     }
     while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
     out.append(run, static_cast<std::size_t>(at - run));
-    if (at < end) AppendUtf8(Windows1252Character(static_cast<unsigned char>(*at++)), out);
+    if (at < end) {
+      char utf8[3];
+      out.append(utf8, static_cast<std::size_t>(Utf8OfByte(static_cast<unsigned char>(*at++), utf8)));
+    }
   }
 }
 

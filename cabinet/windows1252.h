@@ -19,6 +19,8 @@ void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out);
 
 // The character a byte stands for (a Unicode code point).
 char32_t Windows1252Character(unsigned char byte);
+// That character in UTF-8, written to `out` (room for 3 bytes); the number of bytes.
+int Utf8OfByte(unsigned char byte, char* out);
 
 enum class EncodeError {
   None,

@@ -171,17 +171,8 @@ void AppendMboxBody(std::string_view cabinetText, std::string& out) {
       *write++ = '\n';
       if (c == '\r' && at < end && *at == '\n') ++at;
       lineStart = true;
-    } else if (c < 0x80) {
-      *write++ = static_cast<char>(c);
     } else {
-      const char32_t character = cabinet::Windows1252Character(c);  // below U+10000
-      if (character < 0x800) {
-        *write++ = static_cast<char>(0xC0 | (character >> 6));
-      } else {
-        *write++ = static_cast<char>(0xE0 | (character >> 12));
-        *write++ = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-      }
-      *write++ = static_cast<char>(0x80 | (character & 0x3F));
+      write += cabinet::Utf8OfByte(c, write);
     }
   }
   out.append(buffer, static_cast<std::size_t>(write - buffer));
