@@ -131,6 +131,7 @@ PatternSearcher::PatternSearcher(std::string_view pattern, bool caseSensitive)
   for (std::size_t i = 0; i < pattern_.size(); ++i) {
     if (i != filterOne_ && commonness(i) < commonness(filterTwo_)) filterTwo_ = i;
   }
+  rareFirst_ = !pattern_.empty() && commonness(filterOne_) < kRareByte;
 }
 
 bool PatternSearcher::EqualAt(const char* text) const {
@@ -155,8 +156,7 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
   const auto verify = [this, data](std::size_t place) { return EqualAt(data + place); };
 #if defined(QUARRIX_AVX2_SEARCH)
   if (HaveAvx2()) {
-    const bool rare = Commonness(static_cast<unsigned char>(pattern_[filterOne_]), fold_) < kRareByte;
-    const std::size_t found = rare ? Avx2Blocks<false>(filters, at, lastStart, verify)
+    const std::size_t found = rareFirst_ ? Avx2Blocks<false>(filters, at, lastStart, verify)
                                    : Avx2Blocks<true>(filters, at, lastStart, verify);
     if (found != std::string_view::npos) return found;
   }
@@ -236,29 +236,43 @@ QueryMatcher::QueryMatcher(const QueryList& query) {
     const QueryTerm& term = query.Terms[i];
     terms_[i].term = term;
     terms_[i].searcher = PatternSearcher(std::string_view(term.Pattern, PatternLength(term)), term.CaseSensitive != 0);
+    const Connector join = term.Join;
+    if (join == Connector::And || join == Connector::Or || join == Connector::Not) decidingTerm_ = i;
   }
 }
 
+bool QueryMatcher::Satisfied(int term, const MessageTexts& texts) const {
+  const QueryTerm& query = terms_[term].term;
+  const bool found = terms_[term].searcher.FoundIn(FieldFor(query.Field, texts), query.WholeWords != 0);
+  return (found && query.Contains == 1) || (!found && query.Contains == 0);
+}
+
 bool QueryMatcher::Matches(const MessageTexts& texts) const {
-  // One more outcome than slots: a connector on the last term joins a term that is not there,
-  // which counts as not satisfied.
-  bool satisfied[kQuerySlots + 1] = {};
-  bool result = false;
-  for (int i = 0; i < count_; ++i) {
-    const QueryTerm& term = terms_[i].term;
-    bool found = terms_[i].searcher.FoundIn(FieldFor(term.Field, texts), term.WholeWords != 0);
-    satisfied[i] = (found && term.Contains == 1) || (!found && term.Contains == 0);
-    result = satisfied[i];
+  // Each connector in turn sets the answer from its own pair of terms, so the last one that
+  // joins two terms gives it; a connector on the last term joins a term that is not there, which
+  // counts as not satisfied. The pair's terms depend on nothing else: only what decides is
+  // searched, the term over the shorter field first.
+  if (count_ == 0) return false;
+  if (decidingTerm_ < 0) return Satisfied(count_ - 1, texts);
+  const int left = decidingTerm_;
+  const int right = left + 1;
+  const Connector join = terms_[left].term.Join;
+  if (right == count_) return join != Connector::And && Satisfied(left, texts);
+  const bool leftFirst = FieldFor(terms_[left].term.Field, texts).size() <= FieldFor(terms_[right].term.Field, texts).size();
+  const int first = leftFirst ? left : right;
+  const bool firstSatisfied = Satisfied(first, texts);
+  switch (join) {
+    case Connector::And:
+      return firstSatisfied && Satisfied(leftFirst ? right : left, texts);
+    case Connector::Or:
+      return firstSatisfied || Satisfied(leftFirst ? right : left, texts);
+    case Connector::Not:
+      // left and not right
+      if (leftFirst) return firstSatisfied && !Satisfied(right, texts);
+      return !firstSatisfied && Satisfied(left, texts);
+    case Connector::End: break;
   }
-  for (int i = 0; i < count_; ++i) {
-    switch (terms_[i].term.Join) {
-      case Connector::And: result = satisfied[i] && satisfied[i + 1]; break;
-      case Connector::Or: result = satisfied[i] || satisfied[i + 1]; break;
-      case Connector::Not: result = satisfied[i] && !satisfied[i + 1]; break;
-      case Connector::End: break;
-    }
-  }
-  return result;
+  return false;
 }
 
 bool IsSubjectOnly(const QueryList& query) {

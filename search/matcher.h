@@ -42,6 +42,7 @@ class PatternSearcher {
   // The places of the pattern's two rarest bytes, by which candidates are found.
   std::size_t filterOne_ = 0;
   std::size_t filterTwo_ = 0;
+  bool rareFirst_ = false;  // the first filter byte is rare enough to filter on alone
 };
 
 // The fields a query can test, for one message.
@@ -70,8 +71,13 @@ class QueryMatcher {
     QueryTerm term;
     PatternSearcher searcher;
   };
+  bool Satisfied(int term, const MessageTexts& texts) const;
+
   PreparedTerm terms_[kQuerySlots];
   int count_ = 0;
+  // The last term whose connector joins it to the next: the answer is that pair's. -1 when no
+  // connector joins two terms; the last term's answer is then the query's.
+  int decidingTerm_ = -1;
 };
 
 // Every term of the query tests the Subject: a thread file is then matched once as a whole.

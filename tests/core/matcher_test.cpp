@@ -212,6 +212,10 @@ TEST(MatchRecord, ConnectorsReplaceTheResult) {
   const std::string bytes = fixtures::MessageFileBytes(FiguresMessage(1));
   const QueryTerm yes = Term(FieldCode::Subject, "quarterly");
   const QueryTerm no = Term(FieldCode::Subject, "monthly");
+  // The same on a shorter field (the author's name), so that each order of long and short field
+  // is met: the matcher may search the term over the shorter field first.
+  const QueryTerm yesShort = Term(FieldCode::AuthorName, "ray");
+  const QueryTerm noShort = Term(FieldCode::AuthorName, "kay");
   auto joined = [](QueryTerm term, Connector join) {
     term.Join = join;
     return term;
@@ -227,9 +231,12 @@ TEST(MatchRecord, ConnectorsReplaceTheResult) {
       {Connector::Not, false, false, false}, {Connector::End, false, true, true},
   };
   for (const auto& c : cases) {
-    QueryList query = Query({joined(c.first ? yes : no, c.join), c.second ? yes : no});
-    EXPECT_EQ(MatchFile(query, bytes), c.result)
-        << static_cast<int>(c.join) << " " << c.first << " " << c.second;
+    for (int fields = 0; fields < 3; ++fields) {
+      const QueryTerm first = fields == 1 ? (c.first ? yesShort : noShort) : (c.first ? yes : no);
+      const QueryTerm second = fields == 2 ? (c.second ? yesShort : noShort) : (c.second ? yes : no);
+      EXPECT_EQ(MatchFile(Query({joined(first, c.join), second}), bytes), c.result)
+          << static_cast<int>(c.join) << " " << c.first << " " << c.second << " fields " << fields;
+    }
   }
   // A connector on the last term joins a missing term, which is not satisfied.
   EXPECT_FALSE(MatchFile(Query({joined(yes, Connector::And)}), bytes));
