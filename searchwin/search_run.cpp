@@ -9,6 +9,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/owl/application.h"
+#include "platform/owl/listbox.h"
 #include "platform/owl/seam.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"
@@ -34,8 +35,8 @@ constexpr DWORD kPaintIntervalMs = 100;
 class WindowSearchRun : public search::SearchObserver {
  public:
   WindowSearchRun(QuarrixFileSearch& dialog, owl::TApplication& app, bool abortsDisabled, bool animate)
-      : dialog_(dialog), progress_(*dialog.Progress), app_(app), abortsDisabled_(abortsDisabled), animate_(animate),
-        lastPaint_(GetTickCount()) {
+      : dialog_(dialog), progress_(*dialog.Progress), app_(app), resultRows_(*dialog.ResultList),
+        abortsDisabled_(abortsDisabled), animate_(animate), lastPaint_(GetTickCount()) {
     SetListRedraw(false);
   }
   // The result list paints again, with every row the run added.
@@ -80,7 +81,7 @@ class WindowSearchRun : public search::SearchObserver {
   }
 
   bool AddRow(const std::string& row, const search::FoundMessage&) override {
-    const int added = dialog_.ResultList->AddString(row);
+    const int added = resultRows_.Add(row);
     if (added != LB_ERR && added != LB_ERRSPACE) {
       rowsUnpainted_ = true;
       return true;
@@ -123,6 +124,7 @@ class WindowSearchRun : public search::SearchObserver {
   QuarrixFileSearch& dialog_;
   AbortDialog& progress_;
   owl::TApplication& app_;
+  owl::SortedListAdder resultRows_;  // a run may add thousands of rows to the sorted list
   const bool abortsDisabled_;
   const bool animate_;  // sound and animation on, and the progress dialog in use
   int folderPhase_ = 0;

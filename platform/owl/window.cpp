@@ -1,6 +1,8 @@
 #include "platform/owl/window.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/bwcc/bwcc.h"
 #include "platform/owl/application.h"
@@ -8,8 +10,36 @@
 namespace owl {
 namespace {
 
-const char kObjectProperty[] = "OwlWindowObject";
 thread_local TWindow* windowBeingCreated = nullptr;
+
+// The object of every bound window, kept in the process: every message to an object's window
+// looks it up, and a window property would cost a trip to the window server each time under Wine.
+// A window's entry goes when it is unbound, at WM_NCDESTROY or with its object.
+class BoundWindows {
+ public:
+  void Add(HWND handle, TWindow* window) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    objects_[handle] = window;
+  }
+  void Remove(HWND handle) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    objects_.erase(handle);
+  }
+  TWindow* Find(HWND handle) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = objects_.find(handle);
+    return found == objects_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<HWND, TWindow*> objects_;
+};
+
+BoundWindows& Bound() {
+  static BoundWindows bound;
+  return bound;
+}
 
 }  // namespace
 
@@ -40,7 +70,7 @@ HINSTANCE TWindow::GetModule() const {
 }
 
 TWindow* TWindow::FromHandle(HWND handle) {
-  return handle ? static_cast<TWindow*>(GetPropA(handle, kObjectProperty)) : nullptr;
+  return handle ? Bound().Find(handle) : nullptr;
 }
 
 void TWindow::GetWindowClass(WNDCLASSEXA& windowClass) const {
@@ -83,7 +113,7 @@ bool TWindow::Create() {
 
 void TWindow::Bind(HWND handle) {
   handle_ = handle;
-  SetPropA(handle, kObjectProperty, this);
+  Bound().Add(handle, this);
 }
 
 void TWindow::Attach(HWND handle) {
@@ -101,8 +131,8 @@ void TWindow::BindToTemplateControl(int id) {
 
 void TWindow::Unbind() {
   if (!handle_) return;
+  Bound().Remove(handle_);
   if (::IsWindow(handle_)) {
-    RemovePropA(handle_, kObjectProperty);
     if (previousProc_) SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   }
   handle_ = nullptr;
