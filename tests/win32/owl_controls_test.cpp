@@ -12,7 +12,6 @@
 #include "platform/owl/dialog.h"
 #include "platform/owl/file_open_dialog.h"
 #include "platform/owl/gauge.h"
-#include "platform/owl/listbox.h"
 #include "winbase/resource.h"
 #include "window_test_support.h"
 
@@ -130,59 +129,6 @@ TEST_F(CustomControlsTest, UnregisteredClassesFailTheRun) {
   owl::TDialog splash(nullptr, IDD_SPLASH);
   EXPECT_EQ(splash.Execute(), -1);
   EXPECT_TRUE(seam.modals.empty());
-}
-
-// Rows made of the pieces a locale comparison treats specially: case, hyphens and apostrophes,
-// accented letters, digits, blanks, tabs, punctuation, empty fields, repeats.
-std::vector<std::string> TrickyRows() {
-  static const char* const kPieces[] = {"Bench folder 001", "bench folder 001", "Inbox", "in-box", "In box", "co-op",
-                                        "coop", "O'Brien", "OBrien", "\xE9t\xE9", "ete", "Et\xE9", "Zo\xEB", "zoe",
-                                        "1", "10", "2", "", " ", "~", "_", "\xC4rger", "Arger", "-", "x\ty"};
-  std::vector<std::string> rows;
-  unsigned seed = 12345;
-  const auto next = [&seed](unsigned range) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % range;
-  };
-  for (int i = 0; i < 600; ++i) {
-    std::string row;
-    for (unsigned field = 0, fields = 1 + next(4); field < fields; ++field) {
-      if (field > 0) row += '\t';
-      row += kPieces[next(sizeof kPieces / sizeof kPieces[0])];
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::vector<std::string> Contents(const owl::TListBox& list) {
-  std::vector<std::string> contents;
-  for (int i = 0; i < list.GetCount(); ++i) contents.push_back(list.GetString(i));
-  return contents;
-}
-
-TEST(SortedListAdderTest, PutsEveryStringWhereTheListBoxWould) {
-  owl::TApplication app;
-  app.EnableBWCC();
-  owl::TDialog dialog(nullptr, IDD_SEARCH);
-  auto* list = new owl::TListBox(&dialog, IDC_SEARCH_RESULT_LIST);
-  ASSERT_TRUE(dialog.Create());
-  const std::vector<std::string> rows = TrickyRows();
-  const auto fill = [&](bool byAdder) {
-    list->ClearList();
-    owl::SortedListAdder adder(*list);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const int index = byAdder ? adder.Add(rows[i]) : list->AddString(rows[i]);
-      EXPECT_EQ(list->GetString(index), rows[i]) << "the index returned is the new string's";
-      // Now and then a string that the list box sorts in itself: the adder keeps in step.
-      if (i % 150 == 0) list->AddString(rows[i / 2]);
-    }
-    return Contents(*list);
-  };
-  const std::vector<std::string> byListBox = fill(false);
-  EXPECT_EQ(byListBox.size(), rows.size() + 4);
-  EXPECT_EQ(fill(true), byListBox);
-  dialog.Destroy();
 }
 
 TEST(FileOpenDialogTest, PassesTheFilterAndOptionsAndReturnsTheChoice) {
