@@ -60,6 +60,9 @@ struct Filters {
   ByteFilter second;
 };
 
+// The places short of a whole block at the end are covered by one more block that ends at
+// `lastStart`, its places before `at` (searched already, or before the search's start) left out,
+// when the text holds that block; `at` is then past `lastStart`.
 template <typename Verify>
 std::size_t Sse2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart, const Verify& verify) {
   const __m128i orOne = _mm_set1_epi8(f.first.orMask), valueOne = _mm_set1_epi8(f.first.value);
@@ -70,11 +73,22 @@ std::size_t Sse2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpeq_epi8(_mm_or_si128(a, orOne), valueOne), _mm_cmpeq_epi8(_mm_or_si128(b, orTwo), valueTwo))));
   };
-  for (; at <= lastStart && lastStart - at >= 31; at += 32) {
-    for (std::uint32_t bits = candidates(at) | (candidates(at + 16) << 16); bits != 0; bits &= bits - 1) {
-      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(bits));
-      if (verify(place)) return place;
+  const auto block = [&](std::size_t place, std::uint32_t bits) {
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t candidate = place + static_cast<std::size_t>(__builtin_ctz(bits));
+      if (verify(candidate)) return candidate;
     }
+    return std::string_view::npos;
+  };
+  for (; at <= lastStart && lastStart - at >= 31; at += 32) {
+    const std::size_t found = block(at, candidates(at) | (candidates(at + 16) << 16));
+    if (found != std::string_view::npos) return found;
+  }
+  if (at <= lastStart && lastStart >= 31) {
+    const std::size_t place = lastStart - 31;
+    const std::uint32_t bits = (candidates(place) | (candidates(place + 16) << 16)) & (~0u << (at - place));
+    at = lastStart + 1;
+    return block(place, bits);
   }
   return std::string_view::npos;
 }
@@ -84,26 +98,42 @@ std::size_t Sse2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
 // The same 64 places at a time, on processors that have AVX2 (asked once, at run time). With
 // `kSecond` false only the first filter byte is compared: fewer instructions per block, for a first
 // byte rare enough that its false candidates cost less.
+template <bool kSecond>
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t Avx2Candidates(const Filters& f, std::size_t place) {
+  const __m256i orOne = _mm256_set1_epi8(f.first.orMask), valueOne = _mm256_set1_epi8(f.first.value);
+  const __m256i orTwo = _mm256_set1_epi8(f.second.orMask), valueTwo = _mm256_set1_epi8(f.second.value);
+  std::uint64_t bits = 0;
+  for (std::size_t half = 0; half < 64; half += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.one + place + half));
+    __m256i both = _mm256_cmpeq_epi8(_mm256_or_si256(a, orOne), valueOne);
+    if (kSecond) {
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.two + place + half));
+      both = _mm256_and_si256(both, _mm256_cmpeq_epi8(_mm256_or_si256(b, orTwo), valueTwo));
+    }
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(both))) << half;
+  }
+  return bits;
+}
+
 template <bool kSecond, typename Verify>
 __attribute__((target("avx2"))) std::size_t Avx2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
                                                        const Verify& verify) {
-  const __m256i orOne = _mm256_set1_epi8(f.first.orMask), valueOne = _mm256_set1_epi8(f.first.value);
-  const __m256i orTwo = _mm256_set1_epi8(f.second.orMask), valueTwo = _mm256_set1_epi8(f.second.value);
-  for (; at <= lastStart && lastStart - at >= 63; at += 64) {
-    std::uint64_t bits = 0;
-    for (std::size_t half = 0; half < 64; half += 32) {
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.one + at + half));
-      __m256i both = _mm256_cmpeq_epi8(_mm256_or_si256(a, orOne), valueOne);
-      if (kSecond) {
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f.two + at + half));
-        both = _mm256_and_si256(both, _mm256_cmpeq_epi8(_mm256_or_si256(b, orTwo), valueTwo));
-      }
-      bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(both))) << half;
-    }
+  const auto block = [&](std::size_t place, std::uint64_t bits) {
     for (; bits != 0; bits &= bits - 1) {
-      const std::size_t place = at + static_cast<std::size_t>(__builtin_ctzll(bits));
-      if (verify(place)) return place;
+      const std::size_t candidate = place + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (verify(candidate)) return candidate;
     }
+    return std::string_view::npos;
+  };
+  for (; at <= lastStart && lastStart - at >= 63; at += 64) {
+    const std::size_t found = block(at, Avx2Candidates<kSecond>(f, at));
+    if (found != std::string_view::npos) return found;
+  }
+  if (at <= lastStart && lastStart >= 63) {
+    const std::size_t place = lastStart - 63;
+    const std::uint64_t bits = Avx2Candidates<kSecond>(f, place) & (~std::uint64_t{0} << (at - place));
+    at = lastStart + 1;
+    return block(place, bits);
   }
   return std::string_view::npos;
 }
