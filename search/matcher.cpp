@@ -125,15 +125,19 @@ __attribute__((target("avx2"))) std::size_t Avx2Blocks(const Filters& f, std::si
     }
     return std::string_view::npos;
   };
-  for (; at <= lastStart && lastStart - at >= 63; at += 64) {
-    const std::size_t found = block(at, Avx2Candidates<kSecond>(f, at));
+  // Copies the loop can keep in registers: nothing that `verify` reaches can change them.
+  const Filters filters = f;
+  std::size_t place = at;
+  for (; place <= lastStart && lastStart - place >= 63; place += 64) {
+    const std::size_t found = block(place, Avx2Candidates<kSecond>(filters, place));
     if (found != std::string_view::npos) return found;
   }
+  at = place;
   if (at <= lastStart && lastStart >= 63) {
-    const std::size_t place = lastStart - 63;
-    const std::uint64_t bits = Avx2Candidates<kSecond>(f, place) & (~std::uint64_t{0} << (at - place));
+    const std::size_t last = lastStart - 63;
+    const std::uint64_t bits = Avx2Candidates<kSecond>(filters, last) & (~std::uint64_t{0} << (at - last));
     at = lastStart + 1;
-    return block(place, bits);
+    return block(last, bits);
   }
   return std::string_view::npos;
 }
