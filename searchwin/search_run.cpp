@@ -9,7 +9,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/owl/application.h"
-#include "platform/owl/listbox.h"
+#include "platform/owl/list_box.h"
 #include "platform/owl/seam.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"

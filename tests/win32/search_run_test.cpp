@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/TApp.h"
-#include "platform/owl/listbox.h"
+#include "platform/owl/list_box.h"
 #include "search_fixture.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "settings_file_support.h"
