@@ -36,9 +36,10 @@ class BoundWindows {
   std::unordered_map<HWND, TWindow*> objects_;
 };
 
+// Never destroyed: windows may still be unbound while the program's static objects go.
 BoundWindows& Bound() {
-  static BoundWindows bound;
-  return bound;
+  static BoundWindows* const bound = new BoundWindows;
+  return *bound;
 }
 
 }  // namespace
