@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLineCapacity = 256;           // 255 characters of text
+constexpr int kLineCapacity = 256;             // 255 characters of text
 constexpr int kTemplateVersionCapacity = 128;  // the template's word before the version
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace owl {
 class TStatic;
-}
+}  // namespace owl
 
 class AboutDlg : public owl::TDialog {
  public:

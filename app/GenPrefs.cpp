@@ -93,7 +93,8 @@ void GenPrefs::SetupWindow() {
   // A path wider than its text is shortened in the middle, so that its file name stays in view;
   // the text itself stays whole.
   for (owl::TStatic* pathText : {dumpFileText_, mainCabinetText_, auxCabinetText_})
-    SetWindowLongA(pathText->GetHandle(), GWL_STYLE, GetWindowLongA(pathText->GetHandle(), GWL_STYLE) | SS_PATHELLIPSIS);
+    SetWindowLongA(pathText->GetHandle(), GWL_STYLE,
+                   GetWindowLongA(pathText->GetHandle(), GWL_STYLE) | SS_PATHELLIPSIS);
 
   DumpFilePath = SettingsFile::GetString(settings::kDumpfile, kPathCapacity);
   dumpFileText_->SetText(DumpFilePath);

@@ -35,9 +35,9 @@ TWndw::TWndw(const char* caption, int menuResId, owl::TMDIClient& client)
   controlBar->Insert(new owl::TButtonGadget(IDB_BUTTON_CLOSE_ALL, IDM_WINDOW_CLOSE_ALL));
   Insert(*controlBar, Top);
 
-  auto* statusBar = new owl::TStatusBar(nullptr, owl::TStatusBar::Recessed,
-                                        owl::TStatusBar::CapsLock | owl::TStatusBar::NumLock | owl::TStatusBar::Overtype,
-                                        kGadgetFontPoints);
+  auto* statusBar = new owl::TStatusBar(
+      nullptr, owl::TStatusBar::Recessed,
+      owl::TStatusBar::CapsLock | owl::TStatusBar::NumLock | owl::TStatusBar::Overtype, kGadgetFontPoints);
   statusBar->SetText("Status");
   Insert(*statusBar, Bottom);
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,27 +36,31 @@ class Random {
 };
 
 const char* const kWords[] = {
-    "the", "of", "and", "to", "a", "in", "is", "it", "you", "that", "for", "was", "on", "are", "with",
-    "as", "be", "at", "have", "this", "from", "or", "by", "not", "but", "what", "all", "were", "when",
-    "we", "there", "can", "an", "your", "which", "their", "said", "if", "do", "will", "each", "about",
-    "how", "up", "out", "them", "then", "she", "many", "some", "so", "these", "would", "other", "into",
-    "has", "more", "her", "two", "like", "him", "see", "time", "could", "no", "make", "than", "first",
-    "been", "its", "who", "now", "people", "my", "made", "over", "did", "down", "only", "way", "find",
-    "use", "may", "water", "long", "little", "very", "after", "words", "called", "just", "where", "most",
-    "know", "club", "meeting", "garden", "recipe", "software", "modem", "download", "forum", "message",
-    "weekend", "village", "committee", "minutes", "agenda", "holiday", "ferry", "library", "members",
-    "caf\xE9", "na\xEFve", "r\xE9sum\xE9", "M\xFCller", "Stra\xDF" "e", "se\xF1or", "fa\xE7" "ade",
+    "the",      "of",        "and",     "to",      "a",       "in",       "is",           "it",        "you",
+    "that",     "for",       "was",     "on",      "are",     "with",     "as",           "be",        "at",
+    "have",     "this",      "from",    "or",      "by",      "not",      "but",          "what",      "all",
+    "were",     "when",      "we",      "there",   "can",     "an",       "your",         "which",     "their",
+    "said",     "if",        "do",      "will",    "each",    "about",    "how",          "up",        "out",
+    "them",     "then",      "she",     "many",    "some",    "so",       "these",        "would",     "other",
+    "into",     "has",       "more",    "her",     "two",     "like",     "him",          "see",       "time",
+    "could",    "no",        "make",    "than",    "first",   "been",     "its",          "who",       "now",
+    "people",   "my",        "made",    "over",    "did",     "down",     "only",         "way",       "find",
+    "use",      "may",       "water",   "long",    "little",  "very",     "after",        "words",     "called",
+    "just",     "where",     "most",    "know",    "club",    "meeting",  "garden",       "recipe",    "software",
+    "modem",    "download",  "forum",   "message", "weekend", "village",  "committee",    "minutes",   "agenda",
+    "holiday",  "ferry",     "library", "members", "caf\xE9", "na\xEFve", "r\xE9sum\xE9", "M\xFCller", "Stra\337e",
+    "se\xF1or", "fa\347ade",
 };
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 
-const char* const kNames[] = {"Margaret Hollis", "Sam Carver", "Priya Raman", "Tomas Brennick", "Ruth Okafor",
-                              "Hank Delaney", "Lucia Moretti", "Olaf Lindqvist", "Grace Smith", "Ben Smithers",
-                              "Ada Quill", "Noor Haddad", "Ivan Petrov", "Mei Chen", "Jo Marsh"};
+const char* const kNames[] = {"Margaret Hollis", "Sam Carver",    "Priya Raman",    "Tomas Brennick", "Ruth Okafor",
+                              "Hank Delaney",    "Lucia Moretti", "Olaf Lindqvist", "Grace Smith",    "Ben Smithers",
+                              "Ada Quill",       "Noor Haddad",   "Ivan Petrov",    "Mei Chen",       "Jo Marsh"};
 constexpr int kNameCount = sizeof kNames / sizeof kNames[0];
 
-const char* const kSubjects[] = {"Meeting next week", "Re: budget for the fair", "Modem settings",
-                                 "Garden forum notes", "Holiday plans", "Minutes of the committee",
-                                 "Recipe exchange", "Software update", "Library hours", "Ferry times"};
+const char* const kSubjects[] = {
+    "Meeting next week",        "Re: budget for the fair", "Modem settings",  "Garden forum notes", "Holiday plans",
+    "Minutes of the committee", "Recipe exchange",         "Software update", "Library hours",      "Ferry times"};
 constexpr int kSubjectCount = sizeof kSubjects / sizeof kSubjects[0];
 
 // Text sizes: log-normal around 2.5 KB, a long tail, at most 400 KB.

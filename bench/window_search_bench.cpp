@@ -109,8 +109,10 @@ class SettingsKept {
     std::ofstream(path_, std::ios::binary) << "[Directorys]\r\nCab=" << index << "\r\n";
   }
   ~SettingsKept() {
-    if (existed_) std::ofstream(path_, std::ios::binary) << bytes_;
-    else DeleteFileA(path_.c_str());
+    if (existed_)
+      std::ofstream(path_, std::ios::binary) << bytes_;
+    else
+      DeleteFileA(path_.c_str());
   }
 
  private:

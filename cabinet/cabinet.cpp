@@ -110,8 +110,8 @@ std::string ResolveFolderDirectory(const std::string& cabinetDirectory, const Fo
     if (parentEnd != std::string::npos) return directory.substr(0, parentEnd + 1) + sibling;
     // A cabinet directory at the root of a drive (C:\) or of the file system has no parent:
     // its baskets are taken to lie beside the index, in that root itself.
-    const bool root = directory != cabinetDirectory &&
-                      (directory.empty() || (directory.size() == 2 && directory[1] == ':'));
+    const bool root =
+        directory != cabinetDirectory && (directory.empty() || (directory.size() == 2 && directory[1] == ':'));
     return root ? cabinetDirectory + sibling : kNoFolderDirectory;
   }
 

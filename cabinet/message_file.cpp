@@ -95,8 +95,10 @@ std::int32_t ReadLong(MessageStream& stream) { return static_cast<std::int32_t>(
 
 void StepOverBlock(MessageStream& stream) {
   std::int16_t length = ReadWord(stream);
-  if (length < 0) stream.Seek(stream.Size());
-  else stream.Move(length);
+  if (length < 0)
+    stream.Seek(stream.Size());
+  else
+    stream.Move(length);
 }
 
 std::optional<int> RecognizeMessageFile(MessageStream& stream) {
@@ -176,8 +178,10 @@ ThreadRecordFields LocateThreadRecord(MessageStream& stream, std::size_t start) 
   } else {
     stream.Move(w - 2);
     std::int16_t length = ReadWord(stream);
-    if (length < 0) stream.Seek(stream.Size());
-    else record.text = TextOf(stream.Take(static_cast<std::size_t>(length)), length);
+    if (length < 0)
+      stream.Seek(stream.Size());
+    else
+      record.text = TextOf(stream.Take(static_cast<std::size_t>(length)), length);
   }
   // A record cut short anywhere ends at the end of the file, which is still beyond `start`.
   record.next = stream.Position();

@@ -123,8 +123,8 @@ struct FieldText {
 // The fields of a whole message file, by its record type.
 struct MessageFields {
   int recordType = 0;
-  MessageDate sent;      // offset 13
-  MessageDate received;  // offset 19
+  MessageDate sent;               // offset 13
+  MessageDate received;           // offset 19
   std::string_view subject;       // S1 at 26; in a thread file, of every message in it
   std::string_view secondHeader;  // S2: the author's name, or a string of the whole thread
   FieldText authorName;           // S2 in types 1, 2, 5, 6
@@ -143,10 +143,10 @@ std::size_t FirstThreadRecord(MessageStream& stream);
 
 // One message record of a thread file.
 struct ThreadRecordFields {
-  std::size_t start = 0;  // M
-  std::size_t next = 0;   // M + W + 2 + T, or the end of the file; always beyond `start`
-  MessageDate sent;       // M + 22
-  MessageDate received;   // M + 28
+  std::size_t start = 0;        // M
+  std::size_t next = 0;         // M + W + 2 + T, or the end of the file; always beyond `start`
+  MessageDate sent;             // M + 22
+  MessageDate received;         // M + 28
   std::string_view authorName;  // the four counted strings at M + 31
   std::string_view authorAddress;
   std::string_view recipientName;

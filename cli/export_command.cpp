@@ -198,8 +198,7 @@ void AppendMailHeaders(const search::FoundMessage& message, const ExportOptions&
   const search::MessageTexts& texts = message.texts;
   std::string name, address;  // converted when not ASCII
   out.append("From: ");
-  AppendMailbox(Utf8View(texts.authorName, name), Utf8View(texts.authorAddress, address), options.domain, lineEnd,
-                out);
+  AppendMailbox(Utf8View(texts.authorName, name), Utf8View(texts.authorAddress, address), options.domain, lineEnd, out);
   out.append(lineEnd);
   if (texts.recipientName.located || texts.recipientAddress.located) {
     out.append("To: ");
@@ -280,7 +279,8 @@ std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
 // empty, at most 100 bytes (cut between characters).
 std::string SafeName(std::string name) {
   for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
       c = '_';
   }
   if (name.size() > 100) {
@@ -319,10 +319,12 @@ class RecordFormatter : public search::MessageFormatter {
         break;
       }
       case Format::Csv:
-        out += CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)), false);
+        out += CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)),
+                       false);
         break;
       case Format::Jsonl:
-        out += JsonObject(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)));
+        out +=
+            JsonObject(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)));
         out += '\n';
         break;
       case Format::Eml:
@@ -487,8 +489,7 @@ class CountingObserver : public search::SearchObserver {
 
 int RunExport(const Arguments& arguments, const TextCodec& codec) {
   for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i]))
-      return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
+    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
   }
   ExportOptions options;
   const OwnOption exportOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
@@ -509,9 +510,11 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
       if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
       options.domain = value;
     } else {
-      options.format = value == "mbox" ? Format::Mbox : value == "eml" ? Format::Eml : value == "csv" ? Format::Csv
-                                        : value == "jsonl"               ? Format::Jsonl
-                                                                         : Format::None;
+      options.format = value == "mbox"    ? Format::Mbox
+                       : value == "eml"   ? Format::Eml
+                       : value == "csv"   ? Format::Csv
+                       : value == "jsonl" ? Format::Jsonl
+                                          : Format::None;
       if (options.format == Format::None) error = "unknown format '" + value + "'";
     }
     return true;

@@ -60,8 +60,8 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec) {
     const std::string line =
         json ? JsonObject({TextField("folder", cabinet::Windows1252ToUtf8(row.displayName)),
                            TextField("folder_reference", cabinet::Windows1252ToUtf8(row.reference)),
-                           TextField("directory", console::PathToUtf8(
-                                                      cabinet::ResolveFolderDirectory(cabinetDirectory, row)))})
+                           TextField("directory",
+                                     console::PathToUtf8(cabinet::ResolveFolderDirectory(cabinetDirectory, row)))})
              : codec.FromCabinet(row.Text());
     if (!WriteOut(line) || !WriteOut("\n")) return OutputFailed("quarrix folders");
   }

@@ -43,8 +43,7 @@ void AppendBase64(std::string_view bytes, std::string& out) {
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
     unsigned value = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k) value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
   }
 }
@@ -77,27 +76,34 @@ bool NeedsQuoting(std::string_view phrase) {
 
 void AppendAddrSpec(std::string_view address, std::string_view domain, std::string& out) {
   const std::string_view local = address.empty() ? std::string_view("unknown") : address;
-  if (IsDotAtom(local)) out.append(local);
-  else AppendQuotedString(local, out);
+  if (IsDotAtom(local))
+    out.append(local);
+  else
+    AppendQuotedString(local, out);
   out.append("@").append(domain);
 }
 
 }  // namespace
 
 void AppendHeaderText(std::string_view text, std::string_view lineEnd, std::string& out) {
-  if (NeedsEncodedWords(text)) AppendEncodedWords(text, lineEnd, out);
-  else out.append(text);
+  if (NeedsEncodedWords(text))
+    AppendEncodedWords(text, lineEnd, out);
+  else
+    out.append(text);
 }
 
-void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain,
-                   std::string_view lineEnd, std::string& out) {
+void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain, std::string_view lineEnd,
+                   std::string& out) {
   if (name.empty()) {
     AppendAddrSpec(address, domain, out);
     return;
   }
-  if (NeedsEncodedWords(name)) AppendEncodedWords(name, lineEnd, out);
-  else if (NeedsQuoting(name)) AppendQuotedString(name, out);
-  else out.append(name);
+  if (NeedsEncodedWords(name))
+    AppendEncodedWords(name, lineEnd, out);
+  else if (NeedsQuoting(name))
+    AppendQuotedString(name, out);
+  else
+    out.append(name);
   out.append(" <");
   AppendAddrSpec(address, domain, out);
   out += '>';

@@ -15,8 +15,8 @@ void AppendHeaderText(std::string_view text, std::string_view lineEnd, std::stri
 // "Name <address@domain>": the name as a phrase (an encoded-word when it is not ASCII, a
 // quoted string when it holds specials), the address as a dot-atom or a quoted string. With
 // no address the local part is "unknown"; with no name only "address@domain" is written.
-void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain,
-                   std::string_view lineEnd, std::string& out);
+void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain, std::string_view lineEnd,
+                   std::string& out);
 
 // The address alone, as the mbox separator line takes it (no blanks): "address@domain".
 void AppendSeparatorAddress(std::string_view address, std::string_view domain, std::string& out);

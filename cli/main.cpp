@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "search") == 0) return cli::RunSearch(arguments, codec);
   if (std::strcmp(argv[1], "show") == 0) return cli::RunShow(arguments, codec);
   if (std::strcmp(argv[1], "export") == 0) return cli::RunExport(arguments, codec);
-  if (argv[1][0] == '-') std::fprintf(stderr, "quarrix: %s\n", cli::UnknownOption(argv[1]).c_str());
-  else std::fprintf(stderr, "quarrix: unknown command '%s'\n", argv[1]);
+  if (argv[1][0] == '-')
+    std::fprintf(stderr, "quarrix: %s\n", cli::UnknownOption(argv[1]).c_str());
+  else
+    std::fprintf(stderr, "quarrix: unknown command '%s'\n", argv[1]);
   std::fputs(kUsage, stderr);
   return 2;
 }

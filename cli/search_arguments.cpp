@@ -16,8 +16,10 @@ struct FieldName {
   search::FieldCode code;
 };
 constexpr FieldName kFields[] = {
-    {"text", search::FieldCode::MessageText},       {"subject", search::FieldCode::Subject},
-    {"author-name", search::FieldCode::AuthorName}, {"author-address", search::FieldCode::AuthorAddress},
+    {"text", search::FieldCode::MessageText},
+    {"subject", search::FieldCode::Subject},
+    {"author-name", search::FieldCode::AuthorName},
+    {"author-address", search::FieldCode::AuthorAddress},
     {"recipient-name", search::FieldCode::RecipientName},
     {"recipient-address", search::FieldCode::RecipientAddress},
 };
@@ -44,10 +46,14 @@ std::string ParseTerm(const Arguments& arguments, const TextCodec& codec, std::s
   search::QueryTerm& term = query.Terms[query.Count];
   term = search::QueryTerm();
   for (; at < arguments.size(); ++at) {
-    if (arguments[at] == "--not") term.Contains = 0;
-    else if (arguments[at] == "--case") term.CaseSensitive = 1;
-    else if (arguments[at] == "--whole-words") term.WholeWords = 1;
-    else break;
+    if (arguments[at] == "--not")
+      term.Contains = 0;
+    else if (arguments[at] == "--case")
+      term.CaseSensitive = 1;
+    else if (arguments[at] == "--whole-words")
+      term.WholeWords = 1;
+    else
+      break;
   }
   if (at < arguments.size()) {
     std::string error = OptionError(arguments[at]);
@@ -122,8 +128,10 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
       parsed.dateOrder = search::DateOrder::American;
     } else if (argument == "--folder") {
       std::string name;
-      if (++at == arguments.size()) error = "--folder needs a NAME";
-      else if (codec.ToCabinet(arguments[at], name, error)) parsed.folderNames.push_back(name);
+      if (++at == arguments.size())
+        error = "--folder needs a NAME";
+      else if (codec.ToCabinet(arguments[at], name, error))
+        parsed.folderNames.push_back(name);
     } else if (argument == "--threads") {
       if (++at == arguments.size()) {
         error = "--threads needs a NUMBER";
@@ -184,8 +192,8 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
 }
 
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
-                           search::SearchRequest request,
-                           search::SearchObserver& observer, search::SearchOutcome& outcome) {
+                           search::SearchRequest request, search::SearchObserver& observer,
+                           search::SearchOutcome& outcome) {
   std::vector<cabinet::FolderRow> rows;
   if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
     std::fprintf(stderr, "quarrix %s: cannot open the cabinet index '%s'\n", command, parsed.indexPath.c_str());

@@ -17,7 +17,7 @@ struct SearchArguments {
   std::string indexPath;                 // as the file services take it
   std::vector<std::string> folderNames;  // the cabinet's bytes
   search::DateOrder dateOrder = search::DateOrder::European;
-  int threads = 0;  // 0: the processors this process may use
+  int threads = 0;          // 0: the processors this process may use
   search::QueryList query;  // Count 0: no TERM given
 };
 
@@ -37,8 +37,8 @@ enum class RunResult { Ran, Failed };
 // Reads the index, picks the folders named (all when none) and runs the engine with the
 // request's flags, on the threads asked for. On a failure one line "quarrix COMMAND: ..." goes to standard error.
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
-                           search::SearchRequest request,
-                           search::SearchObserver& observer, search::SearchOutcome& outcome);
+                           search::SearchRequest request, search::SearchObserver& observer,
+                           search::SearchOutcome& outcome);
 
 // The usage lines of TERM, FIELD and JOIN, for the help texts.
 extern const char kTermSyntax[];

@@ -14,8 +14,7 @@
 namespace cli {
 namespace {
 
-const char kUsage[] =
-    "usage: quarrix search [--raw] INDEX [OPTION]... TERM [JOIN TERM]\n";
+const char kUsage[] = "usage: quarrix search [--raw] INDEX [OPTION]... TERM [JOIN TERM]\n";
 const char kHelp[] =
     "Searches the folders of the cabinet index INDEX (a cabinet.dat) and prints one result row per\n"
     "matching message: folder name, second header string, subject, date, path and position,\n"
@@ -96,17 +95,20 @@ class PrintingObserver : public search::SearchObserver {
 
 int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i]))
-      return PrintHelp("quarrix search", std::string(kUsage) + kTermSyntax + kHelp);
+    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix search", std::string(kUsage) + kTermSyntax + kHelp);
   }
   Output output = Output::Rows;
   int outputsChosen = 0;
   const OwnOption outputOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
     const std::string& argument = given[at];
-    if (argument == "--json") output = Output::Json;
-    else if (argument == "--count") output = Output::Count;
-    else if (argument == "--files-with-matches") output = Output::FilesWithMatches;
-    else return false;
+    if (argument == "--json")
+      output = Output::Json;
+    else if (argument == "--count")
+      output = Output::Count;
+    else if (argument == "--files-with-matches")
+      output = Output::FilesWithMatches;
+    else
+      return false;
     if (++outputsChosen > 1) error = "--json, --count and --files-with-matches exclude each other";
     return true;
   };

@@ -19,8 +19,8 @@ bool TextCodec::ToCabinet(const std::string& argument, std::string& bytes, std::
       error = "'" + argument + "' is not UTF-8 text (--raw takes it as the cabinet's bytes)";
       return false;
     case cabinet::EncodeError::Unrepresentable:
-      error = "the character " + cabinet::CharacterName(result.character) + " '" +
-              cabinet::Utf8Of(result.character) + "' cannot occur in the cabinet (Windows-1252 has no such character)";
+      error = "the character " + cabinet::CharacterName(result.character) + " '" + cabinet::Utf8Of(result.character) +
+              "' cannot occur in the cabinet (Windows-1252 has no such character)";
       return false;
   }
   return false;

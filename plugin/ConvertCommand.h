@@ -10,7 +10,7 @@ class TWindow;
 // `owner` is the window that runs the command (the search dialog) and `resultList` the list whose
 // selected rows are converted. Refuses, with one message box owned by `owner`, when the
 // application object cannot be reached, while a search runs in any window, and when no row of
-// `resultList` is selected (the list then gets the focus). Otherwise holds one more use of KOBALTX1.DLL, loaded from the
-// program's own directory, for the call of SetupManager through the program's import; reports a
-// negative answer other than -1 as an error number; and frees the library again.
+// `resultList` is selected (the list then gets the focus). Otherwise holds one more use of KOBALTX1.DLL, loaded from
+// the program's own directory, for the call of SetupManager through the program's import; reports a negative answer
+// other than -1 as an error number; and frees the library again.
 void ConvertSelectedHits(owl::TWindow& owner, owl::TListBox& resultList);

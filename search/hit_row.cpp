@@ -54,7 +54,8 @@ std::int16_t ParsePosition(const std::string& text) {
   // Unsigned arithmetic wraps modulo 2^32 like the 32-bit accumulation it stands for; the low
   // 16 bits kept at the end are those of the decimal number however long it is.
   std::uint32_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) value = value * 10u + static_cast<std::uint32_t>(text[at] - '0');
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    value = value * 10u + static_cast<std::uint32_t>(text[at] - '0');
   if (negative) value = 0u - value;
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }

@@ -23,8 +23,8 @@ struct HitFields {
   std::string_view subject;       // S1, cut here at its first zero byte and to 22 characters
   cabinet::MessageDate sent;
   cabinet::MessageDate received;
-  std::string_view path;          // folder directory, separator, file name
-  long position = 0;              // 0, or n for the n-th message of a thread file
+  std::string_view path;  // folder directory, separator, file name
+  long position = 0;      // 0, or n for the n-th message of a thread file
 };
 
 // "%02d/%02d/%d": day, month, year in the European order; month, day, year in the American.

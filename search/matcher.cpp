@@ -99,7 +99,8 @@ std::size_t Sse2Blocks(const Filters& f, std::size_t& at, std::size_t lastStart,
 // `kSecond` false only the first filter byte is compared: fewer instructions per block, for a first
 // byte rare enough that its false candidates cost less.
 template <bool kSecond>
-__attribute__((target("avx2"), always_inline)) inline std::uint64_t Avx2Candidates(const Filters& f, std::size_t place) {
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t Avx2Candidates(const Filters& f,
+                                                                                   std::size_t place) {
   const __m256i orOne = _mm256_set1_epi8(f.first.orMask), valueOne = _mm256_set1_epi8(f.first.value);
   const __m256i orTwo = _mm256_set1_epi8(f.second.orMask), valueTwo = _mm256_set1_epi8(f.second.value);
   std::uint64_t bits = 0;
@@ -191,7 +192,7 @@ std::size_t PatternSearcher::Find(std::string_view text, std::size_t from) const
 #if defined(QUARRIX_AVX2_SEARCH)
   if (HaveAvx2()) {
     const std::size_t found = rareFirst_ ? Avx2Blocks<false>(filters, at, lastStart, verify)
-                                   : Avx2Blocks<true>(filters, at, lastStart, verify);
+                                         : Avx2Blocks<true>(filters, at, lastStart, verify);
     if (found != std::string_view::npos) return found;
   }
 #endif
@@ -292,14 +293,13 @@ bool QueryMatcher::Matches(const MessageTexts& texts) const {
   const int right = left + 1;
   const Connector join = terms_[left].term.Join;
   if (right == count_) return join != Connector::And && Satisfied(left, texts);
-  const bool leftFirst = FieldFor(terms_[left].term.Field, texts).size() <= FieldFor(terms_[right].term.Field, texts).size();
+  const bool leftFirst =
+      FieldFor(terms_[left].term.Field, texts).size() <= FieldFor(terms_[right].term.Field, texts).size();
   const int first = leftFirst ? left : right;
   const bool firstSatisfied = Satisfied(first, texts);
   switch (join) {
-    case Connector::And:
-      return firstSatisfied && Satisfied(leftFirst ? right : left, texts);
-    case Connector::Or:
-      return firstSatisfied || Satisfied(leftFirst ? right : left, texts);
+    case Connector::And: return firstSatisfied && Satisfied(leftFirst ? right : left, texts);
+    case Connector::Or: return firstSatisfied || Satisfied(leftFirst ? right : left, texts);
     case Connector::Not:
       // left and not right
       if (leftFirst) return firstSatisfied && !Satisfied(right, texts);

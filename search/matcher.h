@@ -16,7 +16,10 @@
 namespace search {
 
 // Stands for a field that the record does not carry: 0xAC twice, then "Error".
-inline constexpr std::string_view kSentinelText{"\xAC\xAC" "Error", 7};
+inline constexpr std::string_view kSentinelText{
+    "\xAC\xAC"
+    "Error",
+    7};
 
 // Finds a pattern in field texts. Without case sensitivity only a-z and A-Z are folded; every
 // other byte, accented letters included, must be equal. Case folding compares in place: no

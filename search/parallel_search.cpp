@@ -35,7 +35,7 @@ struct Folder {
   cabinet::FolderRow row;
   std::string directory;
   bool entered = false;
-  std::vector<std::string> names;          // its files, in enumeration order
+  std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
 };
 
@@ -44,12 +44,20 @@ struct Folder {
 class StoredMessage {
  public:
   explicit StoredMessage(const FoundMessage& message)
-      : folderName_(message.hit.folderName), secondHeader_(message.hit.secondHeader),
-        subject_(message.hit.subject), path_(message.hit.path), sent_(message.hit.sent),
-        received_(message.hit.received), position_(message.hit.position), recordType_(message.recordType),
-        textsSubject_(message.texts.subject), authorName_(message.texts.authorName),
-        authorAddress_(message.texts.authorAddress), recipientName_(message.texts.recipientName),
-        recipientAddress_(message.texts.recipientAddress), text_(message.texts.text) {}
+      : folderName_(message.hit.folderName),
+        secondHeader_(message.hit.secondHeader),
+        subject_(message.hit.subject),
+        path_(message.hit.path),
+        sent_(message.hit.sent),
+        received_(message.hit.received),
+        position_(message.hit.position),
+        recordType_(message.recordType),
+        textsSubject_(message.texts.subject),
+        authorName_(message.texts.authorName),
+        authorAddress_(message.texts.authorAddress),
+        recipientName_(message.texts.recipientName),
+        recipientAddress_(message.texts.recipientAddress),
+        text_(message.texts.text) {}
 
   // The observer's AddRow with the message as it was found.
   bool Deliver(const std::string& row, const cabinet::FolderRow& folder, SearchObserver& observer) const {
@@ -134,8 +142,12 @@ class WorkerSink : public RowSink {
 class ParallelRun {
  public:
   ParallelRun(const SearchRequest& request, int threads, std::int16_t& stopRequested, SearchObserver& observer)
-      : request_(request), threads_(static_cast<std::size_t>(threads)), stopRequested_(stopRequested),
-        observer_(observer), formatter_(observer.Formatter()), matcher_(request.query) {
+      : request_(request),
+        threads_(static_cast<std::size_t>(threads)),
+        stopRequested_(stopRequested),
+        observer_(observer),
+        formatter_(observer.Formatter()),
+        matcher_(request.query) {
     outcome_.subjectOnly = IsSubjectOnly(request.query);
   }
 
@@ -200,8 +212,10 @@ class ParallelRun {
         }
         for (std::size_t r = 0; r < result.rows.size(); ++r) {
           if (Stopped()) break;
-          if (Deliver(chunk, result, r)) ++outcome_.rowsAdded;
-          else stopRequested_ = 1;
+          if (Deliver(chunk, result, r))
+            ++outcome_.rowsAdded;
+          else
+            stopRequested_ = 1;
         }
         observer_.FileDone(++filesDone, fileCount);
       }
@@ -303,8 +317,8 @@ class ParallelRun {
   std::mutex mutex_;
   std::condition_variable workReady_;  // a chunk to take, or the end
   std::condition_variable chunkDone_;
-  std::deque<Chunk> queue_;      // listed chunks, from the next one to deliver on
-  std::deque<Chunk*> toTake_;    // those of them that no worker has taken yet
+  std::deque<Chunk> queue_;     // listed chunks, from the next one to deliver on
+  std::deque<Chunk*> toTake_;   // those of them that no worker has taken yet
   std::size_t nextFolder_ = 0;  // the next folder row to list
   bool listingEnded_ = false;   // a folder could not be entered
   bool finished_ = false;

@@ -22,7 +22,7 @@ enum class FieldCode : std::int16_t {
 // How a criterion joins the criterion after it.
 enum class Connector : std::int16_t { End = 0, And = 1, Or = 2, Not = 3 };
 
-inline constexpr int kPatternCapacity = 150;  // characters with the terminating zero
+inline constexpr int kPatternCapacity = 150;   // characters with the terminating zero
 inline constexpr int kPatternMaxLength = 148;  // what the Query Helper stores at most
 inline constexpr int kQuerySlots = 2;
 

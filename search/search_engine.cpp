@@ -18,8 +18,10 @@ class ObserverSink : public RowSink {
       : stop_(stopRequested), observer_(observer), rowsAdded_(rowsAdded) {}
   bool Stopped() const override { return stop_ != 0; }
   void Add(std::string row, const FoundMessage& message) override {
-    if (observer_.AddRow(row, message)) ++rowsAdded_;
-    else stop_ = 1;
+    if (observer_.AddRow(row, message))
+      ++rowsAdded_;
+    else
+      stop_ = 1;
   }
 
  private:
@@ -31,8 +33,10 @@ class ObserverSink : public RowSink {
 }  // namespace
 
 FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request, bool subjectOnly)
-    : matcher_(matcher), everyMessage_(request.everyMessage),
-      wholeThreads_(subjectOnly && !request.eachThreadMessage), order_(request.dateOrder) {}
+    : matcher_(matcher),
+      everyMessage_(request.everyMessage),
+      wholeThreads_(subjectOnly && !request.eachThreadMessage),
+      order_(request.dateOrder) {}
 
 void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
                         RowSink& sink) const {

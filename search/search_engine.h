@@ -18,7 +18,8 @@
 // an open error is answered with stop and when a row is refused. The engine never clears it.
 //
 // Files are opened by their names relative to the folder directory (whose path, a separator and
-// the name make the row's path); the current directory is neither used nor changed. Only one file is held in memory at a time.
+// the name make the row's path); the current directory is neither used nor changed. Only one file is held in memory at
+// a time.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +38,10 @@ namespace search {
 // A matching message as the engine found it, for callers that want more than its row (the
 // command line's formats and export). The views are valid during the AddRow call only.
 struct FoundMessage {
-  const HitFields& hit;        // the row's fields, the strings uncut
+  const HitFields& hit;              // the row's fields, the strings uncut
   const cabinet::FolderRow& folder;  // the folder searched
-  int recordType = 0;          // the file's; 3 for every message of a thread file
-  const MessageTexts& texts;   // the message's own fields and text
+  int recordType = 0;                // the file's; 3 for every message of a thread file
+  const MessageTexts& texts;         // the message's own fields and text
 };
 
 // Makes the bytes a found message stands for (an export's record of it), so that the parallel run
@@ -81,8 +82,8 @@ class SearchObserver {
 };
 
 struct SearchRequest {
-  QueryList query;                      // not empty
-  std::string cabinetDirectory;         // the index path cut after its last separator
+  QueryList query;                             // not empty
+  std::string cabinetDirectory;                // the index path cut after its last separator
   std::vector<cabinet::FolderRow> folderRows;  // the selected folders, in list order
   DateOrder dateOrder = DateOrder::European;
   // Every message matches and `query` is not read (an export of whole folders).
@@ -100,9 +101,9 @@ enum class SearchEnd {
 
 struct SearchOutcome {
   SearchEnd end = SearchEnd::Finished;
-  bool subjectOnly = false;  // the run's SubjectOnly, for the search dialog to keep
-  int rowsAdded = 0;         // rows the observer took
-  std::string directory;     // the directory that could not be entered
+  bool subjectOnly = false;   // the run's SubjectOnly, for the search dialog to keep
+  int rowsAdded = 0;          // rows the observer took
+  std::string directory;      // the directory that could not be entered
   cabinet::FolderRow folder;  // the folder it was resolved from
 };
 

@@ -14,9 +14,9 @@ AbortDialog::AbortDialog(owl::TWindow* parent, int resourceId)
       TotalGauge(new owl::TGauge(this, "%d%%", IDC_PROGRESS_TOTAL_GAUGE, 0, 0, 0, 0, true, kGaugeMargin)),
       FileAnimation(new TBitmapCtrl(this, IDC_PROGRESS_FILE_ANIMATION,
                                     {IDB_BOOK_STACK, IDB_BOOK_OPEN_1, IDB_BOOK_OPEN_2, IDB_BOOK_OPEN_3})),
-      FolderAnimation(new TBitmapCtrl(this, IDC_PROGRESS_FOLDER_ANIMATION,
-                                      {IDB_CABINET_UPPER_OPEN, IDB_CABINET_CLOSED, IDB_CABINET_LOWER_OPEN,
-                                       IDB_CABINET_CLOSED})),
+      FolderAnimation(
+          new TBitmapCtrl(this, IDC_PROGRESS_FOLDER_ANIMATION,
+                          {IDB_CABINET_UPPER_OPEN, IDB_CABINET_CLOSED, IDB_CABINET_LOWER_OPEN, IDB_CABINET_CLOSED})),
       folderGaugeFrame_(new owl::TStatic(this, IDC_PROGRESS_FOLDER_GAUGE_FRAME)),
       totalGaugeFrame_(new owl::TStatic(this, IDC_PROGRESS_TOTAL_GAUGE_FRAME)) {}
 

@@ -19,7 +19,8 @@ void JMDIChild::SetupWindow() {
   owl::TMDIChild::SetupWindow();
   // The MDI client gives every child a maximise box of its own accord; take it away again.
   SetWindowLongA(GetHandle(), GWL_STYLE, GetWindowLongA(GetHandle(), GWL_STYLE) & ~WS_MAXIMIZEBOX);
-  SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   const RECT outer = GetWindowRect();
   MinTrackWidth = MaxWidth = static_cast<std::int16_t>(outer.right - outer.left);
   MinTrackHeight = MaxHeight = static_cast<std::int16_t>(outer.bottom - outer.top);

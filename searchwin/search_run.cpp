@@ -35,8 +35,13 @@ constexpr DWORD kPaintIntervalMs = 100;
 class WindowSearchRun : public search::SearchObserver {
  public:
   WindowSearchRun(QuarrixFileSearch& dialog, owl::TApplication& app, bool abortsDisabled, bool animate)
-      : dialog_(dialog), progress_(*dialog.Progress), app_(app), resultRows_(*dialog.ResultList),
-        abortsDisabled_(abortsDisabled), animate_(animate), lastPaint_(GetTickCount()) {
+      : dialog_(dialog),
+        progress_(*dialog.Progress),
+        app_(app),
+        resultRows_(*dialog.ResultList),
+        abortsDisabled_(abortsDisabled),
+        animate_(animate),
+        lastPaint_(GetTickCount()) {
     SetListRedraw(false);
   }
   // The result list paints again, with every row the run added.
@@ -161,8 +166,8 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
                                            : auxBox_->IsChecked() ? cabinet::CabinetKind::Aux
                                                                   : shownCabinet_;
   search::SearchRequest request;
-  request.cabinetDirectory = cabinet::CabinetDirectory(
-      SettingsFile::GetString(cabinet::IndexKey(cabinetKind), settings::capacity::kPath));
+  request.cabinetDirectory =
+      cabinet::CabinetDirectory(SettingsFile::GetString(cabinet::IndexKey(cabinetKind), settings::capacity::kPath));
   const bool abortsDisabled =
       settings::IsOn(SettingsFile::GetString(settings::kAbortStatus, settings::capacity::kAbortStatusForSearch));
   StopRequested = 0;
@@ -183,9 +188,10 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
   }
   const bool sound =
       settings::IsOn(SettingsFile::GetString(settings::kSoundAndAnimation, settings::capacity::kSoundAndAnimation));
-  request.dateOrder = SettingsFile::GetString(settings::kDateFormat, settings::capacity::kDateFormat) == settings::kEuropean
-                          ? search::DateOrder::European
-                          : search::DateOrder::American;
+  request.dateOrder =
+      SettingsFile::GetString(settings::kDateFormat, settings::capacity::kDateFormat) == settings::kEuropean
+          ? search::DateOrder::European
+          : search::DateOrder::American;
   const bool animate = sound && !abortsDisabled;
   if (animate) {
     // Without the program's own path there is no sound to name: the run stays silent.

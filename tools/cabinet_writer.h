@@ -29,7 +29,7 @@ struct Message {
   int recordType = 1;
   Date sent;
   Date received;
-  std::string subject;  // S1
+  std::string subject;        // S1
   std::string authorName;     // S2 (a string of the whole thread in a thread file)
   std::string authorAddress;  // S3
   std::string recipientName;

@@ -20,14 +20,11 @@ const char kErrorCaption[] = "Error";
 // Why a message cannot be shown, naming the file so that the user can look for it.
 std::string ReadErrorText(viewer::ReadMessageError error, const std::string& path, int16_t position) {
   switch (error) {
-    case viewer::ReadMessageError::CannotOpen:
-      return "Unable to open the message file " + path + ".";
-    case viewer::ReadMessageError::NotMessageFile:
-      return "The file " + path + " is not a message file.";
+    case viewer::ReadMessageError::CannotOpen: return "Unable to open the message file " + path + ".";
+    case viewer::ReadMessageError::NotMessageFile: return "The file " + path + " is not a message file.";
     case viewer::ReadMessageError::NoSuchMessage:
       return "The message file " + path + " has no message number " + std::to_string(position) + ".";
-    case viewer::ReadMessageError::None:
-      break;
+    case viewer::ReadMessageError::None: break;
   }
   return std::string();
 }
@@ -184,10 +181,10 @@ void QuarrixView::CmDumpToFile() {
   SelectAllWhenNothingSelected(start, end);
 
   // The header is the message's; the text is the control's, as the user may have edited it.
-  const viewer::DumpEntry entry = viewer::DumpEntryOf(
-      shown_, dateEuropean == 1, headerOn,
-      viewer::ExportedText(textEdit->GetText(), static_cast<std::size_t>(start), static_cast<std::size_t>(end),
-                           DisplayedLines(*textEdit)));
+  const viewer::DumpEntry entry =
+      viewer::DumpEntryOf(shown_, dateEuropean == 1, headerOn,
+                          viewer::ExportedText(textEdit->GetText(), static_cast<std::size_t>(start),
+                                               static_cast<std::size_t>(end), DisplayedLines(*textEdit)));
   if (const char* failure = DumpErrorText(viewer::AppendDumpEntry(dumpPath, entry)))
     owl::seam::MessageBox(GetHandle(), failure, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
 }

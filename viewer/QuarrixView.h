@@ -58,7 +58,7 @@ class QuarrixView : public owl::TDialog {
   // The message the header fields show: the last one read, blank when that read failed. The
   // dump entry's header comes from it.
   viewer::MessageView shown_;
-  std::string filePath;      // taken whole from the result row
+  std::string filePath;  // taken whole from the result row
   owl::TEdit* textEdit;
   TBitmapCtrl* picture;
   owl::TStatic* recipientField_;

@@ -15,8 +15,8 @@ namespace viewer {
 struct DumpEntry {
   bool headerOn = false;
   // The header texts exactly as the dialog holds them; Text() makes the cuts.
-  std::string subject;      // the dialog's subject (at most 89 characters, cut by the reader)
-  std::string recipient;    // the texts of the four header controls
+  std::string subject;    // the dialog's subject (at most 89 characters, cut by the reader)
+  std::string recipient;  // the texts of the four header controls
   std::string author;
   std::string messageId;
   std::string receiptDate;
@@ -57,9 +57,9 @@ std::vector<DisplayedLine> UnwrappedLines(const std::string& text);
 
 enum class DumpResult {
   Appended,
-  CannotOpen,    // "Unable to open your Dump File"; nothing written
-  OutOfMemory,   // "Not enough memory to create file"; a file that did not exist is left empty
-  CannotWrite,   // "Unable to write to your Dump File"; what reached the file stays
+  CannotOpen,   // "Unable to open your Dump File"; nothing written
+  OutOfMemory,  // "Not enough memory to create file"; a file that did not exist is left empty
+  CannotWrite,  // "Unable to write to your Dump File"; what reached the file stays
 };
 
 // Appends the entry's FileBytes() to the dump file at `path`, creating the file when it does

@@ -10,9 +10,7 @@
 namespace viewer {
 namespace {
 
-std::string Text(const cabinet::FieldText& field) {
-  return field.located ? std::string(field.text) : std::string();
-}
+std::string Text(const cabinet::FieldText& field) { return field.located ? std::string(field.text) : std::string(); }
 
 // A header string as the dialog's controls, the result list and the dump hold it: a
 // zero-terminated string, so a zero byte ends it.

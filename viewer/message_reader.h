@@ -19,10 +19,10 @@ struct MessageView {
   std::int16_t prevPosition = 0;  // 0: no previous message (a thread's first message is 1)
   int messageCount = 0;           // messages of a thread file; 0 for position 0
   // The header strings end at their first zero byte, as zero-terminated strings do.
-  std::string subject;            // cut to kSubjectLength; a thread message carries the thread's
-  std::string recipient;          // name and address, see TwoLineField
+  std::string subject;    // cut to kSubjectLength; a thread message carries the thread's
+  std::string recipient;  // name and address, see TwoLineField
   std::string author;
-  std::string recipientName;      // the four strings that make those two fields
+  std::string recipientName;  // the four strings that make those two fields
   std::string recipientAddress;
   std::string authorName;
   std::string authorAddress;

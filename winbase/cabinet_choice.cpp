@@ -6,14 +6,10 @@ namespace cabinet {
 
 const settings::Key& IndexKey(CabinetKind kind) {
   switch (kind) {
-    case CabinetKind::Main:
-      return settings::kCab;
-    case CabinetKind::Alias:
-      return settings::kAliasCab;
-    case CabinetKind::Reserved:
-      return settings::kResCab;
-    case CabinetKind::Aux:
-      break;
+    case CabinetKind::Main: return settings::kCab;
+    case CabinetKind::Alias: return settings::kAliasCab;
+    case CabinetKind::Reserved: return settings::kResCab;
+    case CabinetKind::Aux: break;
   }
   return settings::kAuxCab;
 }

@@ -59,9 +59,10 @@ inline constexpr Refusal kPointerError{"There has been an internal error creatin
 
 // The search dialog's own commands.
 inline constexpr GuardedCommand kCancel{
-    kAccessError, {"The Cancel function is suspended until you abort the search !!", "Search in Progress", MB_ICONSTOP}};
-inline constexpr GuardedCommand kClose{
-    kAccessError, {"Please abort search before closing.", "Search in Progress", MB_ICONSTOP}};
+    kAccessError,
+    {"The Cancel function is suspended until you abort the search !!", "Search in Progress", MB_ICONSTOP}};
+inline constexpr GuardedCommand kClose{kAccessError,
+                                       {"Please abort search before closing.", "Search in Progress", MB_ICONSTOP}};
 inline constexpr GuardedCommand kSetQuery{
     kAccessError, {"Please abort search before changing the query.", "Search in Progress", MB_ICONSTOP}};
 inline constexpr GuardedCommand kClear{
@@ -69,7 +70,8 @@ inline constexpr GuardedCommand kClear{
 inline constexpr GuardedCommand kSelectAllFolders{
     kAccessError, {"Please abort search before changing folder selection.", "Search in Progress", MB_ICONSTOP}};
 inline constexpr GuardedCommand kSwitchCabinet{
-    kAccessError, {"Please donot change the folder list whilst a search is in progress", "Search in Progress", MB_ICONSTOP}};
+    kAccessError,
+    {"Please donot change the folder list whilst a search is in progress", "Search in Progress", MB_ICONSTOP}};
 inline constexpr GuardedCommand kRunSearch{
     {"There has been an internal error accessing your application", "Error", MB_ICONSTOP},
     {"Please abort the current search before beginning another", "Error", MB_ICONSTOP}};

@@ -34,13 +34,13 @@ inline constexpr Key kDateFormat{kProcessingSection, "Date Format", "European"};
 
 // Read capacities, per reader.
 namespace capacity {
-inline constexpr int kPath = 80;             // every reader of Dumpfile, Cab, AuxCab, AliasCab, ResCab
-inline constexpr int kHeaderForDump = 15;    // the dump export
-inline constexpr int kHeaderForPrefs = 80;   // the Preferences dialog
+inline constexpr int kPath = 80;            // every reader of Dumpfile, Cab, AuxCab, AliasCab, ResCab
+inline constexpr int kHeaderForDump = 15;   // the dump export
+inline constexpr int kHeaderForPrefs = 80;  // the Preferences dialog
 inline constexpr int kAbortStatusForSearch = 14;
 inline constexpr int kAbortStatusForPrefs = 5;
 inline constexpr int kCabinetForSearchWindow = 80;  // the whole stored word is compared
-inline constexpr int kCabinetForPrefs = 5;           // "Mainframe" reads as "Main" here
+inline constexpr int kCabinetForPrefs = 5;          // "Mainframe" reads as "Main" here
 inline constexpr int kSoundAndAnimation = 5;
 inline constexpr int kDateFormat = 10;
 }  // namespace capacity

@@ -52,10 +52,8 @@ LRESULT CALLBACK GrayDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT CALLBACK ShadeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCHITTEST:
-      return HTTRANSPARENT;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
@@ -73,17 +71,13 @@ LRESULT CALLBACK ShadeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
           break;
         }
-        case SHADE_PANEL:
-          DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
-          break;
-        default:
-          break;
+        case SHADE_PANEL: DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT); break;
+        default: break;
       }
       EndPaint(window, &paint);
       return 0;
     }
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -124,11 +118,8 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_GETDLGCODE:
       return DLGC_BUTTON | (GetPropA(window, kDefaultProperty) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case WM_NCDESTROY:
-      RemovePropA(window, kDefaultProperty);
-      break;
-    default:
-      break;
+    case WM_NCDESTROY: RemovePropA(window, kDefaultProperty); break;
+    default: break;
   }
   return CallWindowProcA(systemButtonProc, window, message, wParam, lParam);
 }
@@ -166,7 +157,8 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
   if (bitmap) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(dc, face.left + shift, face.top + shift, face.right - face.left, face.bottom - face.top, memory, 0, 0, SRCCOPY);
+    BitBlt(dc, face.left + shift, face.top + shift, face.right - face.left, face.bottom - face.top, memory, 0, 0,
+           SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(bitmap);
@@ -242,7 +234,8 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
     HWND box = reinterpret_cast<HWND>(wParam);
     if (HasClassName(box, "#32770") && !GetPropA(box, kPreviousProcProperty)) {
       SetPropA(box, kPreviousProcProperty,
-               reinterpret_cast<HANDLE>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GrayMessageBoxProc))));
+               reinterpret_cast<HANDLE>(
+                   SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GrayMessageBoxProc))));
       UnhookWindowsHookEx(messageBoxHook);
       messageBoxHook = nullptr;
     }

@@ -50,7 +50,7 @@ class FileBytes {
   const char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
 
- // For the readers: Clear, then as often as needed Room (free space after the bytes held, at
+  // For the readers: Clear, then as often as needed Room (free space after the bytes held, at
   // least one byte: the storage doubles when full) and Added with what was written there.
   void Clear() { size_ = 0; }
   char* Room(std::size_t& room);

@@ -134,7 +134,7 @@ bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const 
   // A directory that could not be opened as one is still tried by path, as a listing that
   // worked without it would be.
   const int file = folder_ >= 0 ? openat(folder_, name.c_str(), O_RDONLY | O_CLOEXEC)
-                                    : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
+                                : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
   return file >= 0 && ReadAndClose(file, bytes);
 }
 

@@ -54,8 +54,8 @@ constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
   bytes.Clear();
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                            nullptr);
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   return file != INVALID_HANDLE_VALUE && ReadAndClose(file, bytes);
 }
 

@@ -21,7 +21,9 @@ int StartupShowCommand() {
 }  // namespace
 
 TApplication::TApplication(const char* name)
-    : nCmdShow(StartupShowCommand()), name_(name ? name : ""), instance_(GetModuleHandleA(nullptr)),
+    : nCmdShow(StartupShowCommand()),
+      name_(name ? name : ""),
+      instance_(GetModuleHandleA(nullptr)),
       previous_(currentApplication) {
   currentApplication = this;
 }

@@ -10,12 +10,9 @@ TControlBar::TControlBar(TWindow* parent, TTileDirection, int fontPointSize) : T
 
 bool TControlBar::Find(TEvent& event) {
   static const TResponseTable table{
-      Message(WM_MOUSEMOVE, &TControlBar::EvMouseMove),
-      Message(WM_MOUSELEAVE, &TControlBar::EvMouseLeave),
-      Message(WM_LBUTTONDOWN, &TControlBar::EvLButtonDown),
-      Message(WM_LBUTTONDBLCLK, &TControlBar::EvLButtonDown),
-      Message(WM_LBUTTONUP, &TControlBar::EvLButtonUp),
-      Message(WM_CAPTURECHANGED, &TControlBar::EvCaptureChanged),
+      Message(WM_MOUSEMOVE, &TControlBar::EvMouseMove),     Message(WM_MOUSELEAVE, &TControlBar::EvMouseLeave),
+      Message(WM_LBUTTONDOWN, &TControlBar::EvLButtonDown), Message(WM_LBUTTONDBLCLK, &TControlBar::EvLButtonDown),
+      Message(WM_LBUTTONUP, &TControlBar::EvLButtonUp),     Message(WM_CAPTURECHANGED, &TControlBar::EvCaptureChanged),
   };
   return table.Dispatch(*this, event) || TGadgetWindow::Find(event);
 }
@@ -71,8 +68,10 @@ LRESULT TControlBar::EvMouseMove(WPARAM, LPARAM lParam) {
       InvalidateGadget(*pressed_);
     }
   }
-  if (hintMode_ == EnterHints) ShowHintFor(over);
-  else if (hintMode_ == PressHints) ShowHintFor(pressed_ && over == pressed_ ? pressed_ : nullptr);
+  if (hintMode_ == EnterHints)
+    ShowHintFor(over);
+  else if (hintMode_ == PressHints)
+    ShowHintFor(pressed_ && over == pressed_ ? pressed_ : nullptr);
   return 0;
 }
 

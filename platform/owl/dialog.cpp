@@ -25,10 +25,8 @@ bool ReturnsValueDirectly(UINT message) {
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
     case WM_QUERYDRAGICON:
-    case WM_INITDIALOG:
-      return true;
-    default:
-      return false;
+    case WM_INITDIALOG: return true;
+    default: return false;
   }
 }
 
@@ -54,8 +52,8 @@ bool TDialog::Find(TEvent& event) {
 int TDialog::Execute() {
   modal_ = true;
   HWND owner = GetParentObject() ? GetParentObject()->GetHandle() : nullptr;
-  INT_PTR result = DialogBoxParamA(GetModule(), MAKEINTRESOURCEA(resourceId_), owner, DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  INT_PTR result =
+      DialogBoxParamA(GetModule(), MAKEINTRESOURCEA(resourceId_), owner, DialogProc, reinterpret_cast<LPARAM>(this));
   modal_ = false;
   return static_cast<int>(result);
 }

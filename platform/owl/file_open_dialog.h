@@ -18,15 +18,18 @@ class TFileOpenDialog {
  public:
   struct TData {
     TData(DWORD flags, std::string filter, std::string defaultExtension, int fileNameCapacity = 80)
-        : Flags(flags), Filter(std::move(filter)), DefExt(std::move(defaultExtension)), FileNameCapacity(fileNameCapacity) {}
+        : Flags(flags),
+          Filter(std::move(filter)),
+          DefExt(std::move(defaultExtension)),
+          FileNameCapacity(fileNameCapacity) {}
 
     DWORD Flags;
     std::string Filter;
     std::string DefExt;
-    int FileNameCapacity;   // terminator included
+    int FileNameCapacity;  // terminator included
     std::string InitialDir;
-    std::string FileName;   // in: the name shown first; out: the chosen full path
-    DWORD Error = 0;        // the extended error of the last run (0: none, or a plain cancel)
+    std::string FileName;  // in: the name shown first; out: the chosen full path
+    DWORD Error = 0;       // the extended error of the last run (0: none, or a plain cancel)
   };
 
   TFileOpenDialog(TWindow* parent, TData& data, const char* title);

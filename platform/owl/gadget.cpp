@@ -13,7 +13,8 @@ SIZE TextSize(const TGadgetWindow& window, const std::string& text) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, window.GetFont());
   SIZE size{};
-  GetTextExtentPoint32A(dc, text.empty() ? "Xg" : text.c_str(), static_cast<int>(text.empty() ? 2 : text.size()), &size);
+  GetTextExtentPoint32A(dc, text.empty() ? "Xg" : text.c_str(), static_cast<int>(text.empty() ? 2 : text.size()),
+                        &size);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return size;
@@ -21,9 +22,7 @@ SIZE TextSize(const TGadgetWindow& window, const std::string& text) {
 
 }  // namespace
 
-SIZE TSeparatorGadget::GetDesiredSize(const TGadgetWindow&) const {
-  return {size_ * GetSystemMetrics(SM_CXBORDER), 0};
-}
+SIZE TSeparatorGadget::GetDesiredSize(const TGadgetWindow&) const { return {size_ * GetSystemMetrics(SM_CXBORDER), 0}; }
 
 TButtonGadget::TButtonGadget(int bitmapResId, UINT commandId, TType, bool enabled, TState state, bool)
     : bitmapResId_(bitmapResId), commandId_(commandId), enabled_(enabled), state_(state) {}

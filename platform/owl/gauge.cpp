@@ -77,7 +77,8 @@ void TGauge::Paint(HDC dc, bool, const RECT&) {
   DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   InflateRect(&box, -margin_ * GetSystemMetrics(SM_CXBORDER), -margin_ * GetSystemMetrics(SM_CYBORDER));
   const int span = maximum_ - minimum_;
-  const int filled = span > 0 ? static_cast<int>(static_cast<long long>(box.right - box.left) * (value_ - minimum_) / span) : 0;
+  const int filled =
+      span > 0 ? static_cast<int>(static_cast<long long>(box.right - box.left) * (value_ - minimum_) / span) : 0;
   RECT bar{box.left, box.top, box.left + filled, box.bottom};
   RECT rest{bar.right, box.top, box.right, box.bottom};
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
@@ -86,7 +87,8 @@ void TGauge::Paint(HDC dc, bool, const RECT&) {
 
   const std::string caption = FormattedCaption();
   if (caption.empty()) return;
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(::GetParent(GetHandle()), WM_GETFONT, 0, 0)));
+  HGDIOBJ oldFont =
+      SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(::GetParent(GetHandle()), WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   // White letters over the bar, black beside it.
   const struct {
@@ -97,7 +99,8 @@ void TGauge::Paint(HDC dc, bool, const RECT&) {
     SaveDC(dc);
     IntersectClipRect(dc, part.clip.left, part.clip.top, part.clip.right, part.clip.bottom);
     SetTextColor(dc, part.colour);
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     RestoreDC(dc, -1);
   }
   SelectObject(dc, oldFont);

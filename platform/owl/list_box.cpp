@@ -18,12 +18,12 @@ std::string SortedListAdder::KeyOf(const std::string& text) const {
   const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
   // Most keys fit in a few bytes per character: one call makes them; a longer one is sized first.
   std::string key(wide.size() * 8 + 64, '\0');
-  int bytes = LCMapStringW(locale, flags, wide.data(), static_cast<int>(wide.size()), reinterpret_cast<LPWSTR>(key.data()),
-                           static_cast<int>(key.size()));
+  int bytes = LCMapStringW(locale, flags, wide.data(), static_cast<int>(wide.size()),
+                           reinterpret_cast<LPWSTR>(key.data()), static_cast<int>(key.size()));
   if (bytes == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
     key.assign(LCMapStringW(locale, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0), '\0');
-    bytes = LCMapStringW(locale, flags, wide.data(), static_cast<int>(wide.size()), reinterpret_cast<LPWSTR>(key.data()),
-                         static_cast<int>(key.size()));
+    bytes = LCMapStringW(locale, flags, wide.data(), static_cast<int>(wide.size()),
+                         reinterpret_cast<LPWSTR>(key.data()), static_cast<int>(key.size()));
   }
   key.resize(bytes > 0 ? bytes : 0);
   return key;
@@ -53,9 +53,12 @@ int SortedListAdder::Add(const std::string& text) {
   while (low <= high && place < 0) {
     const int middle = (low + high) / 2;
     const int order = store.substr(keys_[middle].at, keys_[middle].size).compare(key);
-    if (order == 0) place = middle;
-    else if (order > 0) high = middle - 1;
-    else low = middle + 1;
+    if (order == 0)
+      place = middle;
+    else if (order > 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
   }
   if (place < 0) place = low;
   const int added = static_cast<int>(list_.SendMessage(LB_INSERTSTRING, place, reinterpret_cast<LPARAM>(text.c_str())));

@@ -15,7 +15,8 @@ void TMemoryDC::SelectObject(const TBitmap& bitmap) {
   if (!originalBitmap_) originalBitmap_ = previous;
 }
 
-bool TMemoryDC::BitBltTo(HDC destination, int x, int y, int width, int height, int sourceX, int sourceY, DWORD rop) const {
+bool TMemoryDC::BitBltTo(HDC destination, int x, int y, int width, int height, int sourceX, int sourceY,
+                         DWORD rop) const {
   return BitBlt(destination, x, y, width, height, dc_, sourceX, sourceY, rop) != FALSE;
 }
 

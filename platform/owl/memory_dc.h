@@ -18,7 +18,8 @@ class TMemoryDC {
   HDC GetHandle() const { return dc_; }
   void SelectObject(const TBitmap& bitmap);
   // Block copy from this context to `destination`.
-  bool BitBltTo(HDC destination, int x, int y, int width, int height, int sourceX, int sourceY, DWORD rop = SRCCOPY) const;
+  bool BitBltTo(HDC destination, int x, int y, int width, int height, int sourceX, int sourceY,
+                DWORD rop = SRCCOPY) const;
 
  private:
   HDC dc_;

@@ -19,7 +19,8 @@ bool TResponseTable::Dispatch(TWindow& window, TEvent& event) const {
     return false;
   }
   for (const Entry& entry : entries_) {
-    if (entry.kind == event.kind && entry.key == event.key && (event.kind != TEvent::kNotify || entry.code == event.code)) {
+    if (entry.kind == event.kind && entry.key == event.key &&
+        (event.kind != TEvent::kNotify || entry.code == event.code)) {
       // The handler may destroy the window and this table's owner object; nothing is touched
       // after it returns.
       entry.handler(window, event);

@@ -29,8 +29,8 @@ class TWindow;
 struct TEvent {
   enum Kind { kMessage, kCommand, kNotify, kCommandEnable };
   Kind kind;
-  UINT key;        // message, command id or control id
-  UINT code = 0;   // notification code (kNotify)
+  UINT key;       // message, command id or control id
+  UINT code = 0;  // notification code (kNotify)
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   LRESULT result = 0;    // kMessage: the handler's result

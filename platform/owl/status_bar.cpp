@@ -52,7 +52,8 @@ void TStatusBar::SetModeIndicator(TModeIndicator indicator, bool on) {
 }
 
 void TStatusBar::UpdateModeIndicators() {
-  for (const IndicatorInfo& info : kIndicators) SetModeIndicator(info.indicator, (GetKeyState(info.virtualKey) & 1) != 0);
+  for (const IndicatorInfo& info : kIndicators)
+    SetModeIndicator(info.indicator, (GetKeyState(info.virtualKey) & 1) != 0);
 }
 
 }  // namespace owl

@@ -70,9 +70,7 @@ HINSTANCE TWindow::GetModule() const {
   return application ? application->GetInstance() : GetModuleHandleA(nullptr);
 }
 
-TWindow* TWindow::FromHandle(HWND handle) {
-  return handle ? Bound().Find(handle) : nullptr;
-}
+TWindow* TWindow::FromHandle(HWND handle) { return handle ? Bound().Find(handle) : nullptr; }
 
 void TWindow::GetWindowClass(WNDCLASSEXA& windowClass) const {
   windowClass.style = CS_DBLCLKS;
@@ -98,8 +96,9 @@ void TWindow::BeginCreation(TWindow* window) { windowBeingCreated = window; }
 HWND TWindow::PerformCreate() {
   if (!RegisterClassOnce()) return nullptr;
   HWND parentHandle = parent_ ? parent_->GetHandle() : nullptr;
-  HMENU menuOrId = Attr.MenuResId ? LoadMenuA(GetModule(), MAKEINTRESOURCEA(Attr.MenuResId))
-                                  : reinterpret_cast<HMENU>(static_cast<INT_PTR>((Attr.Style & WS_CHILD) ? Attr.Id : 0));
+  HMENU menuOrId = Attr.MenuResId
+                       ? LoadMenuA(GetModule(), MAKEINTRESOURCEA(Attr.MenuResId))
+                       : reinterpret_cast<HMENU>(static_cast<INT_PTR>((Attr.Style & WS_CHILD) ? Attr.Id : 0));
   BeginCreation(this);
   HWND handle = CreateWindowExA(Attr.ExStyle, GetClassName(), title_.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.W,
                                 Attr.H, parentHandle, menuOrId, GetModule(), nullptr);

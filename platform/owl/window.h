@@ -28,8 +28,8 @@ struct TWindowAttr {
   DWORD Style = WS_CHILD | WS_VISIBLE;
   DWORD ExStyle = 0;
   int X = 0, Y = 0, W = 0, H = 0;
-  int Id = 0;          // control id of a child window
-  int MenuResId = 0;   // menu resource of a top-level window
+  int Id = 0;         // control id of a child window
+  int MenuResId = 0;  // menu resource of a top-level window
 };
 
 class TWindow {

@@ -6,10 +6,10 @@
 #include <windows.h>
 
 struct SetupManagerCall {
-  int calls;            // how many times SetupManager ran
-  HWND owner;           // of the last call
-  short selectedCount;  // of the last call
-  bool setupZeroFilled; // whether the last call's 80-byte record was all zero
+  int calls;             // how many times SetupManager ran
+  HWND owner;            // of the last call
+  short selectedCount;   // of the last call
+  bool setupZeroFilled;  // whether the last call's 80-byte record was all zero
 };
 
 inline constexpr char kSetupResultVariable[] = "QUARRIX_TEST_SETUP_RESULT";

@@ -70,7 +70,8 @@ TEST(ResolveFolderDirectoryTest, BasketsLieInTheParentOfTheCabinetDirectory) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cabinet::ResolveFolderDirectory(Native(c.cabinetDirectory), rows[0]), Native(c.in)) << c.cabinetDirectory;
-    EXPECT_EQ(cabinet::ResolveFolderDirectory(Native(c.cabinetDirectory), rows[1]), Native(c.out)) << c.cabinetDirectory;
+    EXPECT_EQ(cabinet::ResolveFolderDirectory(Native(c.cabinetDirectory), rows[1]), Native(c.out))
+        << c.cabinetDirectory;
   }
 }
 
@@ -81,8 +82,12 @@ TEST(ResolveFolderDirectoryTest, FoldersWithoutADirectoryOfTheirOwnGetNone) {
   } cases[] = {
       // A cabinet directory that is neither a root nor has a parent in its path, and a root
       // with a basket reference that would leave it.
-      {"cabinet.dat", "Basket - IN\t\xAC" "basket.in"},
-      {"CAB\\", "Basket - IN\t\xAC" "basket.in"},
+      {"cabinet.dat",
+       "Basket - IN\t\xAC"
+       "basket.in"},
+      {"CAB\\",
+       "Basket - IN\t\xAC"
+       "basket.in"},
       {"C:\\", "Sibling up\t\xAC.."},
       // References from the index that would reach outside the cabinet directory.
       {"C:\\CLIENT\\CAB\\", "Up\t.."},
@@ -93,14 +98,18 @@ TEST(ResolveFolderDirectoryTest, FoldersWithoutADirectoryOfTheirOwnGetNone) {
       {"C:\\CLIENT\\CAB\\", "Absolute\t/etc"},
       {"C:\\CLIENT\\CAB\\", "Drive\tD:NEWS"},
       {"C:\\CLIENT\\CAB\\", "Drive\tD:\\NEWS"},
-      {"C:\\CLIENT\\CAB\\", "Itself\t."},          // would become "..", the parent
-      {"C:\\CLIENT\\CAB\\", "Dotted\tABCDEFG."},   // would become "ABCDEFG.."
+      {"C:\\CLIENT\\CAB\\", "Itself\t."},         // would become "..", the parent
+      {"C:\\CLIENT\\CAB\\", "Dotted\tABCDEFG."},  // would become "ABCDEFG.."
       {"C:\\CLIENT\\CAB\\", "Dots split\tABCDEFG..X"},
       {"C:\\CLIENT\\CAB\\", "Empty\t"},
       {"C:\\CLIENT\\CAB\\", "No tab at all"},
       {"C:\\CLIENT\\CAB\\", "Sibling up\t\xAC.."},
-      {"C:\\CLIENT\\CAB\\", "Sibling path\t\xAC" "basket.in\\..\\..\\WINDOWS"},
-      {"C:\\CLIENT\\CAB\\", "Sibling drive\t\xAC" "D:"},
+      {"C:\\CLIENT\\CAB\\",
+       "Sibling path\t\xAC"
+       "basket.in\\..\\..\\WINDOWS"},
+      {"C:\\CLIENT\\CAB\\",
+       "Sibling drive\t\xAC"
+       "D:"},
       {"C:\\CLIENT\\CAB\\", "Sibling itself\t\xAC"},
   };
   for (const Case& c : cases) {
@@ -123,9 +132,9 @@ TEST(ResolveFolderDirectoryTest, EveryRowOfACabinetOnDiskFindsItsDirectory) {
   for (const char* directory : {"CAB/FOLDER01.ABC", "CAB/NEWS", "CAB/ABCDEFGH", "basket.in", "basket.out", "OUTSIDE"}) {
     std::filesystem::create_directories(scratch.Root() / directory);
   }
-  const std::string indexPath = scratch.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"},
-                                                                                             {"news", "News"},
-                                                                                             {"ABCDEFGH", "Letters"}}));
+  const std::string indexPath =
+      scratch.Write("CAB/cabinet.dat",
+                    fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"}, {"news", "News"}, {"ABCDEFGH", "Letters"}}));
   std::vector<cabinet::FolderRow> rows;
   ASSERT_EQ(cabinet::ReadFolderRows(indexPath, rows), cabinet::IndexError::None);
   ASSERT_EQ(rows.size(), 5u);
@@ -133,7 +142,9 @@ TEST(ResolveFolderDirectoryTest, EveryRowOfACabinetOnDiskFindsItsDirectory) {
   for (const cabinet::FolderRow& row : rows) {
     EXPECT_TRUE(dosfs::IsDirectory(cabinet::ResolveFolderDirectory(cabinetDirectory, row))) << row.Text();
   }
-  for (const char* reference : {"../OUTSIDE", "\xAC" "OUTSIDE/../CAB"}) {
+  for (const char* reference : {"../OUTSIDE",
+                                "\xAC"
+                                "OUTSIDE/../CAB"}) {
     EXPECT_EQ(cabinet::ResolveFolderDirectory(cabinetDirectory, cabinet::FolderRow{"Escape", reference}),
               cabinet::kNoFolderDirectory)
         << reference;

@@ -12,8 +12,12 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-const std::string kBasketIn = "Basket - IN\t\xAC" "basket.in";
-const std::string kBasketOut = "Basket - OUT\t\xAC" "basket.out";
+const std::string kBasketIn =
+    "Basket - IN\t\xAC"
+    "basket.in";
+const std::string kBasketOut =
+    "Basket - OUT\t\xAC"
+    "basket.out";
 
 std::string Header() { return fixtures::CabinetIndexBytes({}); }
 
@@ -51,23 +55,29 @@ std::vector<IndexCase> IndexCases() {
       {"no file header at all", "", {}},
       {"shorter than its header", Header().substr(0, 12), {}},
       {"only the header", Header(), {}},
-      {"records in index order", fixtures::CabinetIndexBytes({{"NEWS", "Newsletters"}, {"FOLDER01ABC", "Club Meetings"}}),
+      {"records in index order",
+       fixtures::CabinetIndexBytes({{"NEWS", "Newsletters"}, {"FOLDER01ABC", "Club Meetings"}}),
        {"Newsletters\tNEWS", "Club Meetings\tFOLDER01ABC"}},
       {"an empty slot yields no row, whatever its name",
-       fixtures::CabinetIndexBytes({{"", "Deleted Folder"}, {"NEWS", "News"}}), {"News\tNEWS"}},
-      {"a field ends at its first zero byte", Header() + Record(std::string("AB\0CD", 5), std::string("Tri\0ps", 6)),
+       fixtures::CabinetIndexBytes({{"", "Deleted Folder"}, {"NEWS", "News"}}),
+       {"News\tNEWS"}},
+      {"a field ends at its first zero byte",
+       Header() + Record(std::string("AB\0CD", 5), std::string("Tri\0ps", 6)),
        {"Tri\tAB"}},
       {"a full reference and a full name are taken whole",
-       Header() + Record("FOLDER01ABC", "Photography Society"), {"Photography Society\tFOLDER01ABC"}},
-      {"bytes are kept as they are", Header() + Record("CAF\xC9", "Caf\xE9 \xACtalk\t!"),
+       Header() + Record("FOLDER01ABC", "Photography Society"),
+       {"Photography Society\tFOLDER01ABC"}},
+      {"bytes are kept as they are",
+       Header() + Record("CAF\xC9", "Caf\xE9 \xACtalk\t!"),
        {"Caf\xE9 \xACtalk\t!\tCAF\xC9"}},
-      {"a short last record inside the name", Header() + Record("FOLDER01ABC", "Holidays", 15),
-       {"Holi\tFOLDER01ABC"}},
+      {"a short last record inside the name", Header() + Record("FOLDER01ABC", "Holidays", 15), {"Holi\tFOLDER01ABC"}},
       {"a short last record inside the reference", Header() + Record("FOLDER01ABC", "Holidays", 4), {"\tFOLD"}},
       // The bytes of the record before must not show through the missing part of a short one.
       {"a short record after a full one",
-       Header() + Record("TRAVEL", "Travel Plans") + Record("NOTES", "", 5), {"Travel Plans\tTRAVEL", "\tNOTES"}},
-      {"a short last record that is an empty slot", Header() + Record("NEWS", "News") + Record("", "Old", 20),
+       Header() + Record("TRAVEL", "Travel Plans") + Record("NOTES", "", 5),
+       {"Travel Plans\tTRAVEL", "\tNOTES"}},
+      {"a short last record that is an empty slot",
+       Header() + Record("NEWS", "News") + Record("", "Old", 20),
        {"News\tNEWS"}},
   };
 }
@@ -115,7 +125,10 @@ TEST(FolderRowTest, RowIsNameTabReferenceAndItsNameEndsAtTheFirstTab) {
     cabinet::FolderRow row;
   } cases[] = {
       {"Club Meetings\tFOLDER01ABC", {"Club Meetings", "FOLDER01ABC"}},
-      {kBasketIn, {"Basket - IN", "\xAC" "basket.in"}},
+      {kBasketIn,
+       {"Basket - IN",
+        "\xAC"
+        "basket.in"}},
       {"\tNOTES", {"", "NOTES"}},
       {"No tab", {"No tab", ""}},
       {"Two\ttabs\there", {"Two", "tabs\there"}},
@@ -132,14 +145,10 @@ TEST(CabinetKindTest, TheStoredWordIsComparedExactly) {
     const char* word;
     cabinet::CabinetKind kind;
   } cases[] = {
-      {"Main", cabinet::CabinetKind::Main},
-      {"Alias", cabinet::CabinetKind::Alias},
-      {"Reserved", cabinet::CabinetKind::Reserved},
-      {"Aux", cabinet::CabinetKind::Aux},
-      {"main", cabinet::CabinetKind::Aux},
-      {"Mainframe", cabinet::CabinetKind::Aux},
-      {"Main ", cabinet::CabinetKind::Aux},
-      {"", cabinet::CabinetKind::Aux},
+      {"Main", cabinet::CabinetKind::Main},         {"Alias", cabinet::CabinetKind::Alias},
+      {"Reserved", cabinet::CabinetKind::Reserved}, {"Aux", cabinet::CabinetKind::Aux},
+      {"main", cabinet::CabinetKind::Aux},          {"Mainframe", cabinet::CabinetKind::Aux},
+      {"Main ", cabinet::CabinetKind::Aux},         {"", cabinet::CabinetKind::Aux},
   };
   for (const Case& c : cases) {
     const cabinet::CabinetKind kind = cabinet::CabinetKindFromWord(c.word);

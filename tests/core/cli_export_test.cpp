@@ -24,12 +24,15 @@ std::string Line(std::initializer_list<std::string> fields) {
 class CliExportTest : public testing::Test {
  protected:
   void SetUp() override {
-    index_ = scratch_.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"CAFES", "Caf\xE9s"}, {"PLAIN", "Plain"}}));
+    index_ =
+        scratch_.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"CAFES", "Caf\xE9s"}, {"PLAIN", "Plain"}}));
     fixtures::Message mail;
     mail.recordType = 1;
     mail.sent = {4, 3, 1996};
     mail.received = {5, 3, 1996};
-    mail.subject = "Cr\xE8me br\xFBl\xE9" "e";
+    mail.subject =
+        "Cr\xE8me br\xFBl\xE9"
+        "e";
     mail.authorName = "Zo\xEB \xC5ngstr\xF6m";
     mail.authorAddress = "ZoeA";
     mail.recipientName = "Ren\xE9 Martin";
@@ -90,16 +93,15 @@ class CliExportTest : public testing::Test {
               mailType, ""}),
         Line({"CON", "0", "Plain", "Only Name <unknown@invalid>", "", "Plain, \"quoted\"", "", "", "", mailType,
               "From here\\nsecond\\n"}),
-        Line({"M1.MSG", "0", "Cafés", "Zoë Ångström <ZoeA@invalid>", "René Martin <\"Rene M\"@invalid>",
-              "Crème brûlée", "Tue, 05 Mar 1996 12:00:00 -0000", "", "", mailType,
+        Line({"M1.MSG", "0", "Cafés", "Zoë Ångström <ZoeA@invalid>", "René Martin <\"Rene M\"@invalid>", "Crème brûlée",
+              "Tue, 05 Mar 1996 12:00:00 -0000", "", "", mailType,
               "From the start\\n>From quoted\\nUn café € \u0081\\nlast line without end\\n"}),
         Line({"THREAD.MSG", "1", "Plain", "Author 1 <author1@invalid>", "Reader 1 <reader1@invalid>", "Club news",
               "Wed, 01 Feb 1995 12:00:00 -0000", "", "", mailType, "Text 1\\n"}),
         Line({"THREAD.MSG", "2", "Plain", "Author 2 <author2@invalid>", "Reader 2 <reader2@invalid>", "Club news",
               "Thu, 02 Feb 1995 12:00:00 -0000", "THREAD.MSG#1", "THREAD.MSG#1", mailType, "Text 2\\n"}),
         Line({"THREAD.MSG", "3", "Plain", "Author 3 <author3@invalid>", "Reader 3 <reader3@invalid>", "Club news",
-              "Fri, 03 Feb 1995 12:00:00 -0000", "THREAD.MSG#2", "THREAD.MSG#1 THREAD.MSG#2", mailType,
-              "Text 3\\n"}),
+              "Fri, 03 Feb 1995 12:00:00 -0000", "THREAD.MSG#2", "THREAD.MSG#1 THREAD.MSG#2", mailType, "Text 3\\n"}),
     };
   }
 
@@ -133,14 +135,16 @@ TEST_F(CliExportTest, MboxBodyQuotesLineStartsAfterEveryLineEnd) {
   mail.recordType = 1;
   mail.sent = {1, 1, 1996};
   mail.subject = "Lines";
-  mail.text = "said From here, x >From y\rFrom after a lone CR\r\n>>From after CR LF\nFromage\n"
-              "\xE9t\xE9 \x93quoted beyond eight bytes\x94\r";
+  mail.text =
+      "said From here, x >From y\rFrom after a lone CR\r\n>>From after CR LF\nFromage\n"
+      "\xE9t\xE9 \x93quoted beyond eight bytes\x94\r";
   scratch_.Write("LINES/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
   std::filesystem::create_directories(scratch_.Path("LINES/basket.in"));
   std::filesystem::create_directories(scratch_.Path("LINES/basket.out"));
   for (const char* threads : {"1", "4"}) {
     const std::string out = scratch_.Path(std::string("lines") + threads + ".mbox");
-    const CliRun run = testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
+    const CliRun run =
+        testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string bytes = testsupport::ReadFile(out);
     const std::size_t body = bytes.find("\n\n") + 2;
@@ -155,7 +159,7 @@ TEST_F(CliExportTest, EmlFilesInOneDirectoryPerFolderWithSafeNames) {
   CliRun run = Export("eml", out);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> lines = ReadBack("eml", out);
-  const std::vector<std::string> files = {"file Cafés/M1.MSG.eml",     "file Plain/BARE.MSG.eml",
+  const std::vector<std::string> files = {"file Cafés/M1.MSG.eml",       "file Plain/BARE.MSG.eml",
                                           "file Plain/THREAD.MSG-1.eml", "file Plain/THREAD.MSG-2.eml",
                                           "file Plain/THREAD.MSG-3.eml", "file Plain/_CON.eml"};
   ASSERT_GE(lines.size(), files.size());
@@ -179,7 +183,8 @@ TEST_F(CliExportTest, CsvAndJsonLinesHoldEveryField) {
       Line({"CON", "0", "Plain", "PLAIN", "5", "Only Name", "", "", "", "Plain, \"quoted\"", "", "sent", "yes",
             "From here\\nsecond\\n"}),
       Line({"M1.MSG", "0", "Cafés", "CAFES", "1", "Zoë Ångström", "ZoeA", "René Martin", "Rene M", "Crème brûlée",
-            "1996-03-05", "received", "yes", "From the start\\n>From quoted\\nUn café € \u0081\\nlast line without end"}),
+            "1996-03-05", "received", "yes",
+            "From the start\\n>From quoted\\nUn café € \u0081\\nlast line without end"}),
       Line({"THREAD.MSG", "1", "Plain", "PLAIN", "3", "Author 1", "author1", "Reader 1", "reader1", "Club news",
             "1995-02-01", "sent", "yes", "Text 1\\n"}),
       Line({"THREAD.MSG", "2", "Plain", "PLAIN", "3", "Author 2", "author2", "Reader 2", "reader2", "Club news",
@@ -241,7 +246,8 @@ TEST_F(CliExportTest, RefusalsLeaveNothingUnderTheFinalName) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file is left: " << entry.path();
 
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"export", index_, "--out", out}, std::vector<std::string>{"export", index_, "--format", "mbox"},
+       {std::vector<std::string>{"export", index_, "--out", out},
+        std::vector<std::string>{"export", index_, "--format", "mbox"},
         std::vector<std::string>{"export", index_, "--format", "pdf", "--out", out},
         std::vector<std::string>{"export", index_, "--format", "mbox", "--out", out, "--domain", "a b"}}) {
     CliRun run = testsupport::RunQuarrix(arguments);

@@ -19,9 +19,8 @@ using testsupport::Lines;
 class CliSearchTest : public testing::Test {
  protected:
   void SetUp() override {
-    index_ = scratch_.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"},
-                                                                             {"GONE", "Gone"},
-                                                                             {"NEWS", "News"}}));
+    index_ = scratch_.Write("CAB/cabinet.dat",
+                            fixtures::CabinetIndexBytes({{"FOLDER01ABC", "Club"}, {"GONE", "Gone"}, {"NEWS", "News"}}));
     Mail("FOLDER01.ABC/M1.MSG", "Meeting in March", "Ann", "the -x option and the budget");
     Mail("NEWS/M1.MSG", "Village news", "Ruth", "budget news");
     scratch_.Write("basket.out/OUT1.MSG", "not a message file");
@@ -50,12 +49,11 @@ class CliSearchTest : public testing::Test {
 TEST_F(CliSearchTest, RowsOfTheNamedFoldersInTheOrderGiven) {
   CliRun run = Search({index_, "--folder", "News", "--folder", "Club", "--folder", "News", "text", "budget"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                "News\tRuth\tVillage news\t02/04/1996 (Snd)\t" +
-                                    scratch_.Path("CAB/NEWS./M1.MSG") + "\t0",
-                                "Club\tAnn\tMeeting in March\t02/04/1996 (Snd)\t" +
-                                    scratch_.Path("CAB/FOLDER01.ABC/M1.MSG") + "\t0",
-                            }));
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                "News\tRuth\tVillage news\t02/04/1996 (Snd)\t" + scratch_.Path("CAB/NEWS./M1.MSG") + "\t0",
+                "Club\tAnn\tMeeting in March\t02/04/1996 (Snd)\t" + scratch_.Path("CAB/FOLDER01.ABC/M1.MSG") + "\t0",
+            }));
   EXPECT_EQ(run.err, "");
 }
 
@@ -75,8 +73,8 @@ TEST_F(CliSearchTest, TwoTermsJoined) {
   EXPECT_EQ(Search({index_, "--folder", "Club", "--folder", "News", "subject", "village", "not", "author-name", "ruth"})
                 .exitCode,
             1);
-  CliRun either = Search({index_, "--folder", "Club", "--folder", "News", "subject", "march", "or", "--case",
-                           "author-name", "Ruth"});
+  CliRun either = Search(
+      {index_, "--folder", "Club", "--folder", "News", "subject", "march", "or", "--case", "author-name", "Ruth"});
   EXPECT_EQ(Lines(either.out).size(), 2u);
 }
 
@@ -107,20 +105,23 @@ TEST_F(CliSearchTest, ARelativeIndexPathReachesTheBaskets) {
   struct Case {
     const char* from;
     const char* index;
-  } cases[] = {{"", "CAB/cabinet.dat"}, {"CAB", "cabinet.dat"}, {"CAB", "./cabinet.dat"},
-               {"basket.out", "../CAB/cabinet.dat"}};
+  } cases[] = {
+      {"", "CAB/cabinet.dat"}, {"CAB", "cabinet.dat"}, {"CAB", "./cabinet.dat"}, {"basket.out", "../CAB/cabinet.dat"}};
   for (const Case& c : cases) {
-    CliRun run = testsupport::RunQuarrix(
-        {"search", c.index, "--folder", "Club", "--folder", "Basket - OUT", "--folder", "Basket - IN", "subject", "budget"},
-        {(root / c.from).string(), ""});
+    CliRun run = testsupport::RunQuarrix({"search", c.index, "--folder", "Club", "--folder", "Basket - OUT", "--folder",
+                                          "Basket - IN", "subject", "budget"},
+                                         {(root / c.from).string(), ""});
     // basket.in does not exist: the run ends there, after the two rows.
     EXPECT_EQ(run.exitCode, 2) << c.index;
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  "Basket - OUT\tMe\tSent budget\t03/04/1996 (Snd)\t" + (root / "basket.out/OUT2.MSG").string() + "\t0",
-                              }))
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  "Basket - OUT\tMe\tSent budget\t03/04/1996 (Snd)\t" + (root / "basket.out/OUT2.MSG").string() + "\t0",
+              }))
         << c.index;
-    EXPECT_EQ(run.err, "quarrix search: cannot find the directory of the folder 'Basket - IN' (directory reference '¬"
-                       "basket.in'): '" + (root / "basket.in").string() + "'\n")
+    EXPECT_EQ(run.err,
+              "quarrix search: cannot find the directory of the folder 'Basket - IN' (directory reference '¬"
+              "basket.in'): '" +
+                  (root / "basket.in").string() + "'\n")
         << c.index;
   }
 }
@@ -208,8 +209,8 @@ TEST_F(CliSearchTest, AFailedWriteStopsTheRun) {
   scratch_.Write("CAB/FOLDER01.ABC/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
   // One thread: nothing is read ahead of the row being written, so the stop is seen as no open
   // of the next folder. More threads read ahead, and end the same way.
-  std::vector<std::string> arguments{"search", index_,  "--folder", "Club", "--folder",
-                                     "News",   "--threads", "1",   "text",   "budget"};
+  std::vector<std::string> arguments{"search", index_,      "--folder", "Club", "--folder",
+                                     "News",   "--threads", "1",        "text", "budget"};
   auto newsOpenedBy = [&](const testsupport::CliOptions& options, CliRun& run) {
     const int watch = ::inotify_init1(IN_NONBLOCK);
     EXPECT_GE(watch, 0);

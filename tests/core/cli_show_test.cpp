@@ -43,7 +43,9 @@ TEST_F(CliShowTest, PrintsTheDumpEntryOfAThreadMessage) {
 TEST_F(CliShowTest, PrintsTheWholePreparedTextOfASingleMessage) {
   fixtures::Message message = testsupport::FiguresMessage(1);
   const std::string longLine(300, 'w');
-  message.text = "@bbold line\n" + longLine + "\r\nmail@@bhost\xAC\xAC" "end";
+  message.text = "@bbold line\n" + longLine +
+                 "\r\nmail@@bhost\xAC\xAC"
+                 "end";
   CliRun run = Show({scratch_.Write("MSG00042.VIS", fixtures::MessageFileBytes(message)), "0"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
@@ -55,12 +57,14 @@ TEST_F(CliShowTest, PrintsTheWholePreparedTextOfASingleMessage) {
             "Message Id: MSG00042.VIS\r\n"
             "Receipt Date 05/03/1996\r\n"
             "TEXT FOLLOWS :\r\n"
-            "old line\r\n" + longLine + "\r\nmail@bhost\r\nend");
+            "old line\r\n" +
+                longLine + "\r\nmail@bhost\r\nend");
 }
 
 // What the dialog's Dump to File appends under "Date Format" American: the date month first.
 TEST_F(CliShowTest, AmericanDatesPutTheMonthFirst) {
-  CliRun run = Show({"--american", scratch_.Write("MSG00042.VIS", fixtures::MessageFileBytes(testsupport::FiguresMessage(1))), "0"});
+  CliRun run = Show(
+      {"--american", scratch_.Write("MSG00042.VIS", fixtures::MessageFileBytes(testsupport::FiguresMessage(1))), "0"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("\r\nReceipt Date 03/05/1996\r\n"), std::string::npos) << run.out;
 }
@@ -99,9 +103,9 @@ TEST_F(CliShowTest, TheSubjectEndsAtItsZeroByte) {
 TEST_F(CliShowTest, ErrorsAreOneLineOnStandardError) {
   const std::string thread = WriteThread();
   const std::string notMessage = scratch_.Write("NOTES.TXT", "plain notes");
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{scratch_.Path("MISSING.VIS"), "0"},
-                                                    std::vector<std::string>{thread, "4"},
-                                                    std::vector<std::string>{notMessage, "0"}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{scratch_.Path("MISSING.VIS"), "0"}, std::vector<std::string>{thread, "4"},
+        std::vector<std::string>{notMessage, "0"}}) {
     CliRun run = Show(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments[0];
     EXPECT_EQ(run.out, "") << arguments[0];

@@ -17,13 +17,16 @@ const std::string kFolder1252 = "Caf\xE9s";
 const std::string kFolderUtf8 = "Cafés";
 const std::string kAuthor1252 = "Zo\xEB \xC5ngstr\xF6m";
 const std::string kAuthorUtf8 = "Zoë Ångström";
-const std::string kSubject1252 = "Cr\xE8me br\xFBl\xE9" "e \x80 10";
+const std::string kSubject1252 =
+    "Cr\xE8me br\xFBl\xE9"
+    "e \x80 10";
 const std::string kSubjectUtf8 = "Crème brûlée € 10";
 
 class CliTextTest : public testing::Test {
  protected:
   void SetUp() override {
-    index_ = scratch_.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"CAFES", kFolder1252}, {"PLAIN", "Plain"}}));
+    index_ =
+        scratch_.Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"CAFES", kFolder1252}, {"PLAIN", "Plain"}}));
     fixtures::Message message;
     message.recordType = 1;
     message.sent = {4, 3, 1996};
@@ -132,24 +135,28 @@ TEST_F(CliTextTest, JsonLinesNameEveryFieldAndStayValid) {
   const std::string mail = "{\"folder\":\"Cafés\",\"folder_reference\":\"CAFES\",\"second_header\":\"" + kAuthorUtf8 +
                            "\",\"subject\":\"" + kSubjectUtf8 +
                            "\",\"date\":\"05/03/1996 (Rcv)\",\"date_iso\":\"1996-03-05\",\"date_kind\":\"received\","
-                           "\"path\":\"" + scratch_.Path("CAB/CAFES./M1.MSG") + "\",\"position\":0}\n";
-  const std::string odd = "{\"folder\":\"Plain\",\"folder_reference\":\"PLAIN\",\"second_header\":\"Plain Author\","
-                          "\"subject\":\"tab\\there \\\"quoted\\\" \\u0001\\\\ \\u007f\",\"date\":\"01/13/1996 (Snd)\","
-                          "\"date_iso\":null,\"date_kind\":\"sent\",\"path\":\"" +
-                          scratch_.Path("CAB/PLAIN./ODD.MSG") + "\",\"position\":0}\n";
+                           "\"path\":\"" +
+                           scratch_.Path("CAB/CAFES./M1.MSG") + "\",\"position\":0}\n";
+  const std::string odd =
+      "{\"folder\":\"Plain\",\"folder_reference\":\"PLAIN\",\"second_header\":\"Plain Author\","
+      "\"subject\":\"tab\\there \\\"quoted\\\" \\u0001\\\\ \\u007f\",\"date\":\"01/13/1996 (Snd)\","
+      "\"date_iso\":null,\"date_kind\":\"sent\",\"path\":\"" +
+      scratch_.Path("CAB/PLAIN./ODD.MSG") + "\",\"position\":0}\n";
   EXPECT_NE(run.out.find(mail), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(odd), std::string::npos) << run.out;
 
   CliRun show = Quarrix({"show", "--json", thread_, "2"});
   EXPECT_EQ(show.exitCode, 0) << show.err;
-  EXPECT_EQ(show.out, "{\"path\":\"" + thread_ +
-                          "\",\"position\":2,\"subject\":\"Thread\",\"author_name\":\"Author\",\"author_address\":\"\","
-                          "\"recipient_name\":\"\",\"recipient_address\":\"\",\"message_id\":\"THREAD.MSG #2\","
-                          "\"sent_iso\":\"1995-02-11\",\"received_iso\":null,\"date\":\"11/02/1995\",\"date_kind\":"
-                          "\"sent\",\"message_count\":3,\"previous_position\":1,\"next_position\":3,\"text\":\"no match "
-                          "here\"}\n");
+  EXPECT_EQ(show.out,
+            "{\"path\":\"" + thread_ +
+                "\",\"position\":2,\"subject\":\"Thread\",\"author_name\":\"Author\",\"author_address\":\"\","
+                "\"recipient_name\":\"\",\"recipient_address\":\"\",\"message_id\":\"THREAD.MSG #2\","
+                "\"sent_iso\":\"1995-02-11\",\"received_iso\":null,\"date\":\"11/02/1995\",\"date_kind\":"
+                "\"sent\",\"message_count\":3,\"previous_position\":1,\"next_position\":3,\"text\":\"no match "
+                "here\"}\n");
   CliRun undefined = Quarrix({"show", "--json", mail_, "0"});
-  EXPECT_NE(undefined.out.find("\"text\":\"Un café, s'il vous plaît.\\r\\nUndefined: \\u0081\\u008d\\u008f\\u0090\\u009d end\\r\\n\""),
+  EXPECT_NE(undefined.out.find(
+                "\"text\":\"Un café, s'il vous plaît.\\r\\nUndefined: \\u0081\\u008d\\u008f\\u0090\\u009d end\\r\\n\""),
             std::string::npos)
       << undefined.out;
   CliRun folders = Quarrix({"folders", "--json", index_});

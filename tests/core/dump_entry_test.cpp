@@ -112,24 +112,22 @@ const std::vector<viewer::DisplayedLine> kDisplayedLines{{0, 16}, {16, 3}, {21, 
 class ExportedTextTest : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ExportedTextTest, TakesTheSelectionLineByLine) {
-  EXPECT_EQ(viewer::ExportedText(kControlText, GetParam().start, GetParam().end, kDisplayedLines),
-            GetParam().exported);
+  EXPECT_EQ(viewer::ExportedText(kControlText, GetParam().start, GetParam().end, kDisplayedLines), GetParam().exported);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ExportedTextTest,
-    ::testing::Values(ExportCase{"WithinOneLine", 4, 9, "quick"},
-                      ExportCase{"WholeText", 0, 26, "The quick brown \r\nfox\r\njumps"},
-                      ExportCase{"AcrossAWrap", 10, 18, "brown \r\nfo"},
-                      ExportCase{"AcrossAHardBreak", 17, 23, "ox\r\nju"},
-                      ExportCase{"EndingAtTheStartOfALine", 4, 21, "quick brown \r\nfox\r\n"},
-                      ExportCase{"EmptySelection", 5, 5, ""},
-                      ExportCase{"EndPastTheText", 21, 400, "jumps"}),
-    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ExportedTextTest,
+                         ::testing::Values(ExportCase{"WithinOneLine", 4, 9, "quick"},
+                                           ExportCase{"WholeText", 0, 26, "The quick brown \r\nfox\r\njumps"},
+                                           ExportCase{"AcrossAWrap", 10, 18, "brown \r\nfo"},
+                                           ExportCase{"AcrossAHardBreak", 17, 23, "ox\r\nju"},
+                                           ExportCase{"EndingAtTheStartOfALine", 4, 21, "quick brown \r\nfox\r\n"},
+                                           ExportCase{"EmptySelection", 5, 5, ""},
+                                           ExportCase{"EndPastTheText", 21, 400, "jumps"}),
+                         [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
 
 TEST(UnwrappedLinesTest, TheWholeTextOverItsHardLinesExportsUnchanged) {
   for (const std::string& text : {std::string("a\r\nbb\r\n\r\nccc"), std::string("one line"), std::string("end\r\n"),
-                                 std::string("lone\rcr\r\r\nx"), std::string()}) {
+                                  std::string("lone\rcr\r\r\nx"), std::string()}) {
     EXPECT_EQ(viewer::ExportedText(text, 0, text.size(), viewer::UnwrappedLines(text)), text);
   }
   const std::vector<viewer::DisplayedLine> lines = viewer::UnwrappedLines("ab\r\n\r\ncde");

@@ -22,9 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParsePositionTest,
                                            PositionCase{"32768", -32768}, PositionCase{"70000", 4464},
                                            PositionCase{"letters", 0}, PositionCase{"", 0},
                                            PositionCase{"  \v\r\n12", 12}, PositionCase{"+7", 7},
-                                           PositionCase{"-2", -2}, PositionCase{"12abc", 12},
-                                           PositionCase{"- 5", 0}, PositionCase{"4294967298", 2},
-                                           PositionCase{"65536", 0}));
+                                           PositionCase{"-2", -2}, PositionCase{"12abc", 12}, PositionCase{"- 5", 0},
+                                           PositionCase{"4294967298", 2}, PositionCase{"65536", 0}));
 
 TEST(ParseHitRowTest, TakesThePathAndPositionFromTheLastTwoFields) {
   auto target = search::ParseHitRow("News\tJo\tHello\t05/03/1996 (Rcv)\t/cab/news/msg1\t3");

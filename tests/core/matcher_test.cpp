@@ -18,11 +18,11 @@ using search::PatternSearcher;
 using search::QueryList;
 using search::QueryTerm;
 using testsupport::FiguresMessage;
-using testsupport::Query;
-using testsupport::Term;
 using testsupport::kCaseSensitive;
 using testsupport::kDoesNotContain;
 using testsupport::kWholeWords;
+using testsupport::Query;
+using testsupport::Term;
 
 struct FindCase {
   std::string pattern;
@@ -45,39 +45,48 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"cat", "cat5", true, true, true}, FindCase{"cat", "cats cat", true, true, true},
                     FindCase{"cat", "cats", true, true, false}, FindCase{"cat", "concat", true, true, false},
                     FindCase{"cat", "wildcats", true, true, false}, FindCase{"cat", "cat_x", true, true, true},
-                    FindCase{"cat", "\xE9" "cat", true, true, false},   // e acute is a letter
-                    FindCase{"cat", "cat\xD7", true, true, true},       // the multiplication sign is not
-                    FindCase{"cat", "\x8A" "cat", true, true, false},   // S caron is a letter
-                    FindCase{"cat", "\x8B" "cat", true, true, true},    // a quotation mark is not
+                    FindCase{"cat",
+                             "\xE9"
+                             "cat",
+                             true, true, false},                   // e acute is a letter
+                    FindCase{"cat", "cat\xD7", true, true, true},  // the multiplication sign is not
+                    FindCase{"cat",
+                             "\x8A"
+                             "cat",
+                             true, true, false},  // S caron is a letter
+                    FindCase{"cat",
+                             "\x8B"
+                             "cat",
+                             true, true, true},  // a quotation mark is not
                     FindCase{"-x", "a-x", true, true, false}, FindCase{"-x", "a -x!", true, true, true},
-                    FindCase{"-x", "-xy", true, true, false},
-                    FindCase{"aa", "aaa aa", true, true, true}, FindCase{"aa", "aaa", true, true, false},
+                    FindCase{"-x", "-xy", true, true, false}, FindCase{"aa", "aaa aa", true, true, true},
+                    FindCase{"aa", "aaa", true, true, false},
                     // Resuming after the whole occurrence: the one starting inside it is not seen.
-                    FindCase{"aba", "ababa", true, true, false},
-                    FindCase{"cat", "cats", true, false, true}));
+                    FindCase{"aba", "ababa", true, true, false}, FindCase{"cat", "cats", true, false, true}));
 
-INSTANTIATE_TEST_SUITE_P(
-    CaseFolding, PatternFoundTest,
-    testing::Values(FindCase{"abc", "xxABCxx", false, false, true}, FindCase{"ABC", "abc", false, false, true},
-                    FindCase{"abc", "ABC", true, false, false}, FindCase{"abc", "abc", true, false, true},
-                    FindCase{"\xE9", "\xC9", false, false, false},   // accented letters do not fold
-                    FindCase{"\xC9", "\xC9", false, false, true},
-                    FindCase{"a@", "A`", false, false, false},       // only letters fold, not 0x40/0x60
-                    FindCase{"[", "{", false, false, false},
-                    FindCase{"Mixed Case", "a MIXED case text", false, true, true}));
+INSTANTIATE_TEST_SUITE_P(CaseFolding, PatternFoundTest,
+                         testing::Values(FindCase{"abc", "xxABCxx", false, false, true},
+                                         FindCase{"ABC", "abc", false, false, true},
+                                         FindCase{"abc", "ABC", true, false, false},
+                                         FindCase{"abc", "abc", true, false, true},
+                                         FindCase{"\xE9", "\xC9", false, false, false},  // accented letters do not fold
+                                         FindCase{"\xC9", "\xC9", false, false, true},
+                                         FindCase{"a@", "A`", false, false, false},  // only letters fold, not 0x40/0x60
+                                         FindCase{"[", "{", false, false, false},
+                                         FindCase{"Mixed Case", "a MIXED case text", false, true, true}));
 
-INSTANTIATE_TEST_SUITE_P(
-    ZeroByte, PatternFoundTest,
-    testing::Values(FindCase{"after", std::string("before\0after", 12), true, false, false},
-                    FindCase{"before", std::string("before\0after", 12), true, false, true},
-                    FindCase{"x", std::string("\0x", 2), false, false, false},
-                    FindCase{"cat", std::string("a cat\0s", 7), false, true, true},
-                    FindCase{"cat", std::string("cats\0 cat", 9), false, true, false},
-                    FindCase{"cat", std::string("a\0cat", 5), false, true, false},
-                    FindCase{std::string("at\0zz", 5), "cat", false, false, true},
-                    FindCase{"ab", "", false, false, false},
-                    FindCase{"", "", false, false, true}, FindCase{"", "word", false, true, false},
-                    FindCase{"", "a b", false, true, false}, FindCase{"", "a ", false, true, true}));
+INSTANTIATE_TEST_SUITE_P(ZeroByte, PatternFoundTest,
+                         testing::Values(FindCase{"after", std::string("before\0after", 12), true, false, false},
+                                         FindCase{"before", std::string("before\0after", 12), true, false, true},
+                                         FindCase{"x", std::string("\0x", 2), false, false, false},
+                                         FindCase{"cat", std::string("a cat\0s", 7), false, true, true},
+                                         FindCase{"cat", std::string("cats\0 cat", 9), false, true, false},
+                                         FindCase{"cat", std::string("a\0cat", 5), false, true, false},
+                                         FindCase{std::string("at\0zz", 5), "cat", false, false, true},
+                                         FindCase{"ab", "", false, false, false}, FindCase{"", "", false, false, true},
+                                         FindCase{"", "word", false, true, false},
+                                         FindCase{"", "a b", false, true, false},
+                                         FindCase{"", "a ", false, true, true}));
 
 TEST(PatternSearcher, FindsTheOnlyOccurrenceAtEveryPlace) {
   // The occurrence falls on every place of the blocks searched at once and in the tail; the text around
@@ -153,7 +162,8 @@ TEST(PatternSearcher, AgreesWithThePlainReadingForEveryByteValue) {
       for (bool caseSensitive : {true, false}) {
         const PatternSearcher searcher(pattern, caseSensitive);
         for (bool wholeWords : {false, true}) {
-          const bool expected = ReferenceFoundIn(pattern.substr(0, pattern.find('\0')), text, caseSensitive, wholeWords);
+          const bool expected =
+              ReferenceFoundIn(pattern.substr(0, pattern.find('\0')), text, caseSensitive, wholeWords);
           ASSERT_EQ(searcher.FoundIn(text, wholeWords), expected)
               << "byte " << value << " pattern " << testing::PrintToString(pattern) << " text "
               << testing::PrintToString(text) << " case " << caseSensitive << " whole " << wholeWords;
@@ -179,8 +189,8 @@ TEST(MatchRecord, EachFieldOfATypeOneFile) {
     FieldCode field;
     const char* present;
   } fields[] = {{FieldCode::MessageText, "line one"}, {FieldCode::Subject, "quarterly"},
-                {FieldCode::AuthorName, "bo r"},        {FieldCode::AuthorAddress, "@host"},
-                {FieldCode::RecipientName, "lee"},      {FieldCode::RecipientAddress, "ann@"}};
+                {FieldCode::AuthorName, "bo r"},      {FieldCode::AuthorAddress, "@host"},
+                {FieldCode::RecipientName, "lee"},    {FieldCode::RecipientAddress, "ann@"}};
   for (const auto& f : fields) {
     SCOPED_TRACE(f.present);
     EXPECT_TRUE(MatchFile(Query({Term(f.field, f.present)}), bytes));
@@ -197,11 +207,16 @@ TEST(MatchRecord, SentinelStandsForFieldsTheRecordLacks) {
   EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "error")}), type4));
   EXPECT_FALSE(MatchFile(Query({Term(FieldCode::MessageText, "error", kCaseSensitive)}), type4));
   EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "Error", kCaseSensitive)}), type4));
-  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::AuthorName, "\xAC\xAC" "E")}), type4));
+  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::AuthorName,
+                                    "\xAC\xAC"
+                                    "E")}),
+                        type4));
   EXPECT_TRUE(MatchFile(Query({Term(FieldCode::AuthorName, "error", kWholeWords)}), type4));
   EXPECT_TRUE(MatchFile(Query({Term(FieldCode::Subject, "figures")}), type4));
-  EXPECT_TRUE(MatchFile(Query({Term(static_cast<FieldCode>(7), "rror")}), fixtures::MessageFileBytes(FiguresMessage(1))));
-  EXPECT_TRUE(MatchFile(Query({Term(FieldCode::RecipientName, "error")}), fixtures::MessageFileBytes(FiguresMessage(5))));
+  EXPECT_TRUE(
+      MatchFile(Query({Term(static_cast<FieldCode>(7), "rror")}), fixtures::MessageFileBytes(FiguresMessage(1))));
+  EXPECT_TRUE(
+      MatchFile(Query({Term(FieldCode::RecipientName, "error")}), fixtures::MessageFileBytes(FiguresMessage(5))));
 
   fixtures::Message empty = FiguresMessage(1);
   empty.text.clear();
@@ -224,11 +239,10 @@ TEST(MatchRecord, ConnectorsReplaceTheResult) {
     Connector join;
     bool first, second, result;
   } cases[] = {
-      {Connector::And, true, true, true},  {Connector::And, true, false, false},
-      {Connector::And, false, true, false}, {Connector::Or, false, false, false},
-      {Connector::Or, false, true, true},  {Connector::Or, true, false, true},
-      {Connector::Not, true, false, true}, {Connector::Not, true, true, false},
-      {Connector::Not, false, false, false}, {Connector::End, false, true, true},
+      {Connector::And, true, true, true},   {Connector::And, true, false, false}, {Connector::And, false, true, false},
+      {Connector::Or, false, false, false}, {Connector::Or, false, true, true},   {Connector::Or, true, false, true},
+      {Connector::Not, true, false, true},  {Connector::Not, true, true, false},  {Connector::Not, false, false, false},
+      {Connector::End, false, true, true},
   };
   for (const auto& c : cases) {
     for (int fields = 0; fields < 3; ++fields) {
@@ -256,8 +270,8 @@ TEST(MatchRecord, ZeroByteCutsTheTextAndLongTextsAreReadWhole) {
   for (int type : {1, 5, 6}) {
     fixtures::Message longText = FiguresMessage(type);
     longText.text = std::string(100000, '.') + " tail word";
-    EXPECT_TRUE(MatchFile(Query({Term(FieldCode::MessageText, "WORD", kWholeWords)}),
-                          fixtures::MessageFileBytes(longText)))
+    EXPECT_TRUE(
+        MatchFile(Query({Term(FieldCode::MessageText, "WORD", kWholeWords)}), fixtures::MessageFileBytes(longText)))
         << type;
   }
 }
@@ -309,8 +323,10 @@ TEST(MatchRecord, ThreadFileTakenWholeTestsItsSubject) {
 
 TEST(IsSubjectOnly, EveryTermMustTestTheSubject) {
   EXPECT_TRUE(search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a")})));
-  EXPECT_TRUE(search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a", 0, Connector::Or), Term(FieldCode::Subject, "b")})));
-  EXPECT_FALSE(search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a", 0, Connector::Or), Term(FieldCode::AuthorName, "b")})));
+  EXPECT_TRUE(
+      search::IsSubjectOnly(Query({Term(FieldCode::Subject, "a", 0, Connector::Or), Term(FieldCode::Subject, "b")})));
+  EXPECT_FALSE(search::IsSubjectOnly(
+      Query({Term(FieldCode::Subject, "a", 0, Connector::Or), Term(FieldCode::AuthorName, "b")})));
   for (FieldCode field : {FieldCode::MessageText, FieldCode::AuthorName, FieldCode::AuthorAddress,
                           FieldCode::RecipientName, FieldCode::RecipientAddress}) {
     EXPECT_FALSE(search::IsSubjectOnly(Query({Term(field, "a")})));

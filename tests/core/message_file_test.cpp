@@ -19,7 +19,13 @@ std::string Word(int value) {
 }
 
 TEST(ReadPrimitives, SignedWidthsLittleEndian) {
-  const std::string bytes("\xFE" "\x34\x12" "\xFF\xFF" "\x78\x56\x34\x12" "\x00\x00\x00\x80", 13);
+  const std::string bytes(
+      "\xFE"
+      "\x34\x12"
+      "\xFF\xFF"
+      "\x78\x56\x34\x12"
+      "\x00\x00\x00\x80",
+      13);
   MessageStream stream = StreamOver(bytes);
   EXPECT_EQ(cabinet::ReadByte(stream), -2);
   EXPECT_EQ(cabinet::ReadWord(stream), 0x1234);
@@ -55,17 +61,27 @@ TEST_P(CountedStringTest, ReadsAsLaidDown) {
   EXPECT_EQ(stream.Position(), c.positionAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CountedStringTest,
-    testing::Values(CountedCase{"plain", std::string("\x05helloX"), "hello", 6},
-                    CountedCase{"empty_consumes_one_byte", std::string("\x00rest", 5), "", 1},
-                    CountedCase{"line_feed_ends_early_and_stays", std::string("\x05he\nlo"), "he", 3},
-                    CountedCase{"line_feed_first", std::string("\x03\nab"), "", 1},
-                    CountedCase{"zero_byte_kept", std::string("\x03" "a\0b", 4), std::string("a\0b", 3), 4},
-                    CountedCase{"cut_short_gives_what_is_there", std::string("\x09" "abc"), "abc", 4},
-                    CountedCase{"high_bit_length_is_empty", std::string("\x85" "abcdef"), "", 1},
-                    CountedCase{"nothing_left", std::string(), "", 0}),
-    [](const testing::TestParamInfo<CountedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CountedStringTest,
+                         testing::Values(CountedCase{"plain", std::string("\x05helloX"), "hello", 6},
+                                         CountedCase{"empty_consumes_one_byte", std::string("\x00rest", 5), "", 1},
+                                         CountedCase{"line_feed_ends_early_and_stays", std::string("\x05he\nlo"), "he",
+                                                     3},
+                                         CountedCase{"line_feed_first", std::string("\x03\nab"), "", 1},
+                                         CountedCase{"zero_byte_kept",
+                                                     std::string("\x03"
+                                                                 "a\0b",
+                                                                 4),
+                                                     std::string("a\0b", 3), 4},
+                                         CountedCase{"cut_short_gives_what_is_there",
+                                                     std::string("\x09"
+                                                                 "abc"),
+                                                     "abc", 4},
+                                         CountedCase{"high_bit_length_is_empty",
+                                                     std::string("\x85"
+                                                                 "abcdef"),
+                                                     "", 1},
+                                         CountedCase{"nothing_left", std::string(), "", 0}),
+                         [](const testing::TestParamInfo<CountedCase>& info) { return info.param.name; });
 
 TEST(ReadPrimitives, StepOverBlockWithHighBitLengthGoesToTheEnd) {
   const std::string bytes = Word(0x8000) + std::string(10, 'x');
@@ -122,9 +138,8 @@ struct FieldExpectation {
 
 TEST(LocateMessageFields, EachRecordTypeCarriesItsFields) {
   const FieldExpectation expectations[] = {
-      {1, true, true, true}, {2, true, true, true}, {4, false, false, false},
-      {5, true, false, true}, {6, true, false, true}, {0, false, false, false},
-      {9, false, false, false},
+      {1, true, true, true},  {2, true, true, true},    {4, false, false, false}, {5, true, false, true},
+      {6, true, false, true}, {0, false, false, false}, {9, false, false, false},
   };
   for (const FieldExpectation& e : expectations) {
     SCOPED_TRACE(e.type);

@@ -49,10 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     RecordTypes, SingleMessageTest,
     ::testing::Values(SingleCase{1, "Bo Ray\r\nbo@host", "Ann Lee\r\nann@host", "Line one\r\nline @btwo\n"},
                       SingleCase{2, "Bo Ray\r\nbo@host", "Ann Lee\r\nann@host", "Line one\r\nline @btwo\n"},
-                      SingleCase{4, "", "", ""},
-                      SingleCase{5, "Bo Ray\r\nbo@host", "", "Line one\r\nline @btwo\n"},
-                      SingleCase{6, "Bo Ray\r\nbo@host", "", "Line one\r\nline @btwo\n"},
-                      SingleCase{9, "", "", ""}),
+                      SingleCase{4, "", "", ""}, SingleCase{5, "Bo Ray\r\nbo@host", "", "Line one\r\nline @btwo\n"},
+                      SingleCase{6, "Bo Ray\r\nbo@host", "", "Line one\r\nline @btwo\n"}, SingleCase{9, "", "", ""}),
     [](const ::testing::TestParamInfo<SingleCase>& info) { return "Type" + std::to_string(info.param.recordType); });
 
 TEST_F(MessageReaderTest, TheSubjectIsCutTo89Characters) {

@@ -12,11 +12,11 @@ using search::Connector;
 using search::FieldCode;
 using search::QueryList;
 using search::QueryTerm;
-using testsupport::Query;
-using testsupport::Term;
 using testsupport::kCaseSensitive;
 using testsupport::kDoesNotContain;
 using testsupport::kWholeWords;
+using testsupport::Query;
+using testsupport::Term;
 
 TEST(QueryList, NewQueryIsEmptyAndShowsNothing) {
   QueryList query;
@@ -71,10 +71,8 @@ TEST_P(ShowQueryTest, Lines) { EXPECT_EQ(search::ShowQuery(GetParam().query), Ge
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowQueryTest,
     testing::Values(
-        ShowCase{"one_term", Query({Term(FieldCode::Subject, "cat")}, 1),
-                 "Subject Contains 'cat' \r\n** END **\r\n"},
-        ShowCase{"both_marks_in_order",
-                 Query({Term(FieldCode::MessageText, "x", kCaseSensitive | kWholeWords)}, 1),
+        ShowCase{"one_term", Query({Term(FieldCode::Subject, "cat")}, 1), "Subject Contains 'cat' \r\n** END **\r\n"},
+        ShowCase{"both_marks_in_order", Query({Term(FieldCode::MessageText, "x", kCaseSensitive | kWholeWords)}, 1),
                  "Message Text Contains 'x' (CS) (MWW) \r\n** END **\r\n"},
         ShowCase{"does_not_contain_whole_words",
                  Query({Term(FieldCode::RecipientAddress, "a@b", kDoesNotContain | kWholeWords)}, 1),

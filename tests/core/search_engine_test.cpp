@@ -38,19 +38,25 @@ search::HitFields Hit() {
 
 TEST(HitRowFormat, DateMarksAndOrders) {
   search::HitFields hit = Hit();
-  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European), "Inbox\tAnn Author\tHello\t05/03/1996 (Rcv)\t/cab/INBOX./M1\t0");
-  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::American), "Inbox\tAnn Author\tHello\t03/05/1996 (Rcv)\t/cab/INBOX./M1\t0");
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European),
+            "Inbox\tAnn Author\tHello\t05/03/1996 (Rcv)\t/cab/INBOX./M1\t0");
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::American),
+            "Inbox\tAnn Author\tHello\t03/05/1996 (Rcv)\t/cab/INBOX./M1\t0");
   hit.received.day = 0;
   hit.position = 12;
-  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European), "Inbox\tAnn Author\tHello\t04/03/1996 (Snd)\t/cab/INBOX./M1\t12");
-  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::American), "Inbox\tAnn Author\tHello\t03/04/1996 (Snd)\t/cab/INBOX./M1\t12");
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::European),
+            "Inbox\tAnn Author\tHello\t04/03/1996 (Snd)\t/cab/INBOX./M1\t12");
+  EXPECT_EQ(search::MakeHitRow(hit, DateOrder::American),
+            "Inbox\tAnn Author\tHello\t03/04/1996 (Snd)\t/cab/INBOX./M1\t12");
 }
 
 TEST(HitRowFormat, DatesAsStoredEvenWhenOdd) {
   const struct {
     cabinet::MessageDate date;
     const char* european;
-  } cases[] = {{{1, 12, 0}, "01/12/1970"}, {{31, 1, 127}, "31/01/2097"}, {{-1, 13, -1}, "-1/13/1969"},
+  } cases[] = {{{1, 12, 0}, "01/12/1970"},
+               {{31, 1, 127}, "31/01/2097"},
+               {{-1, 13, -1}, "-1/13/1969"},
                {{0, 0, 0}, "00/00/1970"}};
   for (const auto& c : cases) EXPECT_EQ(search::FormatDate(c.date, DateOrder::European), c.european);
 }
@@ -106,8 +112,8 @@ class RecordingObserver : public search::SearchObserver {
   }
 
   int Count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                          [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
   }
 
   std::vector<std::string> events;
@@ -196,9 +202,8 @@ TEST_F(SearchEngineTest, ThreadFileMatchedMessageByMessage) {
 TEST_F(SearchEngineTest, SubjectOnlyQueryTakesAThreadWhole) {
   BuildAlphaAndEmpty();
   RecordingObserver observer;
-  search::SearchOutcome outcome =
-      Run(Query({Term(FieldCode::Subject, "budget")}), {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer,
-          DateOrder::American);
+  search::SearchOutcome outcome = Run(Query({Term(FieldCode::Subject, "budget")}),
+                                      {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer, DateOrder::American);
   EXPECT_TRUE(outcome.subjectOnly);
   const std::string folder = FolderPath("ALPHA") + dosfs::kSeparator;
   std::vector<std::string> rows = observer.rows;
@@ -212,9 +217,9 @@ TEST_F(SearchEngineTest, SubjectOnlyQueryTakesAThreadWhole) {
 TEST_F(SearchEngineTest, ExportFindsEachMessageOfAThreadOnItsOwn) {
   BuildAlphaAndEmpty();
   const cabinet::FolderRow alpha{"Alpha", "ALPHA"};
-  const std::vector<std::string> everyMessage = {
-      "Alpha\tALPHA 0 Ann Author: the budget for bob", "Alpha\tALPHA 1 bob: message 1",
-      "Alpha\tALPHA 2 carol: message 2", "Alpha\tALPHA 3 bob: message 3"};
+  const std::vector<std::string> everyMessage = {"Alpha\tALPHA 0 Ann Author: the budget for bob",
+                                                 "Alpha\tALPHA 1 bob: message 1", "Alpha\tALPHA 2 carol: message 2",
+                                                 "Alpha\tALPHA 3 bob: message 3"};
   search::SearchRequest exportRequest;
   exportRequest.eachThreadMessage = true;
   RecordingObserver subject;
@@ -225,8 +230,8 @@ TEST_F(SearchEngineTest, ExportFindsEachMessageOfAThreadOnItsOwn) {
   exportRequest.everyMessage = true;
   RecordingObserver all;
   search::SearchOutcome outcome =
-      Run(Query({Term(FieldCode::Subject, "no such subject")}), {alpha, cabinet::FolderRow{"Empty", "EMPTY"}},
-          all, DateOrder::European, exportRequest);
+      Run(Query({Term(FieldCode::Subject, "no such subject")}), {alpha, cabinet::FolderRow{"Empty", "EMPTY"}}, all,
+          DateOrder::European, exportRequest);
   std::sort(all.found.begin(), all.found.end());
   EXPECT_EQ(all.found, everyMessage);
   EXPECT_EQ(outcome.rowsAdded, 4);
@@ -246,17 +251,17 @@ TEST_F(SearchEngineTest, EmptyFolderAndCallbackOrder) {
   for (const std::string& e : observer.events) {
     if (e == "file" || e.rfind("done ", 0) == 0) fileEvents.push_back(e);
   }
-  EXPECT_EQ(fileEvents, (std::vector<std::string>{"file", "done 1/4", "file", "done 2/4", "file", "done 3/4",
-                                                  "file", "done 4/4"}));
+  EXPECT_EQ(fileEvents,
+            (std::vector<std::string>{"file", "done 1/4", "file", "done 2/4", "file", "done 3/4", "file", "done 4/4"}));
 }
 
 TEST_F(SearchEngineTest, MissingDirectoryAsSecondOfThreeEndsTheRunAndKeepsRows) {
   BuildAlphaAndEmpty();
   RecordingObserver observer;
-  search::SearchOutcome outcome = Run(Query({Term(FieldCode::AuthorName, "bob")}),
-                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Gone", "GONE"},
-                                       cabinet::FolderRow{"Empty", "EMPTY"}},
-                                      observer);
+  search::SearchOutcome outcome = Run(
+      Query({Term(FieldCode::AuthorName, "bob")}),
+      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Gone", "GONE"}, cabinet::FolderRow{"Empty", "EMPTY"}},
+      observer);
   EXPECT_EQ(outcome.end, SearchEnd::DirectoryError);
   EXPECT_EQ(outcome.directory, FolderPath("GONE"));
   EXPECT_EQ(observer.rows.size(), 2u);
@@ -272,9 +277,9 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
   const std::string victim = FolderPath("ALPHA") + dosfs::kSeparator + "MAIL2.MSG";
   // The directory is listed before its first file: removing one then makes its open fail.
   observer.onFileStarted = [&] { std::filesystem::remove(dosfs::NativePath(victim)); };
-  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "budget")}),
-                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}},
-                                      observer);
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::MessageText, "budget")}),
+          {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
   EXPECT_EQ(observer.Count("open failed MAIL2.MSG"), 1);
   EXPECT_EQ(observer.Count("done 5/5"), 1);
@@ -290,9 +295,9 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithStop) {
   observer.goOnAfterOpenError = false;
   const std::string victim = FolderPath("ALPHA") + dosfs::kSeparator + "VICTIM.MSG";
   observer.onFileStarted = [&] { std::filesystem::remove(dosfs::NativePath(victim)); };
-  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "budget")}),
-                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}},
-                                      observer);
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::MessageText, "budget")}),
+          {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Stopped);
   EXPECT_EQ(stop_, 1);
   const int filesBefore = observer.Count("done ");
@@ -321,9 +326,9 @@ TEST_F(SearchEngineTest, StopFlagIsReadBeforeEachFileAndFolder) {
   BuildAlphaAndEmpty();
   RecordingObserver abortAfterFirstFile;
   abortAfterFirstFile.onFileDone = [&] { stop_ = 1; };
-  search::SearchOutcome outcome = Run(Query({Term(FieldCode::MessageText, "x")}),
-                                      {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}},
-                                      abortAfterFirstFile);
+  search::SearchOutcome outcome =
+      Run(Query({Term(FieldCode::MessageText, "x")}),
+          {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}}, abortAfterFirstFile);
   EXPECT_EQ(outcome.end, SearchEnd::Stopped);
   EXPECT_EQ(abortAfterFirstFile.Count("file"), 1);
   EXPECT_EQ(abortAfterFirstFile.Count("folder Empty"), 0);

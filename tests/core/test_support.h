@@ -65,9 +65,9 @@ struct CliRun {
 };
 
 struct CliOptions {
-  std::string workingDirectory;  // where the program starts; empty: this process's own
-  std::string outputFile;        // opened for writing as its standard output (such as /dev/full)
-                                 // instead of a captured one; `out` then stays empty
+  std::string workingDirectory;    // where the program starts; empty: this process's own
+  std::string outputFile;          // opened for writing as its standard output (such as /dev/full)
+                                   // instead of a captured one; `out` then stays empty
   std::string locale = "C.UTF-8";  // LC_ALL of the program
 };
 

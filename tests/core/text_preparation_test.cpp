@@ -51,13 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TransposeLineEndsTest,
     ::testing::Values(TextCase{"BareLf", "a\nb", "a\r\nb"}, TextCase{"CrLfKept", "a\r\nb", "a\r\nb"},
                       TextCase{"TwoLfs", "a\n\nb", "a\r\n\r\nb"}, TextCase{"LoneCrKept", "a\rb", "a\rb"},
-                      TextCase{"CrCrLfKept", "a\r\r\nb", "a\r\r\nb"},
-                      TextCase{"LfAtBothEnds", "\nab\n", "\r\nab\r\n"},
+                      TextCase{"CrCrLfKept", "a\r\r\nb", "a\r\r\nb"}, TextCase{"LfAtBothEnds", "\nab\n", "\r\nab\r\n"},
                       TextCase{"LfCrIsBareLfThenLoneCr", "a\n\rb", "a\r\n\rb"},
-                      TextCase{"MarkerPairBecomesCrLf", "a\xAC\xAC" "b", "a\r\nb"},
+                      TextCase{"MarkerPairBecomesCrLf",
+                               "a\xAC\xAC"
+                               "b",
+                               "a\r\nb"},
                       TextCase{"ThreeMarkers", "\xAC\xAC\xAC", "\r\n\xAC"},
-                      TextCase{"MarkerBeforeCrLf", "\xAC\r\n", "\r\n\xAC"},
-                      TextCase{"NoLineEnds", "plain", "plain"}, TextCase{"Empty", "", ""}),
+                      TextCase{"MarkerBeforeCrLf", "\xAC\r\n", "\r\n\xAC"}, TextCase{"NoLineEnds", "plain", "plain"},
+                      TextCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(TransposeLineEndsGrowthTest, GrowsByOneBytePerBareLf) {
@@ -99,11 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"RunOfBRemoved", "@bbb word", " word"}, TextCase{"RunThenWord", "@bbbword", "word"},
                       TextCase{"OtherAtRemoved", "mail@host @x", "mailhost x"},
                       TextCase{"PlainTextOnlyLineEnds", "plain\ntext", "plain\r\ntext"},
-                      TextCase{"MarkerBInText", "a\xAC" "b", "a@b"},
-                      TextCase{"MarkerPairInText", "a\xAC\xAC" "b", "a\r\nb"},
-                      TextCase{"TripleAtBeforeB", "@@@b", "@b"},
-                      TextCase{"EscapedThenCode", "@@b@b", "@b"},
-                      TextCase{"AtBeforeMarkerB", "@\xAC" "b", "@b"},
+                      TextCase{"MarkerBInText",
+                               "a\xAC"
+                               "b",
+                               "a@b"},
+                      TextCase{"MarkerPairInText",
+                               "a\xAC\xAC"
+                               "b",
+                               "a\r\nb"},
+                      TextCase{"TripleAtBeforeB", "@@@b", "@b"}, TextCase{"EscapedThenCode", "@@b@b", "@b"},
+                      TextCase{"AtBeforeMarkerB",
+                               "@\xAC"
+                               "b",
+                               "@b"},
                       TextCase{"UppercaseBKept", "@B", "B"}, TextCase{"AtAlone", "@", ""},
                       TextCase{"CodesAcrossLines", "@bold\n@@b\n", "old\r\n@b\r\n"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
@@ -124,7 +134,9 @@ TEST(CleanTextAllocationTest, FailedCleanKeepsTheChangesBeforeIt) {
   EXPECT_FALSE(result.transposeFailed);
   EXPECT_TRUE(result.cleanFailed);
   // Line ends transposed, the "b" run turned into "@", the escaped code still marked.
-  EXPECT_EQ(text, "@@@ x\r\n@\xAC" "b");
+  EXPECT_EQ(text,
+            "@@@ x\r\n@\xAC"
+            "b");
   EXPECT_EQ(allocator.sizes.back(), text.size() + 1);
 }
 

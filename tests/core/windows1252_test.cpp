@@ -11,8 +11,8 @@ namespace {
 // The bytes 0x80 to 0x9F and their characters, written out as UTF-8 text; every other byte
 // stands for the code point of its own value. The undefined five are the C1 controls.
 const char* const kHighBytes[32] = {
-    "€", "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008D", "Ž", "\u008F",
-    "\u0090", "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009D", "ž", "Ÿ",
+    "€",      "\u0081", "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "\u008D", "Ž", "\u008F",
+    "\u0090", "‘",      "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "\u009D", "ž", "Ÿ",
 };
 
 std::string Expected(int byte) {
@@ -43,7 +43,9 @@ TEST(Windows1252, TextOfManyBytes) {
   std::string back;
   EXPECT_EQ(cabinet::Utf8ToWindows1252(cabinet::Windows1252ToUtf8(all), back).error, cabinet::EncodeError::None);
   EXPECT_EQ(back, all);
-  EXPECT_EQ(cabinet::Windows1252ToUtf8("caf\xE9 \xAC" "basket"), "café ¬basket");
+  EXPECT_EQ(cabinet::Windows1252ToUtf8("caf\xE9 \xAC"
+                                       "basket"),
+            "café ¬basket");
 }
 
 TEST(Windows1252, CharactersItCannotHoldAndTextThatIsNotUtf8) {
@@ -58,10 +60,10 @@ TEST(Windows1252, CharactersItCannotHoldAndTextThatIsNotUtf8) {
       {"price \xE2\x82\xAD", cabinet::EncodeError::Unrepresentable, 0x20AD, "price "},
       {"\xF0\x9F\x98\x80", cabinet::EncodeError::Unrepresentable, 0x1F600, ""},
       {"\xC4\x80", cabinet::EncodeError::Unrepresentable, 0x0100, ""},
-      {"ab\xE9", cabinet::EncodeError::NotUtf8, 0, "ab"},        // a Windows-1252 byte
-      {"\xC0\xAF", cabinet::EncodeError::NotUtf8, 0, ""},        // overlong
-      {"\xED\xA0\x80", cabinet::EncodeError::NotUtf8, 0, ""},    // a surrogate
-      {"\xE2\x82", cabinet::EncodeError::NotUtf8, 0, ""},        // cut short
+      {"ab\xE9", cabinet::EncodeError::NotUtf8, 0, "ab"},          // a Windows-1252 byte
+      {"\xC0\xAF", cabinet::EncodeError::NotUtf8, 0, ""},          // overlong
+      {"\xED\xA0\x80", cabinet::EncodeError::NotUtf8, 0, ""},      // a surrogate
+      {"\xE2\x82", cabinet::EncodeError::NotUtf8, 0, ""},          // cut short
       {"\xF4\x90\x80\x80", cabinet::EncodeError::NotUtf8, 0, ""},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {

@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
-  for (std::string_view text : {fields.subject, fields.secondHeader, fields.authorName.text,
-                                fields.authorAddress.text, fields.recipientName.text,
-                                fields.recipientAddress.text, fields.text.text}) {
+  for (std::string_view text : {fields.subject, fields.secondHeader, fields.authorName.text, fields.authorAddress.text,
+                                fields.recipientName.text, fields.recipientAddress.text, fields.text.text}) {
     touch(text);
   }
   search::HitFields hit;
@@ -51,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hit.received = fields.received;
   touch(search::MakeHitRow(hit, search::DateOrder::American));
 
-  static const search::FieldCode kFields[] = {
-      search::FieldCode::MessageText,   search::FieldCode::Subject,       search::FieldCode::AuthorName,
-      search::FieldCode::AuthorAddress, search::FieldCode::RecipientName, search::FieldCode::RecipientAddress};
+  static const search::FieldCode kFields[] = {search::FieldCode::MessageText,   search::FieldCode::Subject,
+                                              search::FieldCode::AuthorName,    search::FieldCode::AuthorAddress,
+                                              search::FieldCode::RecipientName, search::FieldCode::RecipientAddress};
   for (search::FieldCode field : kFields) {
     const search::QueryList query = QueryOn(field, "e", 1, 0, field);
     search::MatchRecord(query, stream, search::MatchMode::WholeFile);
@@ -63,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int number = 1; at < size; ++number) {
     const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
     if (record.next <= at || record.next > size) __builtin_trap();
-    for (std::string_view text : {record.authorName, record.authorAddress, record.recipientName,
-                                  record.recipientAddress, record.text.text}) {
+    for (std::string_view text :
+         {record.authorName, record.authorAddress, record.recipientName, record.recipientAddress, record.text.text}) {
       touch(text);
     }
     const search::FieldCode field = kFields[number % 6];

@@ -76,7 +76,8 @@ TEST_F(BitmapCtrl, EachFramePaintsItsBitmapAndAnOutOfRangeFramePaintsFrameOne) {
   const struct {
     std::int16_t frame;
     int bitmap;
-  } frames[] = {{2, IDB_CABINET_CLOSED}, {3, IDB_CABINET_LOWER_OPEN}, {4, IDB_CABINET_CLOSED}, {1, IDB_CABINET_UPPER_OPEN}};
+  } frames[] = {
+      {2, IDB_CABINET_CLOSED}, {3, IDB_CABINET_LOWER_OPEN}, {4, IDB_CABINET_CLOSED}, {1, IDB_CABINET_UPPER_OPEN}};
   for (const auto& f : frames) {
     folder.SetFrame(f.frame, true);
     EXPECT_TRUE(Shows(folder.GetHandle(), f.bitmap)) << f.frame;

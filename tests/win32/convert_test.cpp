@@ -52,7 +52,7 @@ struct ProgramRun {
 // is then ended with exit code 1). This program keeps handling its messages meanwhile (`pump`): the other
 // program's windows talk to this one's (activation), and would wait for it otherwise.
 ProgramRun RunProgram(const std::string& exe, const std::string& arguments, const std::function<bool()>& enough,
-               const std::function<void()>& pump) {
+                      const std::function<void()>& pump) {
   const std::string folder = FolderOf(exe);
   const std::string outputFile = folder + "\\output.txt";
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
@@ -126,15 +126,14 @@ class LibraryBoxWatcher {
   static BOOL CALLBACK Inspect(HWND window, LPARAM) {
     char className[16];
     GetClassNameA(window, className, sizeof className);
-    if (std::string(className) != "#32770" || !IsWindowVisible(window) || owl::TWindow::FromHandle(window))
-      return TRUE;
+    if (std::string(className) != "#32770" || !IsWindowVisible(window) || owl::TWindow::FromHandle(window)) return TRUE;
     Seen box{WindowText(window), "", GetWindow(window, GW_OWNER), false};
     for (HWND item = GetWindow(window, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
       GetClassNameA(item, className, sizeof className);
       if (lstrcmpiA(className, "Static") != 0) continue;
       if ((GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-        box.exclamationIcon = reinterpret_cast<HICON>(SendMessageA(item, STM_GETICON, 0, 0)) ==
-                              LoadIconA(nullptr, IDI_EXCLAMATION);
+        box.exclamationIcon =
+            reinterpret_cast<HICON>(SendMessageA(item, STM_GETICON, 0, 0)) == LoadIconA(nullptr, IDI_EXCLAMATION);
       else
         box.text += WindowText(item);
     }
@@ -211,9 +210,9 @@ class ConvertTest : public ::testing::Test {
 
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const DWORD until = GetTickCount() + 40000;  // within the test's own time limit
-    const ProgramRun run =
-        RunProgram(copy, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(),
-                   [until] { return GetTickCount() > until; }, [&] { program.Pump(); });
+    const ProgramRun run = RunProgram(
+        copy, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(),
+        [until] { return GetTickCount() > until; }, [&] { program.Pump(); });
 
     SetEnvironmentVariableA(kSetupResultVariable, nullptr);
     SetEnvironmentVariableA("PATH", oldPath);

@@ -12,8 +12,8 @@
 #include "app/TApp.h"
 #include "search/hit_row.h"
 #include "search_fixture.h"
-#include "settings_file_support.h"
 #include "searchwin/QuarrixFileSearch.h"
+#include "settings_file_support.h"
 #include "tools/cabinet_writer.h"
 #include "winbase/resource.h"
 

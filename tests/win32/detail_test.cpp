@@ -79,9 +79,9 @@ TEST_F(DetailTest, ASingleMessageShowsItsFieldsAndPreparedTextAndRefusesThreadSt
 TEST_F(DetailTest, NxtAndPrevWalkAThreadOfThreeAndBeepAtItsEnds) {
   const std::string path = WriteFile("THREAD.MSG", ThreadFile());
   const auto message = [](int n) {
-    return "THREAD.MSG #" + std::to_string(n) + " | Author " + std::to_string(n) + " | Reader " +
-           std::to_string(n) + " | 0" + std::to_string(n) + "/06/1995 | Text of message " + std::to_string(n) +
-           " | Message " + std::to_string(n) + " of 3";
+    return "THREAD.MSG #" + std::to_string(n) + " | Author " + std::to_string(n) + " | Reader " + std::to_string(n) +
+           " | 0" + std::to_string(n) + "/06/1995 | Text of message " + std::to_string(n) + " | Message " +
+           std::to_string(n) + " of 3";
   };
   ParentWindow parent;
   struct Step {
@@ -128,7 +128,8 @@ TEST_F(DetailTest, TheDateFollowsTheDateFormatAndASentMessageShowsItsSentDate) {
   };
   ParentWindow parent;
   for (const Case& c : cases) {
-    const std::string label = std::string(c.ini ? c.ini : "(no file)") + " received day " + std::to_string(c.received.day);
+    const std::string label =
+        std::string(c.ini ? c.ini : "(no file)") + " received day " + std::to_string(c.received.day);
     RemoveSettingsFile();
     if (c.ini) WriteSettingsFile(c.ini);
     fixtures::Message message = SingleMessage();

@@ -176,8 +176,7 @@ TEST_F(DumpTest, AWrappedLineIsDumpedAsItsDisplayedLinesButCopiedAsOneLine) {
   });
   ASSERT_GE(displayed.size(), 3u);
   std::string expected;
-  for (std::size_t index = 0; index < displayed.size(); ++index)
-    expected += (index ? "\r\n" : "") + displayed[index];
+  for (std::size_t index = 0; index < displayed.size(); ++index) expected += (index ? "\r\n" : "") + displayed[index];
   EXPECT_EQ(Dumped(), std::string(kBanner) + expected);
   EXPECT_EQ(ClipboardText(), line);
 }

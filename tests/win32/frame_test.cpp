@@ -96,7 +96,9 @@ TEST(FrameTest, MenuHoldsThePopupsAndCommandsInOrder) {
       {"&Search", {{"&Cabinet Search", IDM_CABINET_SEARCH}}},
       {"&Preferences", {{"&General", IDM_PREFERENCES_GENERAL}}},
       {"&Window",
-       {{"&Cascade", IDM_WINDOW_CASCADE}, {"Arrange &Icons", IDM_WINDOW_ARRANGE_ICONS}, {"", 0},
+       {{"&Cascade", IDM_WINDOW_CASCADE},
+        {"Arrange &Icons", IDM_WINDOW_ARRANGE_ICONS},
+        {"", 0},
         {"Close &All", IDM_WINDOW_CLOSE_ALL}}},
       {"&About", {{"About QUARRIX", IDM_ABOUT}}},
   };
@@ -145,9 +147,9 @@ TEST(FrameTest, ControlBarHoldsTheButtonsInOrderWithTheirBitmaps) {
   const struct {
     int bitmap;    // 0: a separator
     UINT command;  // the separator's size when bitmap is 0
-  } expected[] = {{6, IDM_EXIT}, {0, 10}, {1, IDM_CABINET_SEARCH}, {0, 10}, {7, IDM_PREFERENCES_GENERAL},
-                  {0, 20},       {8, IDM_WINDOW_CASCADE}, {0, 10}, {10, IDM_WINDOW_ARRANGE_ICONS}, {0, 10},
-                  {9, IDM_WINDOW_CLOSE_ALL}};
+  } expected[] = {
+      {6, IDM_EXIT},           {0, 10}, {1, IDM_CABINET_SEARCH},        {0, 10}, {7, IDM_PREFERENCES_GENERAL}, {0, 20},
+      {8, IDM_WINDOW_CASCADE}, {0, 10}, {10, IDM_WINDOW_ARRANGE_ICONS}, {0, 10}, {9, IDM_WINDOW_CLOSE_ALL}};
   const auto& gadgets = bar->GetGadgets();
   ASSERT_EQ(gadgets.size(), std::size(expected));
   for (size_t i = 0; i < gadgets.size(); ++i) {

@@ -64,8 +64,13 @@ TEST_F(GaugeTest, CaptionShowsTheValueOnlyThroughNumberConversions) {
     const char* caption;
     const char* shown;
   } cases[] = {
-      {"%d%%", "42%"}, {"Idle...", "Idle..."}, {"%s", "%s"}, {"100% sure", "100% sure"},
-      {"In %d of %i", "In 42 of 42"}, {"50%", "50%"}, {"", ""},
+      {"%d%%", "42%"},
+      {"Idle...", "Idle..."},
+      {"%s", "%s"},
+      {"100% sure", "100% sure"},
+      {"In %d of %i", "In 42 of 42"},
+      {"50%", "50%"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     ValidateRect(gauge->GetHandle(), nullptr);
@@ -103,8 +108,8 @@ TEST_F(CustomControlsTest, GreyDialogBitmapButtonsAndShadesOfTheAboutBox) {
     EXPECT_LT(ok.cx, 64);
 
     HDC dc = GetDC(handle);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(handle, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(handle)));
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(handle, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(handle)));
     LOGBRUSH info{};
     ASSERT_TRUE(GetObjectA(brush, sizeof(info), &info));
     EXPECT_EQ(info.lbColor, bwcc::GrayColor());

@@ -42,8 +42,7 @@ class BaseHelper : public owl::TDialog {
 
 class DerivedHelper : public BaseHelper {
  public:
-  DerivedHelper(owl::TWindow* parent, std::vector<std::string>& log, bool nest)
-      : BaseHelper(parent, log), nest_(nest) {
+  DerivedHelper(owl::TWindow* parent, std::vector<std::string>& log, bool nest) : BaseHelper(parent, log), nest_(nest) {
     field = new owl::TComboBox(this, IDC_QUERY_FIELD);
     contains = new owl::TRadioButton(this, IDC_QUERY_CONTAINS);
     pattern = new owl::TEdit(this, IDC_QUERY_PATTERN, 149);
@@ -114,7 +113,8 @@ TEST_F(OwlDialogTest, DerivedTableFirstThenBaseAndClicksWithoutNotifyEntryAreCom
     Click(handle, IDOK);
   });
   EXPECT_EQ(dialog.Execute(), IDOK);
-  EXPECT_EQ(log, (std::vector<std::string>{"derived and", "base or", "not clicked", "pattern changed", "stop request"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"derived and", "base or", "not clicked", "pattern changed", "stop request"}));
   EXPECT_EQ(fieldText, "Subject");
   EXPECT_TRUE(containsChecked);
   EXPECT_EQ(dialog.setups, 1);

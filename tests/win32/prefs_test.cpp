@@ -50,11 +50,11 @@ class PrefsSeam : public SeamRecorder {
 
   bool OpenFileName(OPENFILENAMEA& dialog, DWORD& extendedError) override {
     std::string filter;
-    for (const char* part = dialog.lpstrFilter; part && *part; part += lstrlenA(part) + 1) filter += std::string(part) + "|";
-    fileOpens.push_back({dialog.lpstrTitle ? dialog.lpstrTitle : "", filter,
-                         dialog.lpstrDefExt ? dialog.lpstrDefExt : "",
-                         dialog.lpstrInitialDir ? dialog.lpstrInitialDir : "<none>", dialog.lpstrFile,
-                         dialog.nMaxFile, dialog.Flags});
+    for (const char* part = dialog.lpstrFilter; part && *part; part += lstrlenA(part) + 1)
+      filter += std::string(part) + "|";
+    fileOpens.push_back(
+        {dialog.lpstrTitle ? dialog.lpstrTitle : "", filter, dialog.lpstrDefExt ? dialog.lpstrDefExt : "",
+         dialog.lpstrInitialDir ? dialog.lpstrInitialDir : "<none>", dialog.lpstrFile, dialog.nMaxFile, dialog.Flags});
     if (nextError != 0) {
       extendedError = nextError;
       nextError = 0;
@@ -143,13 +143,13 @@ TEST_F(PrefsTest, StoredValuesShowByTheirReadCapacitiesAndAreWrittenBackNormalis
       {"AbortStatus=Yup\r\nSound & Animation=yes\r\nDate Format=european\r\n", "yup", true, true, false, false, false,
        "Main"},
       // AbortStatus is read with room for four characters: "Yupp" reads "Yupp", off; Header whole.
-      {"AbortStatus=Yupp\r\nSound & Animation=Nope\r\nDate Format=American\r\n", "Yup", true, false, false, false,
-       true, "Main"},
+      {"AbortStatus=Yupp\r\nSound & Animation=Nope\r\nDate Format=American\r\n", "Yup", true, false, false, false, true,
+       "Main"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.processing);
     WriteSettingsFile(std::string("[Dump File]\r\nHeader=") + c.header + "\r\n[Directorys]\r\nCab=" + path85 +
-             "\r\n[Processing]\r\n" + c.processing);
+                      "\r\n[Processing]\r\n" + c.processing);
     ASSERT_TRUE(RunPreferences([&](HWND dialog) {
       EXPECT_EQ(IsChecked(dialog, IDC_PREFS_DEFAULT_MAIN), c.main);
       EXPECT_EQ(IsChecked(dialog, IDC_PREFS_DEFAULT_AUX), !c.main);

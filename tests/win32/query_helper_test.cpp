@@ -207,7 +207,8 @@ TEST_F(QueryHelper, OnlyTwoHelpersNest) {
                                       },
                                       [&](HWND second) {
                                         Enter(second, {1, true, "beta", false, false});
-                                        for (int button : {IDC_QUERY_AND, IDC_QUERY_OR, IDC_QUERY_NOT}) Click(second, button);
+                                        for (int button : {IDC_QUERY_AND, IDC_QUERY_OR, IDC_QUERY_NOT})
+                                          Click(second, button);
                                         EXPECT_EQ(seam_.modals.size(), 2u) << "no third helper";
                                         Click(second, IDOK);
                                       },

@@ -39,8 +39,18 @@ struct DialogTemplate {
 class TemplateReader {
  public:
   explicit TemplateReader(const BYTE* bytes) : p_(bytes) {}
-  WORD Word() { WORD w; std::memcpy(&w, p_, 2); p_ += 2; return w; }
-  DWORD Dword() { DWORD d; std::memcpy(&d, p_, 4); p_ += 4; return d; }
+  WORD Word() {
+    WORD w;
+    std::memcpy(&w, p_, 2);
+    p_ += 2;
+    return w;
+  }
+  DWORD Dword() {
+    DWORD d;
+    std::memcpy(&d, p_, 4);
+    p_ += 4;
+    return d;
+  }
   short Short() { return static_cast<short>(Word()); }
   std::string WideString() {
     std::string s;
@@ -51,7 +61,10 @@ class TemplateReader {
   std::string NameOrOrdinal() {
     WORD first;
     std::memcpy(&first, p_, 2);
-    if (first == 0) { p_ += 2; return ""; }
+    if (first == 0) {
+      p_ += 2;
+      return "";
+    }
     if (first == 0xFFFF) {
       p_ += 2;
       switch (WORD ordinal = Word()) {
@@ -83,9 +96,12 @@ bool LoadDialogTemplate(int id, DialogTemplate* out) {
   TemplateReader in(base);
   out->style = in.Dword();
   if (HIWORD(out->style) == 0xFFFF) return false;  // an extended template is not what we write
-  in.Dword();  // extended style
+  in.Dword();                                      // extended style
   WORD count = in.Word();
-  out->x = in.Short(); out->y = in.Short(); out->cx = in.Short(); out->cy = in.Short();
+  out->x = in.Short();
+  out->y = in.Short();
+  out->cx = in.Short();
+  out->cy = in.Short();
   in.NameOrOrdinal();  // menu
   out->className = in.NameOrOrdinal();
   out->caption = in.WideString();
@@ -99,7 +115,10 @@ bool LoadDialogTemplate(int id, DialogTemplate* out) {
     TemplateControl c;
     c.style = in.Dword();
     in.Dword();  // extended style
-    c.x = in.Short(); c.y = in.Short(); c.cx = in.Short(); c.cy = in.Short();
+    c.x = in.Short();
+    c.y = in.Short();
+    c.cx = in.Short();
+    c.cy = in.Short();
     c.id = in.Word();
     c.className = in.NameOrOrdinal();
     c.text = in.NameOrOrdinal();
@@ -142,7 +161,11 @@ const DWORD kModal = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 std::vector<ExpectedDialog> ExpectedDialogs() {
   return {
-      {IDD_SEARCH_PROGRESS, kModal | WS_VISIBLE, 0, "", "Search Progress",
+      {IDD_SEARCH_PROGRESS,
+       kModal | WS_VISIBLE,
+       0,
+       "",
+       "Search Progress",
        {
            {IDC_PROGRESS_ABORT, "BUTTON", "Abort", kButton | BS_DEFPUSHBUTTON, 0},
            {IDC_PROGRESS_FILE_ANIMATION, "STATIC", "Text", kVisibleChild | SS_CENTER, 0},
@@ -150,7 +173,11 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {IDC_PROGRESS_FOLDER_GAUGE_FRAME, "STATIC", "", WS_CHILD | SS_BLACKFRAME, WS_VISIBLE},
            {IDC_PROGRESS_TOTAL_GAUGE_FRAME, "STATIC", "", WS_CHILD | SS_BLACKFRAME, WS_VISIBLE},
        }},
-      {IDD_SEARCH, WS_CHILD | WS_VISIBLE, WS_POPUP | WS_CAPTION, "", "",
+      {IDD_SEARCH,
+       WS_CHILD | WS_VISIBLE,
+       WS_POPUP | WS_CAPTION,
+       "",
+       "",
        {
            {IDC_SEARCH_SET_QUERY, "BUTTON", "Set Query", kButton, 0},
            {IDC_SEARCH_FOLDER_LIST, "LISTBOX", "",
@@ -181,7 +208,11 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {kNoId, "STATIC", "", kVisibleChild | SS_BLACKFRAME, 0},
            {kNoId, "STATIC", "Date", kVisibleChild | SS_CENTER, 0},
        }},
-      {IDD_MESSAGE_DETAIL, kModal, 0, "", "Message Detail",
+      {IDD_MESSAGE_DETAIL,
+       kModal,
+       0,
+       "",
+       "Message Detail",
        {
            {IDC_DETAIL_OK, "BUTTON", "OK", kButton | BS_DEFPUSHBUTTON, 0},
            {IDC_DETAIL_PREV_HIT, "BUTTON", "Up", kButton, 0},
@@ -209,7 +240,11 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {kNoId, "STATIC", "List", kVisibleChild | SS_CENTER, 0},
            {IDC_DETAIL_STATUS, "STATIC", "Text", kVisibleChild | SS_CENTER, 0},
        }},
-      {IDD_QUERY_HELPER, kModal, 0, "", "Query Helper",
+      {IDD_QUERY_HELPER,
+       kModal,
+       0,
+       "",
+       "Query Helper",
        {
            {IDC_QUERY_FIELD, "COMBOBOX", "",
             kVisibleChild | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL | WS_VSCROLL | WS_TABSTOP, CBS_SORT},
@@ -229,7 +264,11 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {kNoId, "STATIC", "The string", kVisibleChild, 0},
            {kNoId, "BorShade", "", kVisibleChild | SHADE_LINE, 0},
        }},
-      {IDD_PREFERENCES, kModal, 0, "", "Preferences",
+      {IDD_PREFERENCES,
+       kModal,
+       0,
+       "",
+       "Preferences",
        {
            {IDC_PREFS_OK, "BUTTON", "OK", kButton | BS_DEFPUSHBUTTON, 0},
            {IDC_PREFS_CANCEL, "BUTTON", "Cancel", kButton, 0},
@@ -257,7 +296,11 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {kNoId, "STATIC", "", kVisibleChild | SS_BLACKFRAME, 0},
        }},
       // A dialog frame without a caption: WS_CAPTION is WS_DLGFRAME plus WS_BORDER.
-      {IDD_SPLASH, WS_POPUP | WS_DLGFRAME, WS_BORDER, "BorDlg_Gray", "",
+      {IDD_SPLASH,
+       WS_POPUP | WS_DLGFRAME,
+       WS_BORDER,
+       "BorDlg_Gray",
+       "",
        {
            {kNoId, "BorShade", "", kVisibleChild | SHADE_DIP_LINE, 0},
            {IDC_SPLASH_GLOBE_BUTTON, "BorBtn", "Button", kVisibleChild, 0},
@@ -265,7 +308,11 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
            {kNoId, "STATIC", "Version " QUARRIX_VERSION, kVisibleChild | SS_CENTER, 0},
            {kNoId, "STATIC", "Quarrix Software Team", kVisibleChild | SS_CENTER, 0},
        }},
-      {IDD_ABOUT, kModal, 0, "bordlg_gray", "About Quarrix",
+      {IDD_ABOUT,
+       kModal,
+       0,
+       "bordlg_gray",
+       "About Quarrix",
        {
            {kNoId, "BorShade", "", kVisibleChild | SHADE_PANEL, 0},
            {IDC_ABOUT_VERSION, "BorStatic", "Version", kVisibleChild | SS_NOPREFIX, 0},
@@ -488,8 +535,8 @@ TEST(ResourceScriptTest, VersionBlockNamesTheProductUnderItsOneTranslation) {
   ASSERT_FALSE(block.empty());
   WORD* translation = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                             &length));
+  ASSERT_TRUE(
+      VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
   ASSERT_EQ(length, 4u) << "one language and code page pair";
   EXPECT_EQ(translation[0], 0x0409);
   EXPECT_EQ(translation[1], 0x04E4);
@@ -506,9 +553,9 @@ TEST(ResourceScriptTest, VersionBlockNamesTheProductUnderItsOneTranslation) {
     const char* key;
     const char* text;  // nullptr: present, any text
   } values[] = {
-      {"ProductName", "Quarrix"},   {"ProductVersion", QUARRIX_VERSION},   {"LegalCopyright", nullptr},
-      {"CompanyName", nullptr},     {"FileDescription", nullptr}, {"FileVersion", QUARRIX_VERSION},
-      {"InternalName", nullptr},    {"LegalTrademarks", nullptr}, {"OriginalFilename", nullptr},
+      {"ProductName", "Quarrix"}, {"ProductVersion", QUARRIX_VERSION}, {"LegalCopyright", nullptr},
+      {"CompanyName", nullptr},   {"FileDescription", nullptr},        {"FileVersion", QUARRIX_VERSION},
+      {"InternalName", nullptr},  {"LegalTrademarks", nullptr},        {"OriginalFilename", nullptr},
   };
   for (const Value& value : values) {
     char* text = nullptr;

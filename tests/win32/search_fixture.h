@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "window_test_support.h"
 #include "settings_file_support.h"
+#include "window_test_support.h"
 
 class QuarrixFileSearch;
 

@@ -56,9 +56,10 @@ class SearchRun : public SearchWindowTest {
     SearchWindowTest::SetUp();
     WriteFolders("");
     WriteFile("FOLDER01.ABC", "a1.msg",
-              fixtures::MessageFileBytes(Mail(1, "Cabin weekend plans", "Sam Carver", {1, 2, 1996}, {5, 3, 1996},
-                                              "We meet at the cabin.")));
-    WriteFile("FOLDER01.ABC", "a2.msg", fixtures::MessageFileBytes(Mail(2, "Tax", "Ruth Okafor", {1, 2, 1996}, {}, "no")));
+              fixtures::MessageFileBytes(
+                  Mail(1, "Cabin weekend plans", "Sam Carver", {1, 2, 1996}, {5, 3, 1996}, "We meet at the cabin.")));
+    WriteFile("FOLDER01.ABC", "a2.msg",
+              fixtures::MessageFileBytes(Mail(2, "Tax", "Ruth Okafor", {1, 2, 1996}, {}, "no")));
     fixtures::Message thread = Mail(3, "Cabin thread", "Group", {2, 2, 1996}, {}, "");
     std::vector<fixtures::ThreadMessage> messages(3);
     messages[0].text = "cabin one";
@@ -70,7 +71,8 @@ class SearchRun : public SearchWindowTest {
     WriteFile("FOLDER01.ABC", "a3.thr", fixtures::ThreadFileBytes(thread, messages));
     WriteFile("FOLDER01.ABC", "notes.txt", "a cabin, but not a message file");
     WriteFile("FOLDER01.ABC", "ff.msg", fixtures::MessageFileBytes(Mail(255, "Cabin", "X", {}, {}, "cabin")));
-    WriteFile("NEWS", "n1.msg", fixtures::MessageFileBytes(Mail(1, "News", "Hank Delaney", {4, 1, 1997}, {}, "cabin news")));
+    WriteFile("NEWS", "n1.msg",
+              fixtures::MessageFileBytes(Mail(1, "News", "Hank Delaney", {4, 1, 1997}, {}, "cabin news")));
     CreateDirectoryA((CabinetDirectory() + "EMPTY").c_str(), nullptr);
   }
   void WriteFolders(const std::string& settings) {
@@ -78,7 +80,8 @@ class SearchRun : public SearchWindowTest {
   }
   std::string Row(const char* folder, const char* s2, const char* s1, const char* date, const char* file,
                   const char* position) {
-    return std::string(folder) + "\t" + s2 + "\t" + s1 + "\t" + date + "\t" + CabinetDirectory() + file + "\t" + position;
+    return std::string(folder) + "\t" + s2 + "\t" + s1 + "\t" + date + "\t" + CabinetDirectory() + file + "\t" +
+           position;
   }
   std::vector<std::string> AllRows() {
     return Sorted({Row("Alpha", "Sam Carver", "Cabin weekend plans", "05/03/1996 (Rcv)", "FOLDER01.ABC\\a1.msg", "0"),
@@ -123,8 +126,8 @@ TEST_F(SearchRun, SubjectTermsTakeAThreadFileWhole) {
   QuarrixFileSearch& dialog = ReadyWindow({"Alpha"});
   SetQuery(dialog, 2, "thread");
   Search(dialog);
-  EXPECT_EQ(ResultRows(dialog),
-            std::vector<std::string>{Row("Alpha", "Group", "Cabin thread", "02/02/1996 (Snd)", "FOLDER01.ABC\\a3.thr", "1")});
+  EXPECT_EQ(ResultRows(dialog), std::vector<std::string>{Row("Alpha", "Group", "Cabin thread", "02/02/1996 (Snd)",
+                                                             "FOLDER01.ABC\\a3.thr", "1")});
   EXPECT_EQ(dialog.SubjectOnly, 1);
 }
 
@@ -348,12 +351,12 @@ TEST_F(SearchRun, OtherWindowsStayLiveButRefuseDuringARun) {
     SendMessageA(program_->FrameHandle(), WM_COMMAND, IDM_EXIT, 0);
   };
   Search(first);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Please abort the current search before beginning another",
-                                                  "Please abort the current search before attempting to view a file",
-                                                  "Please abort search before attempting to clear this session.",
-                                                  "Please abort the current search before beginning another",
-                                                  "Please abort search before closing.",
-                                                  "Please abort search before closing."}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Please abort the current search before beginning another",
+                                      "Please abort the current search before attempting to view a file",
+                                      "Please abort search before attempting to clear this session.",
+                                      "Please abort the current search before beginning another",
+                                      "Please abort search before closing.", "Please abort search before closing."}));
   EXPECT_TRUE(seam_.modals.empty());
   ASSERT_EQ(SearchDialogs().size(), 2u);
   EXPECT_EQ(SearchDialogs().back()->ResultList->GetCount(), 1) << "the second window's list is untouched";
@@ -365,9 +368,31 @@ TEST_F(SearchRun, OtherWindowsStayLiveButRefuseDuringARun) {
 // Rows made of the pieces a locale comparison treats specially: case, hyphens and apostrophes,
 // accented letters, digits, blanks, tabs, punctuation, empty fields, repeats.
 std::vector<std::string> TrickyRows() {
-  static const char* const kPieces[] = {"Bench folder 001", "bench folder 001", "Inbox", "in-box", "In box", "co-op",
-                                        "coop", "O'Brien", "OBrien", "\xE9t\xE9", "ete", "Et\xE9", "Zo\xEB", "zoe",
-                                        "1", "10", "2", "", " ", "~", "_", "\xC4rger", "Arger", "-", "x\ty"};
+  static const char* const kPieces[] = {"Bench folder 001",
+                                        "bench folder 001",
+                                        "Inbox",
+                                        "in-box",
+                                        "In box",
+                                        "co-op",
+                                        "coop",
+                                        "O'Brien",
+                                        "OBrien",
+                                        "\xE9t\xE9",
+                                        "ete",
+                                        "Et\xE9",
+                                        "Zo\xEB",
+                                        "zoe",
+                                        "1",
+                                        "10",
+                                        "2",
+                                        "",
+                                        " ",
+                                        "~",
+                                        "_",
+                                        "\xC4rger",
+                                        "Arger",
+                                        "-",
+                                        "x\ty"};
   std::vector<std::string> rows;
   unsigned seed = 12345;
   const auto next = [&seed](unsigned range) {
@@ -451,7 +476,7 @@ TEST_F(SearchRun, NoMatchBeepsAndSaysSo) {
 
 TEST_F(SearchRun, WithNeitherBoxTickedTheShownCabinetIsSearched) {
   WriteSettingsFile("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\nAliasCab=" + IndexPath() +
-           "\r\n[Processing]\r\nCabinet=Alias\r\n");
+                    "\r\n[Processing]\r\nCabinet=Alias\r\n");
   QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
   Search(dialog);
   EXPECT_EQ(Sorted(ResultRows(dialog)), AllRows());

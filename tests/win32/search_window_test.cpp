@@ -41,8 +41,9 @@ class SearchWindow : public SearchWindowTest {
     WriteAt(root_ + "THIRD", "cabinet.dat", fixtures::CabinetIndexBytes(alias));
   }
   void WriteSettings(const std::string& cabinet) {
-    WriteSettingsFile("[Directorys]\r\nCab=" + IndexPath() + "\r\nAuxCab=" + root_ + "SECOND\\cabinet.dat\r\nAliasCab=" + root_ +
-             "THIRD\\cabinet.dat\r\n[Processing]\r\nCabinet=" + cabinet + "\r\n");
+    WriteSettingsFile("[Directorys]\r\nCab=" + IndexPath() + "\r\nAuxCab=" + root_ +
+                      "SECOND\\cabinet.dat\r\nAliasCab=" + root_ +
+                      "THIRD\\cabinet.dat\r\n[Processing]\r\nCabinet=" + cabinet + "\r\n");
   }
   void SetSearchInProgress(bool on) { program_->App().SearchInProgress = on ? 1 : 0; }
 };
@@ -135,9 +136,9 @@ TEST_F(SearchWindow, AnIndexThatCannotBeOpenedDuringASearchLeavesTheWindowOpenAn
   SetSearchInProgress(true);
   QuarrixFileSearch& dialog = OpenSearchWindow();
   program_->Pump();
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                            "Error opening Cabinet.dat, Please check the directory settings in Preferences.",
-                            "The Cancel function is suspended until you abort the search !!"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Error opening Cabinet.dat, Please check the directory settings in Preferences.",
+                                      "The Cancel function is suspended until you abort the search !!"}));
   ASSERT_EQ(SearchDialogs().size(), 2u);
   EXPECT_EQ(dialog.FolderList->GetCount(), 0);
   SetSearchInProgress(false);
@@ -217,8 +218,8 @@ TEST_F(SearchWindow, MainAndAuxDuringASearchRefuseAndPutTheBoxesBack) {
     int clicked;
     bool main, aux;  // afterwards: as before the click
   } cases[] = {
-      {"Main", IDC_SEARCH_AUX_CABINET, true, false},  {"Main", IDC_SEARCH_MAIN_CABINET, true, false},
-      {"Aux", IDC_SEARCH_MAIN_CABINET, false, true},  {"Aux", IDC_SEARCH_AUX_CABINET, false, true},
+      {"Main", IDC_SEARCH_AUX_CABINET, true, false},    {"Main", IDC_SEARCH_MAIN_CABINET, true, false},
+      {"Aux", IDC_SEARCH_MAIN_CABINET, false, true},    {"Aux", IDC_SEARCH_AUX_CABINET, false, true},
       {"Alias", IDC_SEARCH_MAIN_CABINET, false, false}, {"Alias", IDC_SEARCH_AUX_CABINET, false, false},
   };
   for (const auto& c : cases) {

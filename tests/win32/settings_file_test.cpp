@@ -1,5 +1,5 @@
-#include "settings_file_support.h"
 #include "winbase/settings_file.h"
+#include "settings_file_support.h"
 
 #include <windows.h>
 
@@ -35,13 +35,15 @@ TEST_F(SettingsFileTest, WithoutAFileEveryKeyReadsItsDefault) {
       {settings::kDateFormat, settings::capacity::kDateFormat, "European"},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsFile::GetString(c.key, c.capacity), c.expected) << c.key.name;
-  EXPECT_EQ(GetFileAttributesA(SettingsFilePath().c_str()), INVALID_FILE_ATTRIBUTES) << "reading must not create the file";
+  EXPECT_EQ(GetFileAttributesA(SettingsFilePath().c_str()), INVALID_FILE_ATTRIBUTES)
+      << "reading must not create the file";
 }
 
 TEST_F(SettingsFileTest, CapacityCutsLongValues) {
   const std::string path79(79, 'p');
-  WriteSettingsFile("[Dump File]\r\nDumpfile=" + path79 + "\r\n[Directorys]\r\nCab=" + path79 + "xyz\r\n"
-           "[Processing]\r\nCabinet=Mainframe\r\n");
+  WriteSettingsFile("[Dump File]\r\nDumpfile=" + path79 + "\r\n[Directorys]\r\nCab=" + path79 +
+                    "xyz\r\n"
+                    "[Processing]\r\nCabinet=Mainframe\r\n");
   EXPECT_EQ(SettingsFile::GetString(settings::kDumpfile, settings::capacity::kPath), path79);
   EXPECT_EQ(SettingsFile::GetString(settings::kCab, settings::capacity::kPath), path79);
   EXPECT_EQ(SettingsFile::GetString(settings::kCabinet, settings::capacity::kCabinetForPrefs), "Main");
@@ -55,21 +57,22 @@ TEST_F(SettingsFileTest, SectionAndKeyNamesIgnoreCaseButValuesKeepIt) {
   const std::string header = SettingsFile::GetString(settings::kHeader, settings::capacity::kHeaderForDump);
   EXPECT_EQ(header, "yup");
   EXPECT_FALSE(settings::IsOn(header));
-  EXPECT_TRUE(settings::IsOn(SettingsFile::GetString(settings::kSoundAndAnimation, settings::capacity::kSoundAndAnimation)));
+  EXPECT_TRUE(
+      settings::IsOn(SettingsFile::GetString(settings::kSoundAndAnimation, settings::capacity::kSoundAndAnimation)));
 }
 
 TEST_F(SettingsFileTest, WritesFromScratchKeepTheOrderOfTheSequence) {
   const std::pair<settings::Key, const char*> writes[] = {
-      {settings::kDumpfile, "C:\\dump.txt"}, {settings::kCab, "C:\\CAB\\cabinet.dat"},
-      {settings::kAuxCab, "default"},       {settings::kHeader, "Nope"},
-      {settings::kAbortStatus, "Nope"},      {settings::kCabinet, "Main"},
+      {settings::kDumpfile, "C:\\dump.txt"}, {settings::kCab, "C:\\CAB\\cabinet.dat"}, {settings::kAuxCab, "default"},
+      {settings::kHeader, "Nope"},           {settings::kAbortStatus, "Nope"},         {settings::kCabinet, "Main"},
       {settings::kSoundAndAnimation, "Yup"}, {settings::kDateFormat, "European"},
   };
   for (const auto& [key, value] : writes) EXPECT_TRUE(SettingsFile::WriteString(key, value)) << key.name;
   const std::string text = ReadSettingsFile();
-  const char* inOrder[] = {"[Dump File]", "Dumpfile=C:\\dump.txt", "Header=Nope", "[Directorys]",
-                           "Cab=C:\\CAB\\cabinet.dat", "AuxCab=default", "[Processing]", "AbortStatus=Nope",
-                           "Cabinet=Main", "Sound & Animation=Yup", "Date Format=European"};
+  const char* inOrder[] = {"[Dump File]",           "Dumpfile=C:\\dump.txt",    "Header=Nope",
+                           "[Directorys]",          "Cab=C:\\CAB\\cabinet.dat", "AuxCab=default",
+                           "[Processing]",          "AbortStatus=Nope",         "Cabinet=Main",
+                           "Sound & Animation=Yup", "Date Format=European"};
   size_t at = 0;
   for (const char* line : inOrder) {
     size_t found = text.find(line, at);

@@ -50,7 +50,7 @@ class SeamRecorder : public owl::SeamHandler {
   std::vector<Box> boxes;
   std::vector<UINT> beeps;
   std::vector<Sound> sounds;
-  std::vector<int> modals;          // resource ids of the modal dialogs set up, in order
+  std::vector<int> modals;  // resource ids of the modal dialogs set up, in order
   std::vector<int> undrivenModals;
   std::vector<std::string> fileOpenTitles;
 

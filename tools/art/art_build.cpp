@@ -42,8 +42,22 @@ constexpr char kTransparent = '_';
 constexpr int kTransparentPixel = -1;
 
 enum Colour : int {
-  kBlack = 0, kMaroon, kDarkGreen, kOlive, kNavy, kPurple, kTeal, kLightGrey,
-  kDarkGrey, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite
+  kBlack = 0,
+  kMaroon,
+  kDarkGreen,
+  kOlive,
+  kNavy,
+  kPurple,
+  kTeal,
+  kLightGrey,
+  kDarkGrey,
+  kRed,
+  kGreen,
+  kYellow,
+  kBlue,
+  kMagenta,
+  kCyan,
+  kWhite
 };
 
 struct Picture {
@@ -98,8 +112,7 @@ bool ReadPixelMap(const std::string& path, bool allowTransparent, Picture& pictu
       } else if (c == kTransparent && allowTransparent) {
         picture.Set(x, row, kTransparentPixel);
       } else {
-        return Fail(path + ":" + std::to_string(lineNumber) + ": unknown pixel character '" +
-                    std::string(1, c) + "'");
+        return Fail(path + ":" + std::to_string(lineNumber) + ": unknown pixel character '" + std::string(1, c) + "'");
       }
     }
     ++row;
@@ -129,14 +142,14 @@ void PutDib(std::vector<uint8_t>& out, const Picture& picture, bool withMask) {
   PutU32(out, 40);
   PutU32(out, static_cast<uint32_t>(picture.width));
   PutU32(out, static_cast<uint32_t>(withMask ? picture.height * 2 : picture.height));
-  PutU16(out, 1);   // planes
-  PutU16(out, 4);   // bits per pixel
-  PutU32(out, 0);   // BI_RGB
+  PutU16(out, 1);  // planes
+  PutU16(out, 4);  // bits per pixel
+  PutU32(out, 0);  // BI_RGB
   PutU32(out, static_cast<uint32_t>(imageSize));
   PutU32(out, withMask ? 0 : 2835);  // 72 dpi for bitmaps; icons leave it unset
   PutU32(out, withMask ? 0 : 2835);
-  PutU32(out, withMask ? 0 : 16);    // colours used
-  PutU32(out, 0);                    // colours important: all
+  PutU32(out, withMask ? 0 : 16);  // colours used
+  PutU32(out, 0);                  // colours important: all
   for (const Rgb& c : kPalette) {
     out.push_back(c.b);
     out.push_back(c.g);
@@ -156,7 +169,8 @@ void PutDib(std::vector<uint8_t>& out, const Picture& picture, bool withMask) {
   for (int y = picture.height - 1; y >= 0; --y) {
     std::vector<uint8_t> bytes(maskRow, 0);
     for (int x = 0; x < picture.width; ++x)
-      if (picture.At(x, y) == kTransparentPixel) bytes[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (picture.At(x, y) == kTransparentPixel)
+        bytes[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
 }
@@ -216,6 +230,8 @@ struct Glyph {
 
 // Title face: 14 rows from cap line to baseline plus 2 for the Q's tail; lower case has an
 // x-height of 9 rows.
+// The rows are the glyph's picture: kept one to a line.
+// clang-format off
 const std::vector<Glyph> kTitleFont = {
     {'Q', {"...######...",
            ".##########.",
@@ -314,6 +330,7 @@ const std::vector<Glyph> kTitleFont = {
            "..........",
            ".........."}},
 };
+// clang-format on
 
 // Subtitle face: 7 rows to the baseline plus 2 for descenders; lower case x-height 5 rows.
 const std::vector<Glyph> kSubtitleFont = {
@@ -346,10 +363,10 @@ int GlyphWidth(const Glyph& g) {
 
 struct TextStyle {
   const std::vector<Glyph>* font;
-  int scale;       // pixels per glyph cell
-  int baseline;    // glyph row whose bottom edge is the baseline
-  int spacing;     // blank cells between letters
-  int slantRows;   // the letters lean one pixel right per this many pixel rows above the baseline
+  int scale;      // pixels per glyph cell
+  int baseline;   // glyph row whose bottom edge is the baseline
+  int spacing;    // blank cells between letters
+  int slantRows;  // the letters lean one pixel right per this many pixel rows above the baseline
 };
 
 int TextWidth(const std::string& text, const TextStyle& style) {
@@ -509,10 +526,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   Picture picture;
-  if (command == "bmp" && argc == 4)
-    return ReadPixelMap(argv[2], false, picture) && WriteBmp(argv[3], picture) ? 0 : 1;
-  if (command == "ico" && argc == 4)
-    return ReadPixelMap(argv[2], true, picture) && WriteIco(argv[3], picture) ? 0 : 1;
+  if (command == "bmp" && argc == 4) return ReadPixelMap(argv[2], false, picture) && WriteBmp(argv[3], picture) ? 0 : 1;
+  if (command == "ico" && argc == 4) return ReadPixelMap(argv[2], true, picture) && WriteIco(argv[3], picture) ? 0 : 1;
   if (command == "title" && argc == 3) return DrawTitle(picture) && WriteBmp(argv[2], picture) ? 0 : 1;
   if (command == "wav" && argc == 3) return WriteWav(argv[2]) ? 0 : 1;
   return Usage();
