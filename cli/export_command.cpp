@@ -168,8 +168,6 @@ class MessageIds {
   const std::string domain_;
 };
 
-std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
-
 // A header string in UTF-8 up to its zero byte: itself when it is ASCII (most are), else
 // converted into `converted`.
 std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
@@ -428,7 +426,7 @@ class ExportObserver : public search::SearchObserver {
   // gets " (2)", " (3)" ...; a name within a folder likewise.
   bool WriteEml(const search::FoundMessage& message) {
     if (folderDirectory_.empty()) {
-      const std::string base = SafeName(console::PathFromUtf8(Utf8(message.hit.folderName)));
+      const std::string base = SafeName(console::PathFromUtf8(Utf8UpToZero(message.hit.folderName)));
       std::string name = base;
       for (int n = 2; !folderNames_.insert(name).second; ++n) name = base + " (" + std::to_string(n) + ")";
       folderDirectory_ = fs::path(options_.out) / name;

@@ -38,10 +38,8 @@ void AppendDigits(int value, int width, char pad, std::string& out) {
   while (count > 0) out += digits[--count];
 }
 
-std::string Utf8(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
-
 RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
-  return field.located ? TextField(name, Utf8(field.text)) : RecordField{name, RecordField::Kind::Null, ""};
+  return field.located ? TextField(name, Utf8UpToZero(field.text)) : RecordField{name, RecordField::Kind::Null, ""};
 }
 
 }  // namespace
@@ -92,6 +90,8 @@ const cabinet::MessageDate& DateOf(const search::HitFields& hit) {
 
 std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
+std::string Utf8UpToZero(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
+
 std::string_view FileNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of(dosfs::kSeparator);
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
@@ -112,10 +112,10 @@ std::string FileKey(std::string_view folderReference, std::string_view fileName)
 std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::DateOrder order) {
   const search::HitFields& hit = message.hit;
   return {
-      TextField("folder", Utf8(hit.folderName)),
-      TextField("folder_reference", Utf8(message.folder.reference)),
-      TextField("second_header", Utf8(hit.secondHeader)),
-      TextField("subject", Utf8(hit.subject)),
+      TextField("folder", Utf8UpToZero(hit.folderName)),
+      TextField("folder_reference", Utf8UpToZero(message.folder.reference)),
+      TextField("second_header", Utf8UpToZero(hit.secondHeader)),
+      TextField("subject", Utf8UpToZero(hit.subject)),
       TextField("date", search::ShownDate(hit, order)),
       OptionalTextField("date_iso", IsoDate(DateOf(hit))),
       TextField("date_kind", hit.received.Present() ? "received" : "sent"),
@@ -140,7 +140,7 @@ std::vector<RecordField> MessageRecord(const search::FoundMessage& message, sear
 }
 
 std::string ExportText(const search::FoundMessage& message) {
-  std::string text = message.texts.text.located ? Utf8(message.texts.text.text) : std::string();
+  std::string text = message.texts.text.located ? Utf8UpToZero(message.texts.text.text) : std::string();
   std::size_t cr = text.find('\r');
   if (cr == std::string::npos) return text;
   std::string out;

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "cabinet/windows1252.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
@@ -30,19 +29,17 @@ const char kShowHelp[] =
     "The entry is printed in UTF-8 (under a locale whose character set is neither UTF-8 nor\n"
     "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
 
-std::string Utf8(const std::string& cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
-
 // The message as one object: its own fields, not the dialog's two-line ones.
 std::string MessageJson(const std::string& path, const viewer::MessageView& message, bool european) {
   const viewer::ShownDate shown = viewer::ShownDateOf(message, european);
   return JsonObject({
       TextField("path", console::PathToUtf8(path)),
       NumberField("position", message.position),
-      TextField("subject", Utf8(message.subject)),
-      TextField("author_name", Utf8(message.authorName)),
-      TextField("author_address", Utf8(message.authorAddress)),
-      TextField("recipient_name", Utf8(message.recipientName)),
-      TextField("recipient_address", Utf8(message.recipientAddress)),
+      TextField("subject", Utf8UpToZero(message.subject)),
+      TextField("author_name", Utf8UpToZero(message.authorName)),
+      TextField("author_address", Utf8UpToZero(message.authorAddress)),
+      TextField("recipient_name", Utf8UpToZero(message.recipientName)),
+      TextField("recipient_address", Utf8UpToZero(message.recipientAddress)),
       TextField("message_id", console::PathToUtf8(message.messageId)),
       OptionalTextField("sent_iso", IsoDate(message.sent)),
       OptionalTextField("received_iso", IsoDate(message.received)),
@@ -51,7 +48,7 @@ std::string MessageJson(const std::string& path, const viewer::MessageView& mess
       NumberField("message_count", message.messageCount),
       NumberField("previous_position", message.prevPosition),
       NumberField("next_position", message.nextPosition),
-      TextField("text", Utf8(message.text)),
+      TextField("text", Utf8UpToZero(message.text)),
   });
 }
 
