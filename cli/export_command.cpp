@@ -253,10 +253,10 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-std::string CsvField(const RecordField& field) {
-  if (field.value.find_first_of(",\"\r\n") == std::string::npos) return field.value;
+std::string CsvField(const std::string& value) {
+  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
   std::string out = "\"";
-  for (char c : field.value) {
+  for (char c : value) {
     if (c == '"') out += '"';
     out += c;
   }
@@ -266,8 +266,8 @@ std::string CsvField(const RecordField& field) {
 std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
   std::string line;
   for (const RecordField& field : fields) {
-    if (!line.empty() || &field != &fields.front()) line += ',';
-    line += names ? CsvField(TextField("", field.name)) : CsvField(field);
+    if (&field != &fields.front()) line += ',';
+    line += CsvField(names ? field.name : field.value);
   }
   return line + "\r\n";
 }
