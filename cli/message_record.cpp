@@ -145,13 +145,15 @@ std::string ExportText(const search::FoundMessage& message) {
   if (cr == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; cr != std::string::npos; cr = text.find('\r', at)) {
+  for (std::size_t at = 0;; cr = text.find('\r', at)) {
+    if (cr == std::string::npos) {
+      out.append(text, at, std::string::npos);
+      return out;
+    }
     out.append(text, at, cr - at);
     out += '\n';
     at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
-    if (text.find('\r', at) == std::string::npos) out.append(text, at, std::string::npos);
   }
-  return out;
 }
 
 }  // namespace cli
