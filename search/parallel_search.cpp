@@ -40,19 +40,18 @@ struct Folder {
 };
 
 // A found message that owns its fields, kept by a worker until its turn comes. The folder is
-// the chunk's, which outlives it.
+// the chunk's, which outlives it; the row's folder name is that folder's display name, and the
+// row's subject and the texts' are the one subject of the file, so neither is kept twice.
 class StoredMessage {
  public:
   explicit StoredMessage(const FoundMessage& message)
-      : folderName_(message.hit.folderName),
-        secondHeader_(message.hit.secondHeader),
+      : secondHeader_(message.hit.secondHeader),
         subject_(message.hit.subject),
         path_(message.hit.path),
         sent_(message.hit.sent),
         received_(message.hit.received),
         position_(message.hit.position),
         recordType_(message.recordType),
-        textsSubject_(message.texts.subject),
         authorName_(message.texts.authorName),
         authorAddress_(message.texts.authorAddress),
         recipientName_(message.texts.recipientName),
@@ -62,7 +61,7 @@ class StoredMessage {
   // The observer's AddRow with the message as it was found.
   bool Deliver(const std::string& row, const cabinet::FolderRow& folder, SearchObserver& observer) const {
     HitFields hit;
-    hit.folderName = folderName_;
+    hit.folderName = folder.displayName;
     hit.secondHeader = secondHeader_;
     hit.subject = subject_;
     hit.path = path_;
@@ -70,7 +69,7 @@ class StoredMessage {
     hit.received = received_;
     hit.position = position_;
     MessageTexts texts;
-    texts.subject = textsSubject_;
+    texts.subject = subject_;
     texts.authorName = authorName_.View();
     texts.authorAddress = authorAddress_.View();
     texts.recipientName = recipientName_.View();
@@ -87,11 +86,10 @@ class StoredMessage {
     std::string text;
   };
 
-  std::string folderName_, secondHeader_, subject_, path_;
+  std::string secondHeader_, subject_, path_;
   cabinet::MessageDate sent_, received_;
   long position_;
   int recordType_;
-  std::string textsSubject_;
   Field authorName_, authorAddress_, recipientName_, recipientAddress_, text_;
 };
 
