@@ -26,8 +26,8 @@ class RowSink {
 class FileSearch {
  public:
   // The request's date order, and whether every message matches and each thread message is
-  // found on its own; `subjectOnly` is the run's.
-  FileSearch(const QueryMatcher& matcher, const SearchRequest& request, bool subjectOnly);
+  // found on its own; a thread file is taken whole when every term tests the Subject.
+  FileSearch(const QueryMatcher& matcher, const SearchRequest& request);
 
   // `stream` holds the file of `folder` whose path the rows show; a file that is not a message
   // file, or whose type byte is 255, gives no rows.

@@ -145,9 +145,7 @@ class ParallelRun {
         stopRequested_(stopRequested),
         observer_(observer),
         formatter_(observer.Formatter()),
-        matcher_(request.query) {
-    outcome_.subjectOnly = IsSubjectOnly(request.query);
-  }
+        matcher_(request.query) {}
 
   SearchOutcome Run() {
     std::vector<std::thread> workers;
@@ -272,7 +270,7 @@ class ParallelRun {
   // A worker thread: takes the next chunk not yet taken, searches its files, marks it done.
   void Work() {
     cabinet::MessageFileBuffer buffer;
-    const FileSearch fileSearch(matcher_, request_, outcome_.subjectOnly);
+    const FileSearch fileSearch(matcher_, request_);
     std::string rowPath;
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
     std::unique_lock<std::mutex> lock(mutex_);

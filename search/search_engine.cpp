@@ -32,10 +32,10 @@ class ObserverSink : public RowSink {
 
 }  // namespace
 
-FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request, bool subjectOnly)
+FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
     : matcher_(matcher),
       everyMessage_(request.everyMessage),
-      wholeThreads_(subjectOnly && !request.eachThreadMessage),
+      wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
       order_(request.dateOrder) {}
 
 void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
@@ -75,9 +75,8 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
 
 SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer) {
   SearchOutcome outcome;
-  outcome.subjectOnly = IsSubjectOnly(request.query);
   const QueryMatcher matcher(request.query);
-  const FileSearch fileSearch(matcher, request, outcome.subjectOnly);
+  const FileSearch fileSearch(matcher, request);
   ObserverSink sink(stopRequested, observer, outcome.rowsAdded);
   const int folderCount = static_cast<int>(request.folderRows.size());
   int foldersDone = 0;

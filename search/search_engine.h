@@ -101,7 +101,6 @@ enum class SearchEnd {
 
 struct SearchOutcome {
   SearchEnd end = SearchEnd::Finished;
-  bool subjectOnly = false;   // the run's SubjectOnly, for the search dialog to keep
   int rowsAdded = 0;          // rows the observer took
   std::string directory;      // the directory that could not be entered
   cabinet::FolderRow folder;  // the folder it was resolved from

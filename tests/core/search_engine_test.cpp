@@ -186,7 +186,6 @@ TEST_F(SearchEngineTest, ThreadFileMatchedMessageByMessage) {
   search::SearchOutcome outcome =
       Run(Query({Term(FieldCode::AuthorName, "bob")}), {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
-  EXPECT_FALSE(outcome.subjectOnly);
   const std::string thread = FolderPath("ALPHA") + dosfs::kSeparator + "THREAD.MSG";
   std::vector<std::string> rows = observer.rows;
   std::sort(rows.begin(), rows.end());
@@ -202,9 +201,8 @@ TEST_F(SearchEngineTest, ThreadFileMatchedMessageByMessage) {
 TEST_F(SearchEngineTest, SubjectOnlyQueryTakesAThreadWhole) {
   BuildAlphaAndEmpty();
   RecordingObserver observer;
-  search::SearchOutcome outcome = Run(Query({Term(FieldCode::Subject, "budget")}),
-                                      {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer, DateOrder::American);
-  EXPECT_TRUE(outcome.subjectOnly);
+  Run(Query({Term(FieldCode::Subject, "budget")}), {cabinet::FolderRow{"Alpha", "ALPHA"}}, observer,
+      DateOrder::American);
   const std::string folder = FolderPath("ALPHA") + dosfs::kSeparator;
   std::vector<std::string> rows = observer.rows;
   std::sort(rows.begin(), rows.end());
