@@ -47,8 +47,6 @@ class WindowSearchRun : public search::SearchObserver {
   // The result list paints again, with every row the run added.
   void RunEnded() { SetListRedraw(true); }
 
-  bool WaitCursorSet() const { return waitCursorSet_; }
-
   void FolderStarted(const std::string& displayName) override {
     if (animate_) {
       // Per folder the cabinet's drawers move twice: closed then lower open, or closed then
@@ -65,7 +63,6 @@ class WindowSearchRun : public search::SearchObserver {
     if (!dosfs::ChangeDirectory(directory)) return false;
     if (abortsDisabled_) {
       dialog_.HoldWaitCursor(true);
-      waitCursorSet_ = true;
     } else {
       progress_.SetFolderProgress(0);
     }
@@ -80,8 +77,9 @@ class WindowSearchRun : public search::SearchObserver {
     const std::string text = "Error opening file " + fileName + "\nContinue Search ?";
     const bool goOn =
         owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-    // The box showed the arrow over itself; the run goes on under the wait cursor.
-    if (waitCursorSet_) dialog_.HoldWaitCursor(true);
+    // The box showed the arrow over itself; the run goes on under the wait cursor, held since
+    // the folder was entered when aborts are disabled.
+    if (abortsDisabled_) dialog_.HoldWaitCursor(true);
     return goOn;
   }
 
@@ -133,7 +131,6 @@ class WindowSearchRun : public search::SearchObserver {
   const bool abortsDisabled_;
   const bool animate_;  // sound and animation on, and the progress dialog in use
   int folderPhase_ = 0;
-  bool waitCursorSet_ = false;
   DWORD lastPaint_;
   bool rowsUnpainted_ = false;
 };
@@ -214,6 +211,6 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
     Progress->SetTotalProgress(0);
     Progress->Destroy(IDCANCEL);
   }
-  if (window.WaitCursorSet()) HoldWaitCursor(false);
+  if (waitCursorHeld_) HoldWaitCursor(false);
   return outcome.end != search::SearchEnd::DirectoryError;
 }
