@@ -41,7 +41,9 @@ class WindowSearchRun : public search::SearchObserver {
         resultRows_(*dialog.ResultList),
         abortsDisabled_(abortsDisabled),
         animate_(animate),
-        lastPaint_(GetTickCount()) {
+        // The first turn paints, so the progress dialog just shown is drawn at once, also on a
+        // search shorter than one interval.
+        lastPaint_(GetTickCount() - kPaintIntervalMs) {
     SetListRedraw(false);
   }
   // The result list paints again, with every row the run added.
