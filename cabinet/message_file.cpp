@@ -74,10 +74,6 @@ std::string_view MessageStream::Take(std::size_t count) {
 
 bool MessageFileBuffer::Load(const std::string& nativePath) { return dosfs::ReadWholeFile(nativePath, bytes_); }
 
-bool MessageFileBuffer::Load(const dosfs::FileReader& folder, const std::string& name) {
-  return folder.ReadWholeFile(name, bytes_);
-}
-
 std::string_view ReadCountedString(MessageStream& stream) {
   std::int8_t length = ReadByte(stream);
   if (length <= 0) return {};

@@ -1,7 +1,8 @@
 // Message files: recognition, the four read primitives and where every field lies.
 //
 // A message file is read whole into memory (MessageFileBuffer, one buffer reused from file to
-// file) and then read through a MessageStream over those bytes. Every layout of a message file
+// file; a search reads a folder's files through dosfs::FileSequence) and then read through a
+// MessageStream over those bytes. Every layout of a message file
 // lives in this header's Locate* functions; the matcher, the search run and the message reader
 // all locate fields through them.
 //
@@ -77,15 +78,13 @@ class MessageStream {
   std::size_t position_ = 0;
 };
 
-// One buffer for the message files of a whole search: each Load replaces its contents and the
+// One buffer for message files read one at a time: each Load replaces its contents and the
 // storage is kept, so memory stays at the size of the largest file read.
 class MessageFileBuffer {
  public:
   // Reads the whole file at `nativePath` (see dosfs::ReadWholeFile). False when it cannot be
   // opened; a read error ends the bytes there, as if the file were cut short at that point.
   bool Load(const std::string& nativePath);
-  // The same for the file `name` of the directory that `folder` reads.
-  bool Load(const dosfs::FileReader& folder, const std::string& name);
   MessageStream Stream() const { return MessageStream(bytes_.Data(), bytes_.Size()); }
 
  private:

@@ -269,7 +269,7 @@ class ParallelRun {
 
   // A worker thread: takes the next chunk not yet taken, searches its files, marks it done.
   void Work() {
-    cabinet::MessageFileBuffer buffer;
+    dosfs::FileSequence files;
     const FileSearch fileSearch(matcher_, request_);
     std::string rowPath;
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
@@ -281,15 +281,17 @@ class ParallelRun {
       toTake_.pop_front();
       lock.unlock();
       const Folder& folder = *chunk.folder;
+      files.Begin(*folder.reader, &folder.names[chunk.first], chunk.count);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
-        result.opened = buffer.Load(*folder.reader, name);
+        std::string_view bytes;
+        result.opened = files.Next(bytes);
         if (!result.opened) continue;
         rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
-        fileSearch.Search(folder.row, rowPath, buffer.Stream(), sink);
+        fileSearch.Search(folder.row, rowPath, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
       }
       chunk.formatted = formatted;
       formatted.clear();

@@ -101,12 +101,14 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
     const dosfs::FileReader folder(dosfs::NativePath(directory));
+    files_.Begin(folder, names.data(), names.size());
     for (const std::string& name : names) {
       if (stopRequested != 0) break;
       observer.FileStarted();
       rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
-      if (buffer_.Load(folder, name)) {
-        fileSearch.Search(row, rowPath_, buffer_.Stream(), sink);
+      std::string_view bytes;
+      if (files_.Next(bytes)) {
+        fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
       } else if (!observer.OpenFailed(name)) {
         stopRequested = 1;
         break;

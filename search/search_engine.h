@@ -29,6 +29,7 @@
 
 #include "cabinet/cabinet.h"
 #include "cabinet/message_file.h"
+#include "platform/dosfs/dosfs.h"
 #include "search/hit_row.h"
 #include "search/matcher.h"
 #include "search/query.h"
@@ -111,8 +112,8 @@ class SearchEngine {
   SearchOutcome Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer);
 
  private:
-  cabinet::MessageFileBuffer buffer_;  // one buffer for every file of every run
-  std::string rowPath_;                // the file's path as its rows show it, reused
+  dosfs::FileSequence files_;  // reads every file of every run
+  std::string rowPath_;        // the file's path as its rows show it, reused
 };
 
 }  // namespace search

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace dosfs {
 
@@ -81,12 +83,47 @@ class FileReader {
   bool ReadWholeFile(const std::string& name, FileBytes& bytes) const;
 
  private:
+  friend class FileSequence;
+
   std::string prefix_;  // the directory and a separator, for opening by path
 #ifdef _WIN32
   void* folder_ = nullptr;  // the directory's handle, or null to open by path
 #else
   int folder_ = -1;  // the directory's descriptor, or -1 to open by path
 #endif
+};
+
+// The files of one directory read whole, one after another in a given order, as a search walks
+// them. Where the system allows it (io_uring on Linux) several files ahead are opened and read by
+// one system call, which costs markedly less than an open, a read and a close for each; elsewhere,
+// and where the system refuses it, each file is read when it is asked for. The results are the
+// same either way. One sequence serves one thread and keeps its storage from walk to walk.
+class FileSequence {
+ public:
+  FileSequence();
+  ~FileSequence();
+  FileSequence(const FileSequence&) = delete;
+  FileSequence& operator=(const FileSequence&) = delete;
+
+  // Begins a walk of `names[0, count)`, files of the directory that `folder` reads (names as
+  // FileReader::ReadWholeFile takes them); `folder` and `names` must outlive the walk. Files
+  // may be read up to a few ahead of the one asked for.
+  void Begin(const FileReader& folder, const std::string* names, std::size_t count);
+  // The next file of the walk (at most `count` calls): false when it cannot be opened, as
+  // FileReader::ReadWholeFile; otherwise `bytes` holds the whole file until the next call.
+  bool Next(std::string_view& bytes);
+  // Whether files are read ahead through the system's batches.
+  bool ReadsAhead() const;
+
+ private:
+  struct Batches;  // the read-ahead, where the system has it
+
+  const FileReader* folder_ = nullptr;
+  const std::string* names_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;  // the next name to hand out
+  FileBytes bytes_;       // a file read on its own, or one larger than a read-ahead slot
+  std::unique_ptr<Batches> batches_;
 };
 
 // The whole file at `nativePath` (a path NativePath has resolved, or one from a listing).

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/core/test_support.h"
@@ -54,6 +56,52 @@ TEST_F(DosFsTest, EnumerationListsNormalFilesOnly) {
   ASSERT_TRUE(dosfs::ForEachFile(scratch_.Path("CAB/NEWS."), [&](const std::string& name) { names.push_back(name); }));
   EXPECT_EQ(names, std::vector<std::string>{"msg1"});
   EXPECT_FALSE(dosfs::ForEachFile(scratch_.Path("CAB/MISSING"), [](const std::string&) {}));
+}
+
+// The walk hands out every file whole and in order, whatever its size against the read-ahead's
+// batches and slots, and refuses exactly the names that cannot be read as files; a walk left
+// halfway leaves nothing behind for the next one.
+TEST(FileSequenceTest, EveryFileComesWholeInOrderAndUnreadableNamesAreRefused) {
+  testsupport::ScratchDirectory scratch;
+  const std::size_t sizes[] = {0, 1, 4095, 4096, 65535, 65536, 65537, 200000};
+  std::vector<std::string> names;
+  std::vector<std::string> expected;  // "" also for a name that must be refused
+  std::vector<bool> readable;
+  for (int i = 0; i < 45; ++i) {
+    const std::string name = "file" + std::to_string(i);
+    names.push_back(name);
+    if (i % 11 == 5) {  // a name no file has, or a directory: both refused
+      if (i % 2) std::filesystem::create_directories(scratch.Root() / "Folder" / name);
+      expected.emplace_back();
+      readable.push_back(false);
+      continue;
+    }
+    std::string bytes(sizes[i % std::size(sizes)], '\0');
+    for (std::size_t b = 0; b < bytes.size(); ++b)
+      bytes[b] = static_cast<char>((b * 7 + static_cast<std::size_t>(i)) % 251);
+    scratch.Write("Folder/" + name, bytes);
+    expected.push_back(bytes);
+    readable.push_back(true);
+  }
+  const dosfs::FileReader folder(scratch.Path("Folder"));
+  dosfs::FileSequence files;
+#if defined(__linux__)
+  if (!files.ReadsAhead()) RecordProperty("note", "io_uring refused here: files were read one by one");
+#endif
+  // Two walks from one sequence: the first left after three files, the second over all of them.
+  files.Begin(folder, names.data() + 30, 15);
+  for (int i = 30; i < 33; ++i) {
+    std::string_view bytes;
+    EXPECT_EQ(files.Next(bytes), readable[i]) << names[i];
+  }
+  files.Begin(folder, names.data(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string_view bytes;
+    ASSERT_EQ(files.Next(bytes), readable[i]) << names[i];
+    if (readable[i]) {
+      EXPECT_TRUE(bytes == expected[i]) << names[i] << ": " << bytes.size() << " bytes";
+    }
+  }
 }
 
 }  // namespace
