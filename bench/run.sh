@@ -2,7 +2,9 @@
 # The search benchmark: every ratio in one run, on a large generated cabinet, page cache warm.
 #  - `quarrix search` (one thread) against the floor (read_floor: list, open, read and close every
 #    file, one thread, openat, a page-aligned buffer) and against `rg -j1 -F -c` and
-#    `rg -j1 -a -F -c`, for three queries;
+#    `rg -j1 -a -F -c`, for three queries; and against the floor of its own way of reading
+#    (batched_floor: the same files read through dosfs::FileSequence, in io_uring batches), which
+#    leaves what the search adds to its reading;
 #  - `quarrix search --threads N` against `rg -jN -F -c` and `rg -jN -a -F -c`, N = 1, 2, 4, all;
 #  - `quarrix export` of the whole cabinet to mbox (and jsonl) against a search of it, on one
 #    thread and on all; the floor of an export (read_floor, then dd writing as many bytes as the
@@ -29,9 +31,10 @@ win32=${3:-$root/build-bench-win32}
 pairs=${PAIRS:-9}
 wine_pairs=${WINE_PAIRS:-3}
 
-if [ ! -x "$build/cli/quarrix" ] || [ ! -x "$build/bench/read_floor" ] || [ ! -x "$build/bench/make_bench_cabinet" ]; then
+if [ ! -x "$build/cli/quarrix" ] || [ ! -x "$build/bench/read_floor" ] || [ ! -x "$build/bench/batched_floor" ] ||
+  [ ! -x "$build/bench/make_bench_cabinet" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j8 --target quarrix make_bench_cabinet read_floor >/dev/null
+  cmake --build "$build" -j8 --target quarrix make_bench_cabinet read_floor batched_floor >/dev/null
 fi
 command -v rg >/dev/null || { echo "rg is missing: apt-get install ripgrep" >&2; exit 1; }
 command -v taskset >/dev/null || { echo "taskset is missing: apt-get install util-linux" >&2; exit 1; }
@@ -46,6 +49,7 @@ build=$(cd "$build" && pwd)
 cabinet=$(cd "$cabinet" && pwd)
 quarrix="$build/cli/quarrix"
 floor="$build/bench/read_floor"
+batched="$build/bench/batched_floor"
 index="$cabinet/CAB/cabinet.dat"
 folders=$(ls -d "$cabinet"/CAB/BENCH* | tr '\n' ' ')
 files=$(find "$cabinet/CAB" -type f | wc -l)
@@ -110,6 +114,8 @@ pair "$two / floor" "$one" "$q --threads 1 $two" "$floor $folders"
 pair "$two / rg -j1 -F -c quarterly" "$one" "$q --threads 1 $two" "rg -j1 -F -c quarterly $folders"
 pair "$two / rg -j1 -a -F -c quarterly" "$one" "$q --threads 1 $two" "rg -j1 -a -F -c quarterly $folders"
 pair "rg -j1 -F -c quarterly / floor" "$one" "rg -j1 -F -c quarterly $folders" "$floor $folders"
+pair "text quarterly / batched floor" "$one" "$q --threads 1 text quarterly" "$batched $folders"
+pair "batched floor / floor" "$one" "$batched $folders" "$floor $folders"
 
 echo
 echo "parallel: text quarterly --threads N, each pinned to the N least loaded CPUs"
