@@ -1,6 +1,5 @@
 #include "search/hit_row.h"
 
-#include <cstdio>
 
 namespace search {
 namespace {
@@ -14,13 +13,32 @@ std::string_view Shown(std::string_view text, std::size_t limit) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// `value` as "%0*d" writes it with `width` (a row builds many dates: printf costs more than
+// the rest of the row).
+void AppendNumber(std::string& text, int value, int width) {
+  char digits[12];
+  int count = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) text += '-';
+  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) text += '0';
+  while (count > 0) text += digits[--count];
+}
+
 }  // namespace
 
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order) {
   const int first = order == DateOrder::European ? date.day : date.month;
   const int second = order == DateOrder::European ? date.month : date.day;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%d", first, second, date.year + 1970);
+  std::string text;
+  AppendNumber(text, first, 2);
+  text += '/';
+  AppendNumber(text, second, 2);
+  text += '/';
+  AppendNumber(text, date.year + 1970, 1);
   return text;
 }
 
