@@ -1,6 +1,5 @@
 #include "search/hit_row.h"
 
-
 namespace search {
 namespace {
 
@@ -13,9 +12,9 @@ std::string_view Shown(std::string_view text, std::size_t limit) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// `value` as "%0*d" writes it with `width` (a row builds many dates: printf costs more than
-// the rest of the row).
-void AppendNumber(std::string& text, int value, int width) {
+// `value` as "%0*d" writes it with `width`, at `out`; returns the end. A row builds many dates:
+// printf cost more than the rest of the row.
+char* PutNumber(char* out, int value, int width) {
   char digits[12];
   int count = 0;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -23,28 +22,44 @@ void AppendNumber(std::string& text, int value, int width) {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) text += '-';
-  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) text += '0';
-  while (count > 0) text += digits[--count];
+  if (value < 0) *out++ = '-';
+  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// FormatDate's text, appended to `text`.
+void AppendDate(std::string& text, const cabinet::MessageDate& date, DateOrder order) {
+  const int first = order == DateOrder::European ? date.day : date.month;
+  const int second = order == DateOrder::European ? date.month : date.day;
+  char buffer[16];  // at most "-128/-128/2097"
+  char* end = PutNumber(buffer, first, 2);
+  *end++ = '/';
+  end = PutNumber(end, second, 2);
+  *end++ = '/';
+  end = PutNumber(end, date.year + 1970, 1);
+  text.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// ShownDate's text, appended to `text`.
+void AppendShownDate(std::string& text, const HitFields& fields, DateOrder order) {
+  const bool received = fields.received.Present();
+  AppendDate(text, received ? fields.received : fields.sent, order);
+  text.append(received ? " (Rcv)" : " (Snd)");
 }
 
 }  // namespace
 
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order) {
-  const int first = order == DateOrder::European ? date.day : date.month;
-  const int second = order == DateOrder::European ? date.month : date.day;
   std::string text;
-  AppendNumber(text, first, 2);
-  text += '/';
-  AppendNumber(text, second, 2);
-  text += '/';
-  AppendNumber(text, date.year + 1970, 1);
+  AppendDate(text, date, order);
   return text;
 }
 
 std::string ShownDate(const HitFields& fields, DateOrder order) {
-  const bool received = fields.received.Present();
-  return FormatDate(received ? fields.received : fields.sent, order) + (received ? " (Rcv)" : " (Snd)");
+  std::string text;
+  AppendShownDate(text, fields, order);
+  return text;
 }
 
 std::string MakeHitRow(const HitFields& fields, DateOrder order) {
@@ -56,7 +71,7 @@ std::string MakeHitRow(const HitFields& fields, DateOrder order) {
   row += '\t';
   row.append(Shown(fields.subject, kSubjectShown));
   row += '\t';
-  row += ShownDate(fields, order);
+  AppendShownDate(row, fields, order);
   row += '\t';
   row.append(fields.path);
   row += '\t';
