@@ -60,7 +60,10 @@ struct FileSequence::Batches {
       return false;
     }
     io_uring_cqe done;
-    while (ring.TakeCompletion(done)) (done.user_data % 2 ? reads : opens)[done.user_data / 2] = done.res;
+    while (ring.TakeCompletion(done)) {
+      int* const results = done.user_data % 2 ? reads : opens;
+      results[done.user_data / 2] = done.res;
+    }
     filled = count;
     return true;
   }
