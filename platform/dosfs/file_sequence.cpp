@@ -3,7 +3,6 @@
 #if defined(__linux__)
 #include <fcntl.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <new>
 
@@ -16,7 +15,8 @@ namespace dosfs {
 namespace {
 
 // Files opened and read by one system call, and the bytes read of each: nearly every message
-// file is smaller than a slot; a larger one is read again on its own.
+// file is smaller than a slot; a larger one is read again on its own (as is any file whose open
+// or read the batch did not do cleanly, so that errors mean what they mean file by file).
 constexpr unsigned kBatchFiles = 16;
 constexpr std::size_t kSlotSize = 64 * 1024;
 constexpr std::align_val_t kPageAlignment{4096};
@@ -68,26 +68,21 @@ struct FileSequence::Batches {
     return true;
   }
 
-  enum class Taken { Read, NotOpened, ReadAlone };
   // File `index` of the walk `names[0, count)`, reading the batch from it on first when the
-  // batch does not hold it: Read (the whole file in `bytes`), NotOpened, or ReadAlone when it
-  // must be read on its own (it is larger than its slot, or the ring failed).
-  Taken Take(int directory, const std::string* names, std::size_t count, std::size_t index, std::string_view& bytes) {
+  // batch does not hold it. True with the whole file in `bytes` when it was read cleanly; false
+  // when it must be read again on its own, whose answer holds: an open or a read refused (a
+  // directory, a name that is gone), a file larger than its slot, or a ring that failed.
+  bool Take(int directory, const std::string* names, std::size_t count, std::size_t index, std::string_view& bytes) {
     if (index - first >= filled) {
       first = index;
       filled = 0;
-      if (!Fill(directory, names + index, count - index < kBatchFiles ? count - index : kBatchFiles))
-        return Taken::ReadAlone;
+      if (!Fill(directory, names + index, count - index < kBatchFiles ? count - index : kBatchFiles)) return false;
     }
     const std::size_t slot = index - first;
-    if (opens[slot] < 0) return Taken::NotOpened;
     const int got = reads[slot];
-    // POSIX opens a directory and refuses it at the first read, where DOS refuses to open it.
-    if (got == -EISDIR) return Taken::NotOpened;
-    if (static_cast<std::size_t>(got) == kSlotSize) return Taken::ReadAlone;
-    // A failed read ends the bytes at once, as the file reader's does.
-    bytes = std::string_view(slots + slot * kSlotSize, got > 0 ? static_cast<std::size_t>(got) : 0);
-    return Taken::Read;
+    if (opens[slot] < 0 || got < 0 || static_cast<std::size_t>(got) == kSlotSize) return false;
+    bytes = std::string_view(slots + slot * kSlotSize, static_cast<std::size_t>(got));
+    return true;
   }
 
   IoRing ring;
@@ -134,13 +129,8 @@ bool FileSequence::Next(std::string_view& bytes) {
   const std::size_t index = next_++;
 #if defined(__linux__)
   // A directory that could not be opened as one is read by path, file by file.
-  if (ReadsAhead() && folder_->folder_ >= 0) {
-    switch (batches_->Take(folder_->folder_, names_, count_, index, bytes)) {
-      case Batches::Taken::Read: return true;
-      case Batches::Taken::NotOpened: return false;
-      case Batches::Taken::ReadAlone: break;
-    }
-  }
+  if (ReadsAhead() && folder_->folder_ >= 0 && batches_->Take(folder_->folder_, names_, count_, index, bytes))
+    return true;
 #endif
   if (!folder_->ReadWholeFile(names_[index], bytes_)) return false;
   bytes = std::string_view(bytes_.Data(), bytes_.Size());
