@@ -10,6 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__linux__)
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include "tests/core/test_support.h"
 
 namespace {
@@ -58,50 +70,92 @@ TEST_F(DosFsTest, EnumerationListsNormalFilesOnly) {
   EXPECT_FALSE(dosfs::ForEachFile(scratch_.Path("CAB/MISSING"), [](const std::string&) {}));
 }
 
-// The walk hands out every file whole and in order, whatever its size against the read-ahead's
-// batches and slots, and refuses exactly the names that cannot be read as files; a walk left
-// halfway leaves nothing behind for the next one.
-TEST(FileSequenceTest, EveryFileComesWholeInOrderAndUnreadableNamesAreRefused) {
-  testsupport::ScratchDirectory scratch;
-  const std::size_t sizes[] = {0, 1, 4095, 4096, 65535, 65536, 65537, 200000};
-  std::vector<std::string> names;
-  std::vector<std::string> expected;  // "" also for a name that must be refused
-  std::vector<bool> readable;
-  for (int i = 0; i < 45; ++i) {
-    const std::string name = "file" + std::to_string(i);
-    names.push_back(name);
-    if (i % 11 == 5) {  // a name no file has, or a directory: both refused
-      if (i % 2) std::filesystem::create_directories(scratch.Root() / "Folder" / name);
-      expected.emplace_back();
-      readable.push_back(false);
-      continue;
+// A folder of files whose sizes fall on every side of the read-ahead's slots and batches, and
+// names that cannot be read as files (one no file has, a directory).
+class FileSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::size_t sizes[] = {0, 1, 4095, 4096, 65535, 65536, 65537, 200000};
+    for (int i = 0; i < 45; ++i) {
+      const std::string name = "file" + std::to_string(i);
+      names_.push_back(name);
+      if (i % 11 == 5) {
+        if (i % 2) std::filesystem::create_directories(scratch_.Root() / "Folder" / name);
+        expected_.emplace_back();
+        readable_.push_back(false);
+        continue;
+      }
+      std::string bytes(sizes[i % std::size(sizes)], '\0');
+      for (std::size_t b = 0; b < bytes.size(); ++b)
+        bytes[b] = static_cast<char>((b * 7 + static_cast<std::size_t>(i)) % 251);
+      scratch_.Write("Folder/" + name, bytes);
+      expected_.push_back(bytes);
+      readable_.push_back(true);
     }
-    std::string bytes(sizes[i % std::size(sizes)], '\0');
-    for (std::size_t b = 0; b < bytes.size(); ++b)
-      bytes[b] = static_cast<char>((b * 7 + static_cast<std::size_t>(i)) % 251);
-    scratch.Write("Folder/" + name, bytes);
-    expected.push_back(bytes);
-    readable.push_back(true);
   }
-  const dosfs::FileReader folder(scratch.Path("Folder"));
+
+  // Two walks from one sequence, the first left after three files, the second over every file:
+  // each file must come whole and in order, and exactly the unreadable names be refused.
+  // Returns what went wrong first, or "".
+  std::string WalkMismatch(dosfs::FileSequence& files) const {
+    const dosfs::FileReader folder(scratch_.Path("Folder"));
+    files.Begin(folder, names_.data() + 30, 15);
+    for (std::size_t i = 30; i < 33; ++i) {
+      std::string_view bytes;
+      if (files.Next(bytes) != readable_[i]) return names_[i] + " in the walk left halfway";
+    }
+    files.Begin(folder, names_.data(), names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      std::string_view bytes;
+      if (files.Next(bytes) != readable_[i]) return names_[i] + (readable_[i] ? " refused" : " read");
+      if (readable_[i] && bytes != expected_[i]) return names_[i] + ": " + std::to_string(bytes.size()) + " bytes";
+    }
+    return "";
+  }
+
+#if defined(__linux__)
+  // In a child process: refuses io_uring_setup with ENOSYS by a seccomp filter, then walks.
+  // Exits 0 when the files were read one by one and all came as they should.
+  int WalkWithoutIoUring() const {
+    sock_filter refuseRing[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(std::size(refuseRing)), refuseRing};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      std::fprintf(stderr, "the filter could not be set\n");
+      return 2;
+    }
+    dosfs::FileSequence files;
+    const std::string mismatch = files.ReadsAhead() ? "read ahead all the same" : WalkMismatch(files);
+    std::fprintf(stderr, "%s\n", mismatch.c_str());
+    return mismatch.empty() ? 0 : 1;
+  }
+#endif
+
+  testsupport::ScratchDirectory scratch_;
+  std::vector<std::string> names_;
+  std::vector<std::string> expected_;  // "" also for a name that must be refused
+  std::vector<bool> readable_;
+};
+
+TEST_F(FileSequenceTest, EveryFileComesWholeInOrderAndUnreadableNamesAreRefused) {
   dosfs::FileSequence files;
 #if defined(__linux__)
   if (!files.ReadsAhead()) RecordProperty("note", "io_uring refused here: files were read one by one");
 #endif
-  // Two walks from one sequence: the first left after three files, the second over all of them.
-  files.Begin(folder, names.data() + 30, 15);
-  for (int i = 30; i < 33; ++i) {
-    std::string_view bytes;
-    EXPECT_EQ(files.Next(bytes), readable[i]) << names[i];
-  }
-  files.Begin(folder, names.data(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    std::string_view bytes;
-    ASSERT_EQ(files.Next(bytes), readable[i]) << names[i];
-    if (readable[i]) {
-      EXPECT_TRUE(bytes == expected[i]) << names[i] << ": " << bytes.size() << " bytes";
-    }
-  }
+  EXPECT_EQ(WalkMismatch(files), "");
 }
+
+#if defined(__linux__)
+// Where the kernel refuses io_uring (a sandbox's seccomp filter, the io_uring_disabled sysctl),
+// the files are read one by one with the same results. The refusal is made in a child process
+// by a seccomp filter.
+TEST_F(FileSequenceTest, WithoutIoUringFilesAreReadOneByOneAlike) {
+  EXPECT_EXIT(std::exit(WalkWithoutIoUring()), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
