@@ -328,7 +328,8 @@ TEST_F(Ctl3dCopyTest, WarnsOnceBeforeTheFrameIsShownAndStartsAnyway) {
 }
 
 TEST(FrameTest, ADirectoryNamedLikeTheLibraryIsNoCopyOfIt) {
-  ASSERT_TRUE(CreateDirectoryA("CTL3DV2.DLL", nullptr));
+  // A run of this test that was cut short leaves the directory behind.
+  ASSERT_TRUE(CreateDirectoryA("CTL3DV2.DLL", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   SeamRecorder seam;
   {
     RunningFrame program;
