@@ -281,7 +281,7 @@ class ParallelRun {
       toTake_.pop_front();
       lock.unlock();
       const Folder& folder = *chunk.folder;
-      files.Begin(*folder.reader, &folder.names[chunk.first], chunk.count);
+      files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
