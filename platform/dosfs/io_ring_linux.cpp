@@ -84,8 +84,8 @@ bool IoRing::SubmitAndWait(unsigned completions) {
   for (;;) {
     const unsigned waiting = __atomic_load_n(cqTail_, __ATOMIC_ACQUIRE) - *cqHead_;
     if (toSubmit == 0 && waiting >= completions) return true;
-    const long done = syscall(__NR_io_uring_enter, ring_, toSubmit, completions - std::min(waiting, completions),
-                              IORING_ENTER_GETEVENTS, nullptr, 0);
+    // The kernel waits until the completion ring holds `completions`, those waiting included.
+    const long done = syscall(__NR_io_uring_enter, ring_, toSubmit, completions, IORING_ENTER_GETEVENTS, nullptr, 0);
     if (done < 0) {
       // A signal cut the wait short, or the kernel was short of memory for a moment.
       if (errno == EINTR || errno == EAGAIN || errno == EBUSY) continue;
