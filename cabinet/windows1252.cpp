@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace cabinet {
 namespace {
@@ -16,7 +19,7 @@ constexpr char32_t kHighControls[32] = {
 };
 
 // `c` in UTF-8, written to `out` (room for 4 bytes); the number of bytes.
-int EncodeUtf8(char32_t c, char* out) {
+constexpr int EncodeUtf8(char32_t c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
     return 1;
@@ -38,6 +41,26 @@ int EncodeUtf8(char32_t c, char* out) {
   out[3] = static_cast<char>(0x80 | (c & 0x3F));
   return 4;
 }
+
+// Every byte's UTF-8 and its length, so that converting a byte is one look-up.
+struct Utf8OfEachByte {
+  struct Entry {
+    char bytes[3] = {};
+    unsigned char length = 0;
+  };
+  Entry of[256];
+};
+
+constexpr Utf8OfEachByte MakeUtf8OfEachByte() {
+  Utf8OfEachByte table;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t c = byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : static_cast<char32_t>(byte);
+    table.of[byte].length = static_cast<unsigned char>(EncodeUtf8(c, table.of[byte].bytes));  // below U+10000
+  }
+  return table;
+}
+
+constexpr Utf8OfEachByte kUtf8 = MakeUtf8OfEachByte();
 
 // The next character of `utf8` at `at`, moving `at` past it; false when the bytes there are
 // not well-formed UTF-8 (overlong forms, surrogates and values beyond U+10FFFF included).
@@ -86,7 +109,134 @@ char32_t Windows1252Character(unsigned char byte) {
 }
 
 int Utf8OfByte(unsigned char byte, char* out) {
-  return EncodeUtf8(Windows1252Character(byte), out);  // below U+10000: at most 3 bytes
+  std::memcpy(out, kUtf8.of[byte].bytes, 3);
+  return kUtf8.of[byte].length;
+}
+
+namespace {
+
+// Converts the byte at `at` (not a zero byte), a line end or another byte that the blocks pass
+// to it, moving both places on; false when what follows is a line that begins with one of
+// `lineStarts`.
+bool ConvertStop(const char*& at, const char* end, std::string_view lineStarts, char*& write) {
+  const auto byte = static_cast<unsigned char>(*at++);
+  if (byte != '\r' && byte != '\n') {
+    write += Utf8OfByte(byte, write);
+    return true;
+  }
+  *write++ = '\n';
+  if (byte == '\r' && at < end && *at == '\n') ++at;
+  if (at == end) return true;
+  for (char first : lineStarts) {
+    if (*at == first) return false;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+// The 16-byte shuffles that spread 8 bytes into UTF-8: for each 8-bit mask of the bytes above
+// 0x9F, the places of their lead and trail bytes among the 16 interleaved ones (the lead byte
+// alone for the others), in order, then zeros.
+struct SpreadShuffles {
+  unsigned char of[256][16];
+};
+
+constexpr SpreadShuffles MakeSpreadShuffles() {
+  SpreadShuffles shuffles{};
+  for (int mask = 0; mask < 256; ++mask) {
+    int place = 0;
+    for (int byte = 0; byte < 8; ++byte) {
+      shuffles.of[mask][place++] = static_cast<unsigned char>(2 * byte);
+      if ((mask >> byte) & 1) shuffles.of[mask][place++] = static_cast<unsigned char>(2 * byte + 1);
+    }
+    while (place < 16) shuffles.of[mask][place++] = 0x80;
+  }
+  return shuffles;
+}
+
+constexpr SpreadShuffles kSpreadShuffles = MakeSpreadShuffles();
+
+// Bytes up to 0x7F stand as they are in UTF-8 and those from 0xA0 take two bytes (0xC2 or 0xC3,
+// then the byte with bit 6 cleared). Writes the UTF-8 of a block of such bytes, whose bytes
+// above 0x7F are marked in `high`: its lead and trail bytes interleaved, and the trail bytes of
+// ASCII squeezed out by a shuffle for each half. Stores 32 bytes at most.
+__attribute__((target("ssse3,popcnt"), always_inline)) inline void Spread(__m128i block, unsigned high, char* write) {
+  // Compared as signed bytes, those above 0x7F are below zero.
+  const __m128i isHigh = _mm_cmplt_epi8(block, _mm_setzero_si128());
+  const __m128i highLeads =
+      _mm_or_si128(_mm_set1_epi8(static_cast<char>(0xC2)), _mm_and_si128(_mm_srli_epi16(block, 6), _mm_set1_epi8(1)));
+  const __m128i leads = _mm_or_si128(_mm_and_si128(isHigh, highLeads), _mm_andnot_si128(isHigh, block));
+  const __m128i trails = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xBF)));
+  const __m128i lowShuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpreadShuffles.of[high & 0xFF]));
+  const __m128i highShuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpreadShuffles.of[high >> 8]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(write), _mm_shuffle_epi8(_mm_unpacklo_epi8(leads, trails), lowShuffle));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(write + 8 + __builtin_popcount(high & 0xFF)),
+                   _mm_shuffle_epi8(_mm_unpackhi_epi8(leads, trails), highShuffle));
+}
+
+// Sixteen bytes at a time, on processors with SSSE3 and POPCNT (asked once, at run time). The
+// stops are the bytes below 0x0E (CR, LF and zero among them) and 0x80 to 0x9F (which take a
+// look-up). A block without stops is spread whole; a block with a stop up to it, the stop is
+// converted on its own and the next block starts after it. The stores stay within the room: 32 bytes at most
+// where 16 bytes or more are left to read. False when it stopped (at a zero byte, or at a line
+// that begins with one of `lineStarts`), true when fewer than 16 bytes are left.
+__attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, const char* end,
+                                                         std::string_view lineStarts, char*& out) {
+  const char* at = text;
+  char* write = out;
+  bool stopped = false;
+  const __m128i controlsBelow = _mm_set1_epi8(0x0E), topThree = _mm_set1_epi8(static_cast<char>(0xE0));
+  const __m128i c1Controls = _mm_set1_epi8(static_cast<char>(0x80));
+  while (end - at >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    const unsigned stops =
+        (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(block, controlsBelow))) & ~high) |
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, topThree), c1Controls)));
+    if (stops == 0) {
+      Spread(block, high, write);
+      write += 16 + __builtin_popcount(high);
+      at += 16;
+      continue;
+    }
+    const int plain = __builtin_ctz(stops);
+    const unsigned plainHigh = high & ((1u << plain) - 1);
+    Spread(block, plainHigh, write);
+    write += plain + __builtin_popcount(plainHigh);
+    at += plain;
+    if (*at == 0 || !ConvertStop(at, end, lineStarts, write)) {
+      stopped = true;
+      break;
+    }
+  }
+  text = at;
+  out = write;
+  return !stopped;
+}
+
+bool HaveSsse3() {
+  static const bool have = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  return have;
+}
+#endif
+
+}  // namespace
+
+const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out) {
+  const char* at = text;
+#if defined(__x86_64__)
+  if (HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out)) return at;
+#endif
+  while (at < end) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte != '\r' && byte != '\n' && byte != 0) {
+      out += Utf8OfByte(byte, out);
+      ++at;
+    } else if (byte == 0 || !ConvertStop(at, end, lineStarts, out)) {
+      break;
+    }
+  }
+  return at;
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

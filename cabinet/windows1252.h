@@ -22,6 +22,15 @@ char32_t Windows1252Character(unsigned char byte);
 // That character in UTF-8, written to `out` (room for 3 bytes); the number of bytes.
 int Utf8OfByte(unsigned char byte, char* out);
 
+// Converts a message text to UTF-8 with LF line ends, for writers that fill one buffer: from
+// `text` up to `end` or up to its first zero byte, every CR LF and every lone CR made LF, written
+// at `out`, which has room for 3 bytes for each byte up to `end`; a CR LF must not be split by
+// `end`. It stops early after a line end when the next line begins with one of the bytes of
+// `lineStarts`, so that the writer can look at that line first, and returns where it stopped:
+// `end`, the zero byte or that line's first byte. `out` moves past what was written; the room
+// beyond it is left undefined.
+const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out);
+
 enum class EncodeError {
   None,
   NotUtf8,          // `utf8` is not well-formed UTF-8

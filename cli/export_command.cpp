@@ -3,8 +3,12 @@
 // JSON Lines. The core's search walks the cabinet; each message found is written at once, so
 // only one message file is held in memory. Every file is written under a temporary name and
 // renamed when complete.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -14,6 +18,7 @@
 #include "cli/json.h"
 #include "cli/mail_format.h"
 #include "cli/message_record.h"
+#include "cli/output_buffer.h"
 #include "cli/search_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
@@ -71,9 +76,9 @@ std::FILE* OpenForWriting(const fs::path& path) {
 
 // One output file, written under a temporary name beside its final name and renamed to it
 // by Commit. Destroyed uncommitted, it removes the temporary file.
-class ExportFile {
+class ExportFile : public OutputBuffer {
  public:
-  ~ExportFile() {
+  ~ExportFile() override {
     if (file_) std::fclose(file_);
     if (!temporary_.empty()) {
       std::error_code ignored;
@@ -102,14 +107,18 @@ class ExportFile {
     return file_ != nullptr;
   }
 
-  // The bytes not written yet: a writer appends to them, then calls Appended.
-  std::string& Pending() { return pending_; }
-  // Writes the pending bytes once they make a large write; false when a write failed.
-  bool Appended() { return pending_.size() < kWriteBytes ? written_ : Flush(); }
+  // False once a write failed.
+  bool Good() const { return written_; }
 
+  // Bytes made elsewhere (a worker's messages): a large run of them is written as it stands.
   bool Write(std::string_view bytes) {
-    pending_.append(bytes);
-    return Appended();
+    if (bytes.size() < kWriteBytes / 2) {
+      Append(bytes);
+    } else {
+      Flush();
+      WriteOut(bytes);
+    }
+    return written_;
   }
 
   bool Commit(std::string& error) {
@@ -134,108 +143,101 @@ class ExportFile {
   // An export is hundreds of megabytes for a big cabinet: it is written a mebibyte at a time.
   static constexpr std::size_t kWriteBytes = 1 << 20;
 
-  bool Flush() {
-    if (written_ && !pending_.empty() && std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
+  char* MakeRoom(std::size_t bytes) override {
+    Flush();
+    if (bytes > capacity_) {
+      capacity_ = bytes > kWriteBytes ? bytes : kWriteBytes;
+      buffer_.reset(new char[capacity_]);
+      Use(buffer_.get(), capacity_);
+    }
+    return Room(bytes);
+  }
+
+  void Flush() {
+    WriteOut(Written());
+    Use(buffer_.get(), capacity_);
+  }
+
+  void WriteOut(std::string_view bytes) {
+    if (written_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
       written_ = false;
-    pending_.clear();
-    return written_;
   }
 
   std::FILE* file_ = nullptr;
-  std::string pending_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   fs::path final_;
   fs::path temporary_;
   bool written_ = true;
 };
 
-// The Message-IDs of the messages of one file.
+// The Message-IDs of the messages of one file: "<KEY.POSITION" and `suffix`
+// (".quarrix@DOMAIN>").
 class MessageIds {
  public:
-  MessageIds(const search::FoundMessage& message, const std::string& domain)
-      : key_("<" + FileKey(message.folder.reference, FileNameOf(message.hit.path)) + "."),
-        domain_(".quarrix@" + domain + ">") {}
-  std::string Of(long position) const {
-    std::string id;
-    AppendOf(position, id);
-    return id;
+  MessageIds(const search::FoundMessage& message, std::string_view suffix) : suffix_(suffix) {
+    PutFileKey(message.folder.reference, FileNameOf(message.hit.path), key_);
   }
-  void AppendOf(long position, std::string& out) const {
-    out.append(key_).append(std::to_string(position)).append(domain_);
+
+  // The most bytes of an id.
+  std::size_t Room() const { return kFileKeyLength + suffix_.size() + 24; }
+
+  char* Put(long position, char* out) const {
+    *out++ = '<';
+    out = cli::Put(std::string_view(key_, kFileKeyLength), out);
+    *out++ = '.';
+    out = std::to_chars(out, out + 20, position).ptr;
+    return cli::Put(suffix_, out);
+  }
+
+  std::string Of(long position) const {
+    std::string id(Room(), '\0');
+    id.resize(static_cast<std::size_t>(Put(position, id.data()) - id.data()));
+    return id;
   }
 
  private:
-  const std::string key_;
-  const std::string domain_;
+  char key_[kFileKeyLength];
+  const std::string_view suffix_;
 };
 
 // A header string in UTF-8 up to its zero byte: itself when it is ASCII (most are), else
 // converted into `converted`.
 std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
-  const std::string_view text = UpToZero(cabinetText);
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      converted.clear();
-      cabinet::AppendWindows1252AsUtf8(text, converted);
+  // Eight bytes at a time while none of them is zero or above 0x7F, then one at a time.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::size_t i = 0;
+  for (std::uint64_t word; cabinetText.size() - i >= 8; i += 8) {
+    std::memcpy(&word, cabinetText.data() + i, 8);
+    if ((((word - kOnes) & ~word) | word) & (0x80 * kOnes)) break;
+  }
+  for (; i < cabinetText.size(); ++i) {
+    const auto c = static_cast<unsigned char>(cabinetText[i]);
+    if (c == 0) return cabinetText.substr(0, i);
+    if (c >= 0x80) {
+      converted = cabinet::Windows1252ToUtf8(UpToZero(cabinetText));
       return converted;
     }
   }
-  return text;
+  return cabinetText;
 }
 
 std::string_view Utf8View(const cabinet::FieldText& field, std::string& converted) {
   return field.located ? Utf8View(field.text, converted) : std::string_view();
 }
 
+// Writes one header line: `name`, what `value` writes at the place it is given (at most `room`
+// bytes) and `lineEnd`.
+template <typename Value>
+void PutHeader(OutputBuffer& out, std::string_view name, std::size_t room, std::string_view lineEnd,
+               const Value& value) {
+  char* const place = out.Room(name.size() + room + lineEnd.size());
+  out.Wrote(PutLineEnd(lineEnd, value(Put(name, place))));
+}
+
 // A thread's message n replies to message n - 1; References names the first message and at
 // most the nine before this one, which keeps it short in long threads.
 constexpr long kReferencesKept = 10;
-
-// Appends the header block, each line ended by `lineEnd`, the blank line after it included.
-void AppendMailHeaders(const search::FoundMessage& message, const ExportOptions& options, std::string_view lineEnd,
-                       std::string& out) {
-  const search::MessageTexts& texts = message.texts;
-  std::string name, address;  // converted when not ASCII
-  out.append("From: ");
-  AppendMailbox(Utf8View(texts.authorName, name), Utf8View(texts.authorAddress, address), options.domain, lineEnd, out);
-  out.append(lineEnd);
-  if (texts.recipientName.located || texts.recipientAddress.located) {
-    out.append("To: ");
-    AppendMailbox(Utf8View(texts.recipientName, name), Utf8View(texts.recipientAddress, address), options.domain,
-                  lineEnd, out);
-    out.append(lineEnd);
-  }
-  out.append("Subject: ");
-  AppendHeaderText(Utf8View(message.hit.subject, name), lineEnd, out);
-  out.append(lineEnd);
-  const std::string date = MailDate(DateOf(message.hit));
-  if (!date.empty()) out.append("Date: ").append(date).append(lineEnd);
-  const long position = message.hit.position;
-  const MessageIds ids(message, options.domain);
-  out.append("Message-ID: ");
-  ids.AppendOf(position, out);
-  out.append(lineEnd);
-  if (message.recordType == cabinet::kThreadRecordType && position > 1) {
-    out.append("In-Reply-To: ");
-    ids.AppendOf(position - 1, out);
-    out.append(lineEnd).append("References: ");
-    ids.AppendOf(1, out);
-    for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
-         ++earlier) {
-      out.append(lineEnd).append(" ");
-      ids.AppendOf(earlier, out);
-    }
-    out.append(lineEnd);
-  }
-  out.append("X-Quarrix-Folder: ");
-  AppendHeaderText(Utf8View(message.hit.folderName, name), lineEnd, out);
-  out.append(lineEnd).append("X-Quarrix-Source: ");
-  AppendHeaderText(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position), lineEnd, out);
-  out.append(lineEnd);
-  out.append("MIME-Version: 1.0").append(lineEnd);
-  out.append("Content-Type: text/plain; charset=utf-8").append(lineEnd);
-  out.append("Content-Transfer-Encoding: 8bit").append(lineEnd);
-  out.append(lineEnd);
-}
 
 // The text with a line end after its last line, as a message body has.
 std::string EndedText(std::string text) {
@@ -299,40 +301,121 @@ std::string SafeName(std::string name) {
 }
 
 // The record of one message in the single output file of mbox, csv and jsonl. The parallel run
-// formats on its workers, so this reads only the options.
+// formats on its workers, so this reads only what stays the same during the run.
 class RecordFormatter : public search::MessageFormatter {
  public:
-  RecordFormatter(const ExportOptions& options, search::DateOrder order) : options_(options), order_(order) {}
+  RecordFormatter(const ExportOptions& options, search::DateOrder order)
+      : options_(options), order_(order), idSuffix_(".quarrix@" + options.domain + ">") {}
 
   void Format(const search::FoundMessage& message, std::string& out) const override {
+    StringOutput output(out);
+    Write(message, output);
+    output.Finish();
+  }
+
+  // The same, written to `out`.
+  void Write(const search::FoundMessage& message, OutputBuffer& out) const {
     switch (options_.format) {
-      case Format::Mbox: {
-        std::string address;
-        out.append("From ");
-        AppendSeparatorAddress(Utf8View(message.texts.authorAddress, address), options_.domain, out);
-        out.append(" ").append(MboxDate(DateOf(message.hit))).append("\n");
-        AppendMailHeaders(message, options_, "\n", out);
-        if (message.texts.text.located) AppendMboxBody(UpToZero(message.texts.text.text), out);
-        out += '\n';
+      case Format::Mbox:
+        WriteHeaders(message, "\n", true, out);
+        if (message.texts.text.located) AppendMboxBody(message.texts.text.text, out);
+        out.Append("\n");
         break;
-      }
       case Format::Csv:
-        out += CsvLine(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)),
-                       false);
+        out.Append(CsvLine(MessageRecord(message, order_, Ids(message).Of(message.hit.position)), false));
         break;
       case Format::Jsonl:
-        out +=
-            JsonObject(MessageRecord(message, order_, MessageIds(message, options_.domain).Of(message.hit.position)));
-        out += '\n';
+        out.Append(JsonObject(MessageRecord(message, order_, Ids(message).Of(message.hit.position))));
+        out.Append("\n");
         break;
       case Format::Eml:
       case Format::None: break;
     }
   }
 
+  // Writes the header block, each line ended by `lineEnd`, the blank line after it included;
+  // with `separator`, the mbox separator line ("From address date") before it.
+  void WriteHeaders(const search::FoundMessage& message, std::string_view lineEnd, bool separator,
+                    OutputBuffer& out) const {
+    const search::MessageTexts& texts = message.texts;
+    const std::string_view domain = options_.domain;
+    std::string nameText, addressText, converted;  // strings that are not ASCII, in UTF-8
+    std::string_view name = Utf8View(texts.authorName, nameText);
+    std::string_view address = Utf8View(texts.authorAddress, addressText);
+    const cabinet::MessageDate& date = DateOf(message.hit);
+    if (separator) {
+      PutHeader(out, "From ", SeparatorAddressRoom(address.size(), domain.size()) + 1 + kDateRoom, "\n", [&](char* at) {
+        at = PutSeparatorAddress(address, domain, at);
+        *at++ = ' ';
+        return PutMboxDate(date, at);
+      });
+    }
+    const auto mailbox = [&](char* at) { return PutMailbox(name, address, domain, lineEnd, at); };
+    PutHeader(out, "From: ", MailboxRoom(name.size(), address.size(), domain.size()), lineEnd, mailbox);
+    if (texts.recipientName.located || texts.recipientAddress.located) {
+      name = Utf8View(texts.recipientName, nameText);
+      address = Utf8View(texts.recipientAddress, addressText);
+      PutHeader(out, "To: ", MailboxRoom(name.size(), address.size(), domain.size()), lineEnd, mailbox);
+    }
+    const auto text = [&](std::string_view value) {
+      return [value, lineEnd](char* at) { return PutHeaderText(value, lineEnd, at); };
+    };
+    const std::string_view subject = Utf8View(message.hit.subject, converted);
+    PutHeader(out, "Subject: ", HeaderTextRoom(subject.size()), lineEnd, text(subject));
+    if (IsCalendarDate(date))
+      PutHeader(out, "Date: ", kDateRoom, lineEnd, [&date](char* at) { return PutMailDate(date, at); });
+    const long position = message.hit.position;
+    const MessageIds ids = Ids(message);
+    const auto id = [&ids](long of) { return [&ids, of](char* at) { return ids.Put(of, at); }; };
+    PutHeader(out, "Message-ID: ", ids.Room(), lineEnd, id(position));
+    if (message.recordType == cabinet::kThreadRecordType && position > 1) {
+      PutHeader(out, "In-Reply-To: ", ids.Room(), lineEnd, id(position - 1));
+      PutHeader(out, "References: ", kReferencesKept * (ids.Room() + lineEnd.size() + 1), lineEnd, [&](char* at) {
+        at = ids.Put(1, at);
+        for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
+             ++earlier) {
+          at = PutLineEnd(lineEnd, at);
+          *at++ = ' ';
+          at = ids.Put(earlier, at);
+        }
+        return at;
+      });
+    }
+    const std::string_view folder = Utf8View(message.hit.folderName, converted);
+    PutHeader(out, "X-Quarrix-Folder: ", HeaderTextRoom(folder.size()), lineEnd, text(folder));
+    // "PATH POSITION"; the position adds nothing that would need encoding. A plain path is
+    // ASCII, which every system's paths keep as they stand in UTF-8 (the ANSI code pages of
+    // Windows included).
+    const std::string_view path = message.hit.path;
+    if (IsPlainHeaderText(path)) {
+      PutHeader(out, "X-Quarrix-Source: ", path.size() + 24, lineEnd, [&](char* at) {
+        at = Put(path, at);
+        *at++ = ' ';
+        return std::to_chars(at, at + 20, position).ptr;
+      });
+    } else {
+      const std::string source = console::PathToUtf8(std::string(path)) + " " + std::to_string(position);
+      PutHeader(out, "X-Quarrix-Source: ", HeaderTextRoom(source.size()), lineEnd, text(source));
+    }
+    out.Append(lineEnd.size() == 1 ? mimeLines_[0] : mimeLines_[1]);
+  }
+
  private:
+  MessageIds Ids(const search::FoundMessage& message) const { return MessageIds(message, idSuffix_); }
+
+  // The MIME header lines and the blank line after them, with LF and with CR LF.
+  static std::string MimeLines(std::string_view lineEnd) {
+    std::string lines;
+    for (std::string_view line :
+         {"MIME-Version: 1.0", "Content-Type: text/plain; charset=utf-8", "Content-Transfer-Encoding: 8bit", ""})
+      lines.append(line).append(lineEnd);
+    return lines;
+  }
+
   const ExportOptions& options_;
   const search::DateOrder order_;
+  const std::string idSuffix_;
+  const std::string mimeLines_[2] = {MimeLines("\n"), MimeLines("\r\n")};
 };
 
 class ExportObserver : public search::SearchObserver {
@@ -360,8 +443,8 @@ class ExportObserver : public search::SearchObserver {
     if (options_.format == Format::Eml) {
       if (!WriteEml(message)) return false;
     } else {
-      formatter_.Format(message, single_.Pending());
-      if (!Check(single_.Appended())) return false;
+      formatter_.Write(message, single_);
+      if (!Check(single_.Good())) return false;
     }
     return Counted();
   }
@@ -439,10 +522,12 @@ class ExportObserver : public search::SearchObserver {
     for (int n = 2; !emlNames_.insert(name).second; ++n) name = stem + " (" + std::to_string(n) + ").eml";
     ExportFile file;
     std::string error;
-    std::string bytes;
-    AppendMailHeaders(message, options_, "\r\n", bytes);
-    bytes += WithCrLf(EndedText(ExportText(message)));
-    if (!file.Open(folderDirectory_ / name, options_.force, error) || !file.Write(bytes) || !file.Commit(error)) {
+    const bool opened = file.Open(folderDirectory_ / name, options_.force, error);
+    if (opened) {
+      formatter_.WriteHeaders(message, "\r\n", false, file);
+      file.Append(WithCrLf(EndedText(ExportText(message))));
+    }
+    if (!opened || !file.Commit(error)) {
       error_ = error.empty() ? "cannot write '" + (folderDirectory_ / name).string() + "'" : error;
       return false;
     }

@@ -8,18 +8,22 @@
 namespace cli {
 namespace {
 
-bool IsPrintableAscii(std::string_view text) {
-  for (char c : text) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
+// RFC 5322 atext, and the zero byte.
+struct AtomCharacters {
+  bool is[256] = {};
+};
+
+constexpr AtomCharacters MakeAtomCharacters() {
+  AtomCharacters atoms;
+  for (int c = 0; c < 256; ++c)
+    atoms.is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  for (char c : std::string_view("!#$%&'*+-/=?^_`{|}~\0", 20)) atoms.is[static_cast<unsigned char>(c)] = true;
+  return atoms;
 }
 
-// RFC 5322 atext.
-bool IsAtomCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr;
-}
+constexpr AtomCharacters kAtomCharacters = MakeAtomCharacters();
+
+bool IsAtomCharacter(char c) { return kAtomCharacters.is[static_cast<unsigned char>(c)]; }
 
 bool IsDotAtom(std::string_view text) {
   if (text.empty() || text.front() == '.' || text.back() == '.') return false;
@@ -29,42 +33,48 @@ bool IsDotAtom(std::string_view text) {
   return true;
 }
 
-void AppendQuotedString(std::string_view text, std::string& out) {
-  out += '"';
+// At most 2 * size + 2 bytes.
+char* PutQuotedString(std::string_view text, char* out) {
+  *out++ = '"';
   for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    if (c == '"' || c == '\\') *out++ = '\\';
+    *out++ = c;
   }
-  out += '"';
+  *out++ = '"';
+  return out;
 }
 
-void AppendBase64(std::string_view bytes, std::string& out) {
+// 4 digits for every 3 bytes or part of them.
+char* PutBase64(std::string_view bytes, char* out) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
     unsigned value = 0;
     for (std::size_t k = 0; k < 3; ++k) value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
+    for (std::size_t k = 0; k < 4; ++k) *out++ = k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
   }
+  return out;
 }
 
 // Encoded-words of at most 45 bytes of text each (60 base64 digits, 72 characters in all),
-// never splitting a UTF-8 character.
-void AppendEncodedWords(std::string_view text, std::string_view lineEnd, std::string& out) {
+// never splitting a UTF-8 character: a word ends at most 3 bytes early, so each but the last
+// holds 42 bytes or more, which keeps within HeaderTextRoom.
+char* PutEncodedWords(std::string_view text, std::string_view lineEnd, char* out) {
   constexpr std::size_t kBytesPerWord = 45;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = at + kBytesPerWord < text.size() ? at + kBytesPerWord : text.size();
-    while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    if (at > 0) out.append(lineEnd).append(" ");
-    out += "=?utf-8?b?";
-    AppendBase64(text.substr(at, end - at), out);
-    out += "?=";
+    while (end < text.size() && end > at + kBytesPerWord - 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    if (at > 0) {
+      out = PutLineEnd(lineEnd, out);
+      *out++ = ' ';
+    }
+    out = Put("=?utf-8?b?", out);
+    out = PutBase64(text.substr(at, end - at), out);
+    out = Put("?=", out);
     at = end;
   }
-}
-
-bool NeedsEncodedWords(std::string_view text) {
-  return !IsPrintableAscii(text) || text.find("=?") != std::string_view::npos;
+  return out;
 }
 
 bool NeedsQuoting(std::string_view phrase) {
@@ -74,48 +84,60 @@ bool NeedsQuoting(std::string_view phrase) {
   return phrase.empty() || phrase.front() == ' ' || phrase.back() == ' ';
 }
 
-void AppendAddrSpec(std::string_view address, std::string_view domain, std::string& out) {
+// At most 2 * address + domain + 3 bytes, or 7 + domain + 1 with no address.
+char* PutAddrSpec(std::string_view address, std::string_view domain, char* out) {
   const std::string_view local = address.empty() ? std::string_view("unknown") : address;
-  if (IsDotAtom(local))
-    out.append(local);
-  else
-    AppendQuotedString(local, out);
-  out.append("@").append(domain);
+  out = IsDotAtom(local) ? Put(local, out) : PutQuotedString(local, out);
+  *out++ = '@';
+  return Put(domain, out);
 }
 
 }  // namespace
 
-void AppendHeaderText(std::string_view text, std::string_view lineEnd, std::string& out) {
-  if (NeedsEncodedWords(text))
-    AppendEncodedWords(text, lineEnd, out);
-  else
-    out.append(text);
+bool IsPlainHeaderText(std::string_view text) {
+  // Eight bytes at a time while none of them is below 0x20, above 0x7E or '=' (each test tells
+  // exactly whether there is such a byte), then one at a time.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x80 * kOnes;
+  std::size_t at = 0;
+  for (std::uint64_t word; text.size() - at >= 8; at += 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t equals = word ^ ('=' * kOnes);
+    if ((((word - 0x20 * kOnes) & ~word) | (word + kOnes) | word | ((equals - kOnes) & ~equals)) & kHighBits) break;
+  }
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c < 0x20 || c > 0x7E || (c == '=' && at + 1 < text.size() && text[at + 1] == '?')) return false;
+  }
+  return true;
 }
 
-void AppendMailbox(std::string_view name, std::string_view address, std::string_view domain, std::string_view lineEnd,
-                   std::string& out) {
-  if (name.empty()) {
-    AppendAddrSpec(address, domain, out);
-    return;
-  }
-  if (NeedsEncodedWords(name))
-    AppendEncodedWords(name, lineEnd, out);
+char* PutHeaderText(std::string_view text, std::string_view lineEnd, char* out) {
+  return IsPlainHeaderText(text) ? Put(text, out) : PutEncodedWords(text, lineEnd, out);
+}
+
+char* PutMailbox(std::string_view name, std::string_view address, std::string_view domain, std::string_view lineEnd,
+                 char* out) {
+  if (name.empty()) return PutAddrSpec(address, domain, out);
+  if (!IsPlainHeaderText(name))
+    out = PutEncodedWords(name, lineEnd, out);
   else if (NeedsQuoting(name))
-    AppendQuotedString(name, out);
+    out = PutQuotedString(name, out);
   else
-    out.append(name);
-  out.append(" <");
-  AppendAddrSpec(address, domain, out);
-  out += '>';
+    out = Put(name, out);
+  out = Put(" <", out);
+  out = PutAddrSpec(address, domain, out);
+  *out++ = '>';
+  return out;
 }
 
-void AppendSeparatorAddress(std::string_view address, std::string_view domain, std::string& out) {
-  const std::size_t begin = out.size();
+char* PutSeparatorAddress(std::string_view address, std::string_view domain, char* out) {
+  char* const begin = out;
   for (char c : address) {
-    if (c > ' ' && c != 0x7F) out += c;
+    if (c > ' ' && c != 0x7F) *out++ = c;
   }
-  if (out.size() == begin) out += "unknown";
-  out.append("@").append(domain);
+  if (out == begin) out = Put("unknown", out);
+  *out++ = '@';
+  return Put(domain, out);
 }
 
 bool IsDomainName(std::string_view domain) {
@@ -134,55 +156,32 @@ bool IsDomainName(std::string_view domain) {
   return labelLength > 0;
 }
 
-void AppendMboxBody(std::string_view cabinetText, std::string& out) {
-  // The body is made in a small buffer, appended to `out` whenever it is nearly full: printable
-  // ASCII goes eight bytes at a time while none of them is above 0x7F or below 0x0E (CR and LF
-  // among them).
-  char buffer[4096];
-  char* write = buffer;
-  char* const full = buffer + sizeof buffer - 16;  // room for one step: 8 bytes, or a quote and a character
+void AppendMboxBody(std::string_view cabinetText, OutputBuffer& out) {
+  // The text is converted a piece at a time into room for its worst case: 3 bytes for every byte
+  // (a line end gives LF and the next line's ">" at most), and the first line's ">". A piece
+  // never ends between CR and LF. The converter hands back each line that may need a ">".
+  constexpr std::size_t kPieceBytes = 1 << 14;
   const char* at = cabinetText.data();
   const char* const end = at + cabinetText.size();
-  const std::size_t begin = out.size();
-  bool lineStart = true;
+  bool lineOpen = false;  // the last line written has no line end yet
   while (at < end) {
-    if (write >= full) {
-      out.append(buffer, static_cast<std::size_t>(write - buffer));
-      write = buffer;
-    }
-    if (lineStart) {
-      const char* quotes = at;
-      while (quotes < end && *quotes == '>') ++quotes;
-      if (end - quotes >= 5 && std::memcmp(quotes, "From ", 5) == 0) *write++ = '>';
-      lineStart = false;
-    }
-    if (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      // A byte's high bit: it is above 0x7F, or below 0x0E once 0x0E is taken from it. A borrow
-      // can mark bytes above the first such byte, never one below it; x86 is little-endian.
-      const std::uint64_t marked = (word | (word - 0x0E0E0E0E0E0E0E0Eull)) & 0x8080808080808080ull;
-      std::memcpy(write, &word, 8);
-      if (!marked) {
-        write += 8;
-        at += 8;
-        continue;
+    const char* pieceEnd = end - at > static_cast<std::ptrdiff_t>(kPieceBytes) ? at + kPieceBytes : end;
+    while (pieceEnd < end && pieceEnd[-1] == '\r') ++pieceEnd;
+    char* write = out.Room(3 * static_cast<std::size_t>(pieceEnd - at) + 1);
+    do {
+      if (!lineOpen) {
+        const char* quotes = at;
+        while (quotes < end && *quotes == '>') ++quotes;
+        if (end - quotes >= 5 && std::memcmp(quotes, "From ", 5) == 0) *write++ = '>';
       }
-      const int plain = __builtin_ctzll(marked) / 8;
-      write += plain;
-      at += plain;
-    }
-    const unsigned char c = static_cast<unsigned char>(*at++);
-    if (c == '\n' || c == '\r') {
-      *write++ = '\n';
-      if (c == '\r' && at < end && *at == '\n') ++at;
-      lineStart = true;
-    } else {
-      write += cabinet::Utf8OfByte(c, write);
-    }
+      char* const before = write;
+      at = cabinet::Windows1252TextToUtf8(at, pieceEnd, ">F", write);
+      if (write != before) lineOpen = write[-1] != '\n';
+    } while (at < pieceEnd && *at != '\0');
+    out.Wrote(write);
+    if (at < pieceEnd) break;  // the zero byte that ends the text
   }
-  out.append(buffer, static_cast<std::size_t>(write - buffer));
-  if (out.size() > begin && out.back() != '\n') out += '\n';
+  if (lineOpen) out.Append("\n");
 }
 
 }  // namespace cli

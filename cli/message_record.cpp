@@ -1,14 +1,16 @@
 #include "cli/message_record.h"
 
 #include "cabinet/windows1252.h"
+#include "cli/output_buffer.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
 
 namespace cli {
 namespace {
 
-constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::string_view kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 int Year(const cabinet::MessageDate& date) { return date.year + 1970; }
 
@@ -27,15 +29,16 @@ int Weekday(int year, int month, int day) {
 
 // `value` (not negative) in decimal, padded on the left with `pad` to `width` digits, as
 // printf's %02d and %2d write it; the dates of every exported message are written this way.
-void AppendDigits(int value, int width, char pad, std::string& out) {
+char* PutDigits(int value, int width, char pad, char* out) {
   char digits[12];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  for (int i = count; i < width; ++i) out += pad;
-  while (count > 0) out += digits[--count];
+  for (int i = count; i < width; ++i) *out++ = pad;
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
 RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
@@ -53,35 +56,38 @@ bool IsCalendarDate(const cabinet::MessageDate& date) {
 
 std::string IsoDate(const cabinet::MessageDate& date) {
   if (!IsCalendarDate(date)) return std::string();
-  std::string text;
-  AppendDigits(Year(date), 4, '0', text);
-  text += '-';
-  AppendDigits(date.month, 2, '0', text);
-  text += '-';
-  AppendDigits(date.day, 2, '0', text);
-  return text;
+  char text[16];
+  char* end = PutDigits(Year(date), 4, '0', text);
+  *end++ = '-';
+  end = PutDigits(date.month, 2, '0', end);
+  *end++ = '-';
+  end = PutDigits(date.day, 2, '0', end);
+  return std::string(text, end);
 }
 
-std::string MailDate(const cabinet::MessageDate& date) {
-  if (!IsCalendarDate(date)) return std::string();
+char* PutMailDate(const cabinet::MessageDate& date, char* out) {
+  if (!IsCalendarDate(date)) return out;
   const int year = Year(date);
-  std::string text = kWeekdays[Weekday(year, date.month, date.day)];
-  text += ", ";
-  AppendDigits(date.day, 2, '0', text);
-  text.append(" ").append(kMonths[date.month - 1]).append(" ");
-  AppendDigits(year, 4, '0', text);
-  return text + " 12:00:00 -0000";
+  out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
+  out = Put(", ", out);
+  out = PutDigits(date.day, 2, '0', out);
+  *out++ = ' ';
+  out = Put(kMonths[date.month - 1], out);
+  *out++ = ' ';
+  out = PutDigits(year, 4, '0', out);
+  return Put(" 12:00:00 -0000", out);
 }
 
-std::string MboxDate(const cabinet::MessageDate& date) {
-  if (!IsCalendarDate(date)) return "Thu Jan  1 00:00:00 1970";
+char* PutMboxDate(const cabinet::MessageDate& date, char* out) {
+  if (!IsCalendarDate(date)) return Put("Thu Jan  1 00:00:00 1970", out);
   const int year = Year(date);
-  std::string text = kWeekdays[Weekday(year, date.month, date.day)];
-  text.append(" ").append(kMonths[date.month - 1]).append(" ");
-  AppendDigits(date.day, 2, ' ', text);
-  text += " 12:00:00 ";
-  AppendDigits(year, 4, '0', text);
-  return text;
+  out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
+  *out++ = ' ';
+  out = Put(kMonths[date.month - 1], out);
+  *out++ = ' ';
+  out = PutDigits(date.day, 2, ' ', out);
+  out = Put(" 12:00:00 ", out);
+  return PutDigits(year, 4, '0', out);
 }
 
 const cabinet::MessageDate& DateOf(const search::HitFields& hit) {
@@ -97,16 +103,14 @@ std::string_view FileNameOf(std::string_view path) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-std::string FileKey(std::string_view folderReference, std::string_view fileName) {
+void PutFileKey(std::string_view folderReference, std::string_view fileName, char* out) {
   // FNV-1a, 64 bits, over the reference, a zero byte and the name.
   std::uint64_t hash = 14695981039346656037ull;
   const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
   for (char c : folderReference) add(static_cast<unsigned char>(c));
   add(0);
   for (char c : fileName) add(static_cast<unsigned char>(c));
-  std::string key(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) key[i] = "0123456789abcdef"[hash & 0xF];
-  return key;
+  for (int i = kFileKeyLength - 1; i >= 0; --i, hash >>= 4) out[i] = "0123456789abcdef"[hash & 0xF];
 }
 
 std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::DateOrder order) {

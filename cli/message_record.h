@@ -18,12 +18,14 @@ namespace cli {
 bool IsCalendarDate(const cabinet::MessageDate& date);
 // "1996-03-05"; empty when not a calendar date.
 std::string IsoDate(const cabinet::MessageDate& date);
+// The most bytes PutMailDate and PutMboxDate write.
+inline constexpr std::size_t kDateRoom = 32;
 // RFC 5322: "Tue, 05 Mar 1996 12:00:00 -0000". The time of day is not stored: noon, in a zone
-// that is not known (-0000). Empty when not a calendar date.
-std::string MailDate(const cabinet::MessageDate& date);
+// that is not known (-0000). Nothing when not a calendar date. Written at `out`; the end of it.
+char* PutMailDate(const cabinet::MessageDate& date, char* out);
 // The mbox separator's date, as asctime writes it: "Tue Mar  5 12:00:00 1996"; the start of
 // 1970 when not a calendar date.
-std::string MboxDate(const cabinet::MessageDate& date);
+char* PutMboxDate(const cabinet::MessageDate& date, char* out);
 
 // The date a message is dated by: the receipt date, or else the sent date.
 const cabinet::MessageDate& DateOf(const search::HitFields& hit);
@@ -37,9 +39,10 @@ std::string Utf8UpToZero(std::string_view cabinetText);
 std::string_view FileNameOf(std::string_view path);
 
 // A key that stays the same for the same file in the same folder wherever the cabinet lies:
-// 16 hex digits of a hash of the folder reference and the file name. A message's key is it,
-// a dot and the position.
-std::string FileKey(std::string_view folderReference, std::string_view fileName);
+// 16 hex digits of a hash of the folder reference and the file name, written at `out`. A
+// message's key is it, a dot and the position.
+inline constexpr std::size_t kFileKeyLength = 16;
+void PutFileKey(std::string_view folderReference, std::string_view fileName, char* out);
 
 // The fields of a result row, by name: folder, folder_reference, second_header, subject, date
 // (as the row shows it), date_iso, date_kind ("received" or "sent"), path, position.

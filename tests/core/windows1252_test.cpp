@@ -1,8 +1,10 @@
 // The Windows-1252 <-> UTF-8 conversions over all 256 bytes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cabinet/windows1252.h"
 
@@ -75,6 +77,83 @@ TEST(Windows1252, CharactersItCannotHoldAndTextThatIsNotUtf8) {
   }
   EXPECT_EQ(cabinet::CharacterName(0x20AD), "U+20AD");
   EXPECT_EQ(cabinet::CharacterName(0x1F600), "U+1F600");
+}
+
+// What Windows1252TextToUtf8 makes of `text`, the plain way: each byte converted on its own up
+// to the first zero byte, CR LF and lone CR made LF; and where it must stop: each line start
+// (after a line end) whose first byte is '>' or 'F'.
+struct Lines {
+  std::string utf8;
+  std::vector<std::size_t> stops;
+};
+
+Lines ExpectedLines(const std::string& text) {
+  Lines lines;
+  bool lineStart = false;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    if (lineStart && (text[i] == '>' || text[i] == 'F')) lines.stops.push_back(i);
+    lineStart = text[i] == '\r' || text[i] == '\n';
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.utf8 += lineStart ? std::string("\n") : cabinet::Windows1252ToUtf8(text.substr(i, 1));
+  }
+  return lines;
+}
+
+// The converter called again after each stop, into room of exactly 3 bytes a byte (the
+// sanitizer build finds a write beyond it).
+Lines ConvertedLines(const std::string& text) {
+  Lines lines;
+  std::vector<char> room(3 * text.size());
+  char* write = room.data();
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while ((at = cabinet::Windows1252TextToUtf8(at, end, ">F", write)) != end && *at != '\0')
+    lines.stops.push_back(static_cast<std::size_t>(at - text.data()));
+  lines.utf8.assign(room.data(), write);
+  return lines;
+}
+
+void ExpectConvertedAsExpected(const std::string& text) {
+  const Lines expected = ExpectedLines(text), converted = ConvertedLines(text);
+  ASSERT_EQ(converted.utf8, expected.utf8) << testing::PrintToString(text);
+  ASSERT_EQ(converted.stops, expected.stops) << testing::PrintToString(text);
+}
+
+TEST(Windows1252, TextToUtf8Lines) {
+  const std::string text = "caf\xE9 \x93quoted\x94\r\n>From x\rFrom y\nFrom\r\rz\t\x81";
+  const Lines converted = ConvertedLines(text + std::string(1, '\0') + "after the end");
+  EXPECT_EQ(converted.utf8, "café “quoted”\n>From x\nFrom y\nFrom\n\nz\t\xC2\x81");
+  EXPECT_EQ(converted.stops, (std::vector<std::size_t>{15, 23, 30}));
+  EXPECT_EQ(ConvertedLines("").utf8, "");
+}
+
+// Every byte at every place of a text up to 64 bytes long, among plain ASCII and among bytes
+// that take two bytes in UTF-8: whole blocks, blocks cut short by a stop, and the bytes after
+// the last whole block.
+TEST(Windows1252, TextToUtf8LinesEveryByteEverywhere) {
+  for (const char filler : {'x', '\xE9'}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (std::size_t length = 1; length <= 64; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+          std::string text(length, filler);
+          text[place] = static_cast<char>(byte);
+          ExpectConvertedAsExpected(text);
+        }
+      }
+    }
+  }
+}
+
+// Texts of the bytes that matter side by side: line ends of both kinds and runs of them, the
+// bytes that stop a line, the look-up bytes 0x80 to 0x9F, letters above 0x9F, zero bytes.
+TEST(Windows1252, TextToUtf8LinesOfManyStops) {
+  const std::string bytes("ab>F\r\n\x80\x9D\x9F\xA0\xE9\xFF\t\x7F \0", 16);
+  std::mt19937 random(14);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 100, ' ');
+    for (char& c : text) c = bytes[random() % (round % 2 ? bytes.size() : bytes.size() - 1)];
+    ExpectConvertedAsExpected(text);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// Output written in place: a writer asks for room, writes into it and says where it stopped.
+// When the room asked for is not there, the bytes written so far go on first, to wherever the
+// kind of buffer sends them (a file, a string), so a writer never copies through a buffer of
+// its own.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Writes `bytes` at `out`, which has room for them; returns the end of them.
+inline char* Put(std::string_view bytes, char* out) {
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+class OutputBuffer {
+ public:
+  virtual ~OutputBuffer() = default;
+
+  // A place with room for `bytes` bytes, valid until the next call.
+  char* Room(std::size_t bytes) { return static_cast<std::size_t>(limit_ - at_) >= bytes ? at_ : MakeRoom(bytes); }
+  // The bytes up to `end`, within the room asked for last, are written.
+  void Wrote(char* end) { at_ = end; }
+
+  void Append(std::string_view bytes) { at_ = Put(bytes, Room(bytes.size())); }
+
+ protected:
+  // Sends the written bytes on and makes room for `bytes` more (Use); returns the place.
+  virtual char* MakeRoom(std::size_t bytes) = 0;
+
+  std::string_view Written() const { return {begin_, static_cast<std::size_t>(at_ - begin_)}; }
+  // Writing starts again at the start of `size` bytes at `begin`.
+  void Use(char* begin, std::size_t size) {
+    begin_ = at_ = begin;
+    limit_ = begin + size;
+  }
+
+ private:
+  char* begin_ = nullptr;
+  char* at_ = nullptr;
+  char* limit_ = nullptr;
+};
+
+// Appends to a string, through a buffer of its own: a string's room cannot be written before it
+// is filled.
+class StringOutput : public OutputBuffer {
+ public:
+  explicit StringOutput(std::string& out) : out_(out) { Use(local_, sizeof local_); }
+  // Appends the bytes not appended yet.
+  void Finish() {
+    out_.append(Written());
+    Use(local_, sizeof local_);
+  }
+
+ private:
+  char* MakeRoom(std::size_t bytes) override;
+
+  std::string& out_;
+  std::unique_ptr<char[]> large_;  // for room larger than local_
+  char local_[16384];
+};
+
+}  // namespace cli
