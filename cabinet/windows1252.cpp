@@ -118,7 +118,8 @@ namespace {
 // Converts the byte at `at` (not a zero byte), a line end or another byte that the blocks pass
 // to it, moving both places on; false when what follows is a line that begins with one of
 // `lineStarts`.
-bool ConvertStop(const char*& at, const char* end, std::string_view lineStarts, char*& write) {
+__attribute__((always_inline)) inline bool ConvertStop(const char*& at, const char* end, std::string_view lineStarts,
+                                                       char*& write) {
   const auto byte = static_cast<unsigned char>(*at++);
   if (byte != '\r' && byte != '\n') {
     write += Utf8OfByte(byte, write);

@@ -13,6 +13,11 @@
 #include <system_error>
 #include <unordered_set>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "cabinet/windows1252.h"
 #include "cli/commands.h"
 #include "cli/json.h"
@@ -123,6 +128,7 @@ class ExportFile : public OutputBuffer {
 
   bool Commit(std::string& error) {
     Flush();
+    ReleaseReserve();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     std::error_code code;
@@ -159,13 +165,43 @@ class ExportFile : public OutputBuffer {
   }
 
   void WriteOut(std::string_view bytes) {
-    if (written_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-      written_ = false;
+    if (!written_ || bytes.empty()) return;
+    Reserve(bytes.size());
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) written_ = false;
+    size_ += bytes.size();
   }
+
+#if defined(__linux__)
+  // The file's blocks are reserved ahead of the writes, 64 MiB at a time, beyond its end: the
+  // file system then allocates them in large runs, not page by page as the writes come (on ext4
+  // a quarter of the kernel's time for the writes). Only a hint: when it is refused the writes
+  // go on as they would. What is left of the reserve beyond the end is given back at the end.
+  // A file written in one go (an .eml file) reserves nothing.
+  void Reserve(std::size_t bytes) {
+    constexpr off_t kReserveStep = off_t{64} << 20;
+    if (size_ == 0 || !reserving_ || static_cast<off_t>(size_ + bytes) <= reserved_) return;
+    reserving_ = fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, reserved_, kReserveStep) == 0;
+    if (reserving_) reserved_ += kReserveStep;
+  }
+
+  void ReleaseReserve() {
+    if (reserved_ <= static_cast<off_t>(size_)) return;
+    // The file holds what was written either way: a failure only leaves the blocks reserved.
+    const int released = ftruncate(fileno(file_), static_cast<off_t>(size_));
+    static_cast<void>(released);
+  }
+
+  off_t reserved_ = 0;
+  bool reserving_ = true;
+#else
+  void Reserve(std::size_t) {}
+  void ReleaseReserve() {}
+#endif
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
+  std::size_t size_ = 0;  // bytes written to the file
   fs::path final_;
   fs::path temporary_;
   bool written_ = true;
