@@ -105,8 +105,29 @@ class CliExportTest : public testing::Test {
     };
   }
 
+  // The mbox export of a cabinet of one message with `text`, from its body on.
+  std::string MboxBodyOf(const std::string& text, const std::string& threads) {
+    const std::string root = "BODY" + std::to_string(++bodies_);
+    const std::string index = scratch_.Write(root + "/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
+    fixtures::Message mail;
+    mail.recordType = 1;
+    mail.sent = {1, 1, 1996};
+    mail.subject = "Lines";
+    mail.text = text;
+    scratch_.Write(root + "/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
+    std::filesystem::create_directories(scratch_.Path(root + "/basket.in"));
+    std::filesystem::create_directories(scratch_.Path(root + "/basket.out"));
+    const std::string out = scratch_.Path(root + ".mbox");
+    const CliRun run =
+        testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = testsupport::ReadFile(out);
+    return bytes.substr(bytes.find("\n\n") + 2);
+  }
+
   testsupport::ScratchDirectory scratch_;
   std::string index_;
+  int bodies_ = 0;
 };
 
 TEST_F(CliExportTest, MboxReadsBackWithItsHeadersTextsAndThreads) {
@@ -130,28 +151,22 @@ TEST_F(CliExportTest, MboxReadsBackWithItsHeadersTextsAndThreads) {
 // The body is converted, its line ends made LF and its "From " lines quoted in one pass over the
 // cabinet's bytes: only at the start of a line, whatever line end came before it.
 TEST_F(CliExportTest, MboxBodyQuotesLineStartsAfterEveryLineEnd) {
-  const std::string index = scratch_.Write("LINES/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
-  fixtures::Message mail;
-  mail.recordType = 1;
-  mail.sent = {1, 1, 1996};
-  mail.subject = "Lines";
-  mail.text =
+  const std::string text =
       "said From here, x >From y\rFrom after a lone CR\r\n>>From after CR LF\nFromage\n"
       "\xE9t\xE9 \x93quoted beyond eight bytes\x94\r";
-  scratch_.Write("LINES/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
-  std::filesystem::create_directories(scratch_.Path("LINES/basket.in"));
-  std::filesystem::create_directories(scratch_.Path("LINES/basket.out"));
   for (const char* threads : {"1", "4"}) {
-    const std::string out = scratch_.Path(std::string("lines") + threads + ".mbox");
-    const CliRun run =
-        testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string bytes = testsupport::ReadFile(out);
-    const std::size_t body = bytes.find("\n\n") + 2;
-    EXPECT_EQ(bytes.substr(body),
+    EXPECT_EQ(MboxBodyOf(text, threads),
               "said From here, x >From y\n>From after a lone CR\n>>>From after CR LF\nFromage\n"
               "\xC3\xA9t\xC3\xA9 \xE2\x80\x9Cquoted beyond eight bytes\xE2\x80\x9D\n\n");
   }
+}
+
+// A long text is written a part at a time: a CR LF and a "From " line are the same wherever
+// they fall, at 16 KiB (a CR LF across it), just after 32 KiB (a line that starts there).
+TEST_F(CliExportTest, MboxBodyOfALongTextIsTheSameThroughout) {
+  const std::string first(16383, 'a'), second(32768 - 16396, 'c');
+  const std::string text = first + "\r\nFrom here\r\n" + second + "\nFrom there\n\xE9nd";
+  EXPECT_EQ(MboxBodyOf(text, "1"), first + "\n>From here\n" + second + "\n>From there\n\xC3\xA9nd\n\n");
 }
 
 TEST_F(CliExportTest, EmlFilesInOneDirectoryPerFolderWithSafeNames) {
