@@ -22,7 +22,8 @@
 #   CABINET_DIR      where the cabinet is generated once (default HOST_BUILD_DIR/bench-cabinet)
 #   WIN32_BUILD_DIR  a Windows build of this tree (default build-bench-win32; configured and built
 #                    here when missing; the Wine lines are left out when mingw, wine or xvfb-run is)
-# PAIRS=N pairs per ratio (default 9); WINE_PAIRS=N for the Wine lines (default 5: a Wine run varies by a third from one to the next).
+# PAIRS=N pairs per ratio (default 9); WINE_PAIRS=N for the Wine lines (default 5: a Wine run
+# varies by a third from one to the next).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench-host}
