@@ -639,12 +639,12 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     return true;
   };
   SearchArguments parsed;
-  std::string error = ParseSearchArguments(arguments, codec, false, exportOption, parsed);
-  if (error.empty() && options.format == Format::None) error = "missing --format";
-  if (error.empty() && options.out.empty()) error = "missing --out";
-  if (!error.empty()) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
-    std::fputs(kUsage, stderr);
+  ArgumentError argumentError = ParseSearchArguments(arguments, codec, false, exportOption, parsed);
+  if (argumentError.text.empty() && options.format == Format::None) argumentError = "missing --format";
+  if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
+  if (!argumentError.text.empty()) {
+    std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
+    if (argumentError.form) std::fputs(kUsage, stderr);
     return 2;
   }
 
@@ -659,6 +659,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     total = outcome.rowsAdded;
   }
   ExportObserver observer(options, parsed.dateOrder, total);
+  std::string error;
   if (!observer.Begin(error)) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;

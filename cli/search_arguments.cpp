@@ -42,7 +42,7 @@ std::string OptionError(const std::string& argument) {
 }
 
 // Reads TERM at `at` into the query's next slot. The error text is empty on success.
-std::string ParseTerm(const Arguments& arguments, const TextCodec& codec, std::size_t& at, search::QueryList& query) {
+ArgumentError ParseTerm(const Arguments& arguments, const TextCodec& codec, std::size_t& at, search::QueryList& query) {
   search::QueryTerm& term = query.Terms[query.Count];
   term = search::QueryTerm();
   for (; at < arguments.size(); ++at) {
@@ -66,7 +66,7 @@ std::string ParseTerm(const Arguments& arguments, const TextCodec& codec, std::s
   }
   if (term.Field == search::FieldCode::None) return "unknown field '" + field + "'";
   std::string pattern, error;
-  if (!codec.ToCabinet(arguments[at++], pattern, error)) return error;
+  if (!codec.ToCabinet(arguments[at++], pattern, error)) return {error, false};
   // The same bounds as the Query Helper's: never an empty text, at most 148 characters.
   if (pattern.empty() || pattern.size() > static_cast<std::size_t>(search::kPatternMaxLength))
     return "a PATTERN has 1 to 148 characters";
@@ -119,8 +119,9 @@ const char kTermSyntax[] =
     "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
     "       JOIN := and | or | not\n";
 
-std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
-                                 const OwnOption& ownOption, SearchArguments& parsed) {
+ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
+                                   const OwnOption& ownOption, SearchArguments& parsed) {
+  bool form = true;  // false once a folder name could not be converted
   // One option at `at`: true when it was one (moving `at` to its last argument).
   const auto option = [&](std::size_t& at, std::string& error) {
     const std::string& argument = arguments[at];
@@ -132,6 +133,8 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
         error = "--folder needs a NAME";
       else if (codec.ToCabinet(arguments[at], name, error))
         parsed.folderNames.push_back(name);
+      else
+        form = false;
     } else if (argument == "--threads") {
       if (++at == arguments.size()) {
         error = "--threads needs a NUMBER";
@@ -156,7 +159,7 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
   for (; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
     if (option(at, error)) {
-      if (!error.empty()) return error;
+      if (!error.empty()) return {error, form};
     } else if (haveIndex && (IsTermOption(argument) || argument.empty() || argument[0] != '-')) {
       break;
     } else if (!argument.empty() && argument[0] == '-') {
@@ -168,8 +171,8 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
   }
   if (!haveIndex) return "missing INDEX";
   if (at == arguments.size()) return termRequired ? "missing TERM" : std::string();
-  error = ParseTerm(arguments, codec, at, parsed.query);
-  if (!error.empty()) return error;
+  ArgumentError termError = ParseTerm(arguments, codec, at, parsed.query);
+  if (!termError.text.empty()) return termError;
   if (at < arguments.size() && OptionError(arguments[at]).empty()) {
     search::Connector join = search::Connector::End;
     for (const JoinName& known : kJoins) {
@@ -177,8 +180,8 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
     }
     if (join == search::Connector::End) return "unknown JOIN '" + arguments[at] + "'";
     parsed.query.Terms[0].Join = join;
-    error = ParseTerm(arguments, codec, ++at, parsed.query);
-    if (!error.empty()) return error;
+    termError = ParseTerm(arguments, codec, ++at, parsed.query);
+    if (!termError.text.empty()) return termError;
   }
   // The options may follow the query too.
   for (; at < arguments.size(); ++at) {
@@ -186,7 +189,7 @@ std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& co
       error = OptionError(arguments[at]);
       return error.empty() ? "unexpected '" + arguments[at] + "'" : error;
     }
-    if (!error.empty()) return error;
+    if (!error.empty()) return {error, form};
   }
   return {};
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -25,11 +26,21 @@ struct SearchArguments {
 // argument); sets `error` for a bad value.
 using OwnOption = std::function<bool(const Arguments& arguments, std::size_t& at, std::string& error)>;
 
+// Why a command line cannot be run: its form (the command then shows its usage lines), or a
+// pattern or folder name that the cabinet's encoding cannot hold (the form is sound: no usage).
+struct ArgumentError {
+  ArgumentError() = default;
+  ArgumentError(std::string what, bool ofForm = true) : text(std::move(what)), form(ofForm) {}
+  ArgumentError(const char* what) : text(what) {}
+  std::string text;  // empty: no error
+  bool form = true;
+};
+
 // INDEX, then an optional TERM [JOIN TERM]; the options (--folder NAME, --american,
 // --threads N and the command's own) may stand before and after INDEX. --raw is taken only as the first argument.
-// Patterns and folder names are converted by `codec`. The error text is empty on success.
-std::string ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
-                                 const OwnOption& ownOption, SearchArguments& parsed);
+// Patterns and folder names are converted by `codec`.
+ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
+                                   const OwnOption& ownOption, SearchArguments& parsed);
 
 // How a run over the cabinet ended, for the command's exit code.
 enum class RunResult { Ran, Failed };

@@ -113,11 +113,13 @@ int RunSearch(const Arguments& arguments, const TextCodec& codec) {
     return true;
   };
   SearchArguments parsed;
-  const std::string error = ParseSearchArguments(arguments, codec, true, outputOption, parsed);
-  if (!error.empty()) {
-    std::fprintf(stderr, "quarrix search: %s\n", error.c_str());
-    std::fputs(kUsage, stderr);
-    std::fputs(kTermSyntax, stderr);
+  const ArgumentError error = ParseSearchArguments(arguments, codec, true, outputOption, parsed);
+  if (!error.text.empty()) {
+    std::fprintf(stderr, "quarrix search: %s\n", error.text.c_str());
+    if (error.form) {
+      std::fputs(kUsage, stderr);
+      std::fputs(kTermSyntax, stderr);
+    }
     return 2;
   }
 

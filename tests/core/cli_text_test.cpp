@@ -2,6 +2,8 @@
 // for the cabinet's bytes both ways; and the output formats for scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -123,10 +125,12 @@ TEST_F(CliTextTest, CharactersTheCabinetCannotHoldAreAnError) {
     EXPECT_EQ(run.exitCode, 2) << arguments[2];
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("U+0109"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line, no usage: " << run.err;
   }
   CliRun notUtf8 = Quarrix({"search", index_, "text", "caf\xE9"});
   EXPECT_EQ(notUtf8.exitCode, 2);
   EXPECT_NE(notUtf8.err.find("not UTF-8"), std::string::npos) << notUtf8.err;
+  EXPECT_EQ(std::count(notUtf8.err.begin(), notUtf8.err.end(), '\n'), 1) << notUtf8.err;
 }
 
 TEST_F(CliTextTest, JsonLinesNameEveryFieldAndStayValid) {
