@@ -27,20 +27,6 @@ int Weekday(int year, int month, int day) {
   return static_cast<int>(((days % 7) + 11) % 7);
 }
 
-// `value` (not negative) in decimal, padded on the left with `pad` to `width` digits, as
-// printf's %02d and %2d write it; the dates of every exported message are written this way.
-char* PutDigits(int value, int width, char pad, char* out) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (int i = count; i < width; ++i) *out++ = pad;
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
 RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
   return field.located ? TextField(name, Utf8UpToZero(field.text)) : RecordField{name, RecordField::Kind::Null, ""};
 }
@@ -57,11 +43,11 @@ bool IsCalendarDate(const cabinet::MessageDate& date) {
 std::string IsoDate(const cabinet::MessageDate& date) {
   if (!IsCalendarDate(date)) return std::string();
   char text[16];
-  char* end = PutDigits(Year(date), 4, '0', text);
+  char* end = search::PutDecimal(Year(date), 4, '0', text);
   *end++ = '-';
-  end = PutDigits(date.month, 2, '0', end);
+  end = search::PutDecimal(date.month, 2, '0', end);
   *end++ = '-';
-  end = PutDigits(date.day, 2, '0', end);
+  end = search::PutDecimal(date.day, 2, '0', end);
   return std::string(text, end);
 }
 
@@ -70,11 +56,11 @@ char* PutMailDate(const cabinet::MessageDate& date, char* out) {
   const int year = Year(date);
   out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
   out = Put(", ", out);
-  out = PutDigits(date.day, 2, '0', out);
+  out = search::PutDecimal(date.day, 2, '0', out);
   *out++ = ' ';
   out = Put(kMonths[date.month - 1], out);
   *out++ = ' ';
-  out = PutDigits(year, 4, '0', out);
+  out = search::PutDecimal(year, 4, '0', out);
   return Put(" 12:00:00 -0000", out);
 }
 
@@ -85,9 +71,9 @@ char* PutMboxDate(const cabinet::MessageDate& date, char* out) {
   *out++ = ' ';
   out = Put(kMonths[date.month - 1], out);
   *out++ = ' ';
-  out = PutDigits(date.day, 2, ' ', out);
+  out = search::PutDecimal(date.day, 2, ' ', out);
   out = Put(" 12:00:00 ", out);
-  return PutDigits(year, 4, '0', out);
+  return search::PutDecimal(year, 4, '0', out);
 }
 
 const cabinet::MessageDate& DateOf(const search::HitFields& hit) {

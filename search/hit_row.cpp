@@ -12,32 +12,16 @@ std::string_view Shown(std::string_view text, std::size_t limit) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// `value` as "%0*d" writes it with `width`, at `out`; returns the end. A row builds many dates:
-// printf cost more than the rest of the row.
-char* PutNumber(char* out, int value, int width) {
-  char digits[12];
-  int count = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *out++ = '-';
-  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) *out++ = '0';
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
 // FormatDate's text, appended to `text`.
 void AppendDate(std::string& text, const cabinet::MessageDate& date, DateOrder order) {
   const int first = order == DateOrder::European ? date.day : date.month;
   const int second = order == DateOrder::European ? date.month : date.day;
   char buffer[16];  // at most "-128/-128/2097"
-  char* end = PutNumber(buffer, first, 2);
+  char* end = PutDecimal(first, 2, '0', buffer);
   *end++ = '/';
-  end = PutNumber(end, second, 2);
+  end = PutDecimal(second, 2, '0', end);
   *end++ = '/';
-  end = PutNumber(end, date.year + 1970, 1);
+  end = PutDecimal(date.year + 1970, 1, '0', end);
   text.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
@@ -49,6 +33,23 @@ void AppendShownDate(std::string& text, const HitFields& fields, DateOrder order
 }
 
 }  // namespace
+
+char* PutDecimal(int value, int width, char pad, char* out) {
+  char digits[12];
+  int count = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int padding = width - count - (value < 0 ? 1 : 0);
+  // Blanks stand before the sign, zeros after it.
+  for (; pad != '0' && padding > 0; --padding) *out++ = pad;
+  if (value < 0) *out++ = '-';
+  for (; padding > 0; --padding) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
 
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order) {
   std::string text;

@@ -27,6 +27,11 @@ struct HitFields {
   long position = 0;      // 0, or n for the n-th message of a thread file
 };
 
+// `value` in decimal at `out`, as printf's "%0*d" (pad '0') or "%*d" (pad ' ') writes it with
+// `width`; returns the end. Rows and exports write a date for every message: printf cost more
+// than the rest of a row.
+char* PutDecimal(int value, int width, char pad, char* out);
+
 // "%02d/%02d/%d": day, month, year in the European order; month, day, year in the American.
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order);
 

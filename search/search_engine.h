@@ -18,8 +18,9 @@
 // an open error is answered with stop and when a row is refused. The engine never clears it.
 //
 // Files are opened by their names relative to the folder directory (whose path, a separator and
-// the name make the row's path); the current directory is neither used nor changed. Only one file is held in memory at
-// a time.
+// the name make the row's path); the current directory is neither used nor changed. They are
+// read through a dosfs::FileSequence, so a few files ahead of the one searched may already be in
+// memory (sixteen at most, on Linux); the one searched is held whole.
 #pragma once
 
 #include <cstdint>

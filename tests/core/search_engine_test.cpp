@@ -62,6 +62,20 @@ TEST(HitRowFormat, DatesAsStoredEvenWhenOdd) {
   for (const auto& c : cases) EXPECT_EQ(search::FormatDate(c.date, DateOrder::European), c.european);
 }
 
+TEST(HitRowFormat, DecimalsAsPrintfPadsThem) {
+  const struct {
+    int value;
+    int width;
+    char pad;
+    const char* text;
+  } cases[] = {{5, 2, '0', "05"},    {5, 2, ' ', " 5"},   {-5, 3, '0', "-05"},   {-5, 3, ' ', " -5"},
+               {123, 2, '0', "123"}, {0, 4, '0', "0000"}, {-128, 2, '0', "-128"}};
+  for (const auto& c : cases) {
+    char text[16];
+    EXPECT_EQ(std::string(text, search::PutDecimal(c.value, c.width, c.pad, text)), c.text) << c.value;
+  }
+}
+
 TEST(HitRowFormat, HeaderStringsAreCut) {
   search::HitFields hit = Hit();
   const std::string subject = "123456789012345678901234567890";  // 30
