@@ -251,7 +251,7 @@ std::string_view Utf8View(std::string_view cabinetText, std::string& converted) 
     const auto c = static_cast<unsigned char>(cabinetText[i]);
     if (c == 0) return cabinetText.substr(0, i);
     if (c >= 0x80) {
-      converted = cabinet::Windows1252ToUtf8(UpToZero(cabinetText));
+      converted = Utf8UpToZero(cabinetText);
       return converted;
     }
   }
