@@ -42,6 +42,10 @@ constexpr int EncodeUtf8(char32_t c, char* out) {
   return 4;
 }
 
+constexpr char32_t CharacterOfByte(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : static_cast<char32_t>(byte);
+}
+
 // Every byte's UTF-8 and its length, so that converting a byte is one look-up.
 struct Utf8OfEachByte {
   struct Entry {
@@ -54,7 +58,7 @@ struct Utf8OfEachByte {
 constexpr Utf8OfEachByte MakeUtf8OfEachByte() {
   Utf8OfEachByte table;
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t c = byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : static_cast<char32_t>(byte);
+    const char32_t c = CharacterOfByte(static_cast<unsigned char>(byte));
     table.of[byte].length = static_cast<unsigned char>(EncodeUtf8(c, table.of[byte].bytes));  // below U+10000
   }
   return table;
@@ -104,9 +108,7 @@ int ByteOf(char32_t c) {
 
 }  // namespace
 
-char32_t Windows1252Character(unsigned char byte) {
-  return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : static_cast<char32_t>(byte);
-}
+char32_t Windows1252Character(unsigned char byte) { return CharacterOfByte(byte); }
 
 int Utf8OfByte(unsigned char byte, char* out) {
   std::memcpy(out, kUtf8.of[byte].bytes, 3);
@@ -243,11 +245,6 @@ const char* Windows1252TextToUtf8(const char* text, const char* end, std::string
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  AppendWindows1252AsUtf8(bytes, out);
-  return out;
-}
-
-void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
@@ -264,6 +261,7 @@ void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
       out.append(utf8, static_cast<std::size_t>(Utf8OfByte(static_cast<unsigned char>(*at++), utf8)));
     }
   }
+  return out;
 }
 
 EncodeResult Utf8ToWindows1252(std::string_view utf8, std::string& bytes) {

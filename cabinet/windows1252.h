@@ -14,8 +14,6 @@ namespace cabinet {
 
 // Every byte of `bytes` to its character in UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
-// The same, appended to `out` (for writers that fill one buffer).
-void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out);
 
 // The character a byte stands for (a Unicode code point).
 char32_t Windows1252Character(unsigned char byte);
