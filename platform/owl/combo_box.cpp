@@ -10,14 +10,7 @@ void TComboBox::ClearList() { SendMessage(CB_RESETCONTENT); }
 
 int TComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
 
-std::string TComboBox::GetString(int index) const {
-  const int length = static_cast<int>(SendMessage(CB_GETLBTEXTLEN, index));
-  if (length < 0) return std::string();
-  std::string text(length + 1, '\0');
-  const int copied = static_cast<int>(SendMessage(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied < 0 ? 0 : copied);
-  return text;
-}
+std::string TComboBox::GetString(int index) const { return ItemText(CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
 
 int TComboBox::GetSelIndex() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
 

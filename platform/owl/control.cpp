@@ -24,6 +24,15 @@ std::string TControl::GetText(int capacity) const {
 
 void TControl::SetText(const std::string& text) { SetCaption(text); }
 
+std::string TControl::ItemText(UINT lengthMessage, UINT textMessage, int index) const {
+  const int length = static_cast<int>(SendMessage(lengthMessage, index));
+  if (length < 0) return std::string();
+  std::string text(length + 1, '\0');
+  const int copied = static_cast<int>(SendMessage(textMessage, index, reinterpret_cast<LPARAM>(text.data())));
+  text.resize(copied < 0 ? 0 : copied);
+  return text;
+}
+
 int TControl::GetTextLength() const { return GetHandle() ? GetWindowTextLengthA(GetHandle()) : 0; }
 
 }  // namespace owl

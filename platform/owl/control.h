@@ -22,6 +22,12 @@ class TControl : public TWindow {
   std::string GetText() const { return GetText(GetTextLength() + 1); }
   void SetText(const std::string& text);
   int GetTextLength() const;
+
+ protected:
+  // The text of item `index` of a list or combo box: `lengthMessage` (LB_GETTEXTLEN,
+  // CB_GETLBTEXTLEN) asks its length, `textMessage` (LB_GETTEXT, CB_GETLBTEXT) copies it; empty
+  // for an index that holds no item.
+  std::string ItemText(UINT lengthMessage, UINT textMessage, int index) const;
 };
 
 }  // namespace owl

@@ -74,14 +74,7 @@ int TListBox::GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT
 
 int TListBox::GetStringLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, index)); }
 
-std::string TListBox::GetString(int index) const {
-  const int length = GetStringLen(index);
-  if (length < 0) return std::string();
-  std::string text(length + 1, '\0');
-  const int copied = static_cast<int>(SendMessage(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied < 0 ? 0 : copied);
-  return text;
-}
+std::string TListBox::GetString(int index) const { return ItemText(LB_GETTEXTLEN, LB_GETTEXT, index); }
 
 int TListBox::GetSelIndex() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
 
