@@ -184,4 +184,38 @@ ThreadRecordFields LocateThreadRecord(MessageStream& stream, std::size_t start) 
   return record;
 }
 
+namespace {
+
+std::uint64_t RotateLeft(std::uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+
+// The last mixing of MurmurHash3: every input bit reaches every output bit.
+std::uint64_t Mix(std::uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xFF51AFD7ED558CCDull;
+  value ^= value >> 33;
+  value *= 0xC4CEB9FE1A85EC53ull;
+  return value ^ (value >> 33);
+}
+
+}  // namespace
+
+ContentKey KeyOfContent(std::string_view bytes) {
+  // Two lanes over the 8-byte words (the last one padded with zeros), then the length, mixed.
+  constexpr std::uint64_t kPrime1 = 0x87C37B91114253D5ull, kPrime2 = 0x4CF5AD432745937Full;
+  std::uint64_t first = 0x9E3779B97F4A7C15ull, second = 0xD6E8FEB86659FD93ull;
+  for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, bytes.size() - at < 8 ? bytes.size() - at : 8);
+    first = RotateLeft(first ^ (word * kPrime1), 31) * kPrime2;
+    second = RotateLeft(second + (word * kPrime2), 33) * kPrime1 + first;
+  }
+  first ^= bytes.size();
+  second ^= RotateLeft(bytes.size(), 32);
+  first += second;
+  second += first;
+  ContentKey key{Mix(first), Mix(second)};
+  if (key == ContentKey{}) key.low = 1;
+  return key;
+}
+
 }  // namespace cabinet

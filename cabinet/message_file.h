@@ -78,6 +78,16 @@ class MessageStream {
   std::size_t position_ = 0;
 };
 
+// A key of a file's bytes: 128 bits that stay the same for the same bytes and differ, but for a
+// chance of about 2^-64, for any others. Not a cryptographic hash: it tells files apart, it does
+// not stand against one made to collide. The zero key is no file's.
+struct ContentKey {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  bool operator==(const ContentKey& other) const { return high == other.high && low == other.low; }
+};
+ContentKey KeyOfContent(std::string_view bytes);
+
 // One buffer for message files read one at a time: each Load replaces its contents and the
 // storage is kept, so memory stays at the size of the largest file read.
 class MessageFileBuffer {

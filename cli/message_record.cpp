@@ -4,6 +4,7 @@
 #include "cli/output_buffer.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
+#include "viewer/text_preparation.h"
 
 namespace cli {
 namespace {
@@ -80,6 +81,13 @@ const cabinet::MessageDate& DateOf(const search::HitFields& hit) {
   return hit.received.Present() ? hit.received : hit.sent;
 }
 
+const cabinet::MessageDate* MailDateOf(const search::HitFields& hit) {
+  for (const cabinet::MessageDate* date : {&hit.received, &hit.sent}) {
+    if (IsCalendarDate(*date) && Year(*date) >= 1900) return date;
+  }
+  return nullptr;
+}
+
 std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 std::string Utf8UpToZero(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
@@ -87,16 +95,6 @@ std::string Utf8UpToZero(std::string_view cabinetText) { return cabinet::Windows
 std::string_view FileNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of(dosfs::kSeparator);
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-void PutFileKey(std::string_view folderReference, std::string_view fileName, char* out) {
-  // FNV-1a, 64 bits, over the reference, a zero byte and the name.
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
-  for (char c : folderReference) add(static_cast<unsigned char>(c));
-  add(0);
-  for (char c : fileName) add(static_cast<unsigned char>(c));
-  for (int i = kFileKeyLength - 1; i >= 0; --i, hash >>= 4) out[i] = "0123456789abcdef"[hash & 0xF];
 }
 
 std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::DateOrder order) {
@@ -129,8 +127,18 @@ std::vector<RecordField> MessageRecord(const search::FoundMessage& message, sear
   return fields;
 }
 
-std::string ExportText(const search::FoundMessage& message) {
-  std::string text = message.texts.text.located ? Utf8UpToZero(message.texts.text.text) : std::string();
+std::string_view ShownText(const search::FoundMessage& message, std::string& prepared) {
+  if (!message.texts.text.located) return std::string_view();
+  const std::string_view text = UpToZero(message.texts.text.text);
+  // Without an "@" or a 0xAC the preparation only makes line ends CR LF, which the export's
+  // conversion makes LF again.
+  if (text.find_first_of("@\xAC") == std::string_view::npos) return text;
+  prepared = viewer::PrepareMessageText(std::string(text)).text;
+  return prepared;
+}
+
+std::string ExportText(std::string_view shownText) {
+  std::string text = cabinet::Windows1252ToUtf8(shownText);
   std::size_t cr = text.find('\r');
   if (cr == std::string::npos) return text;
   std::string out;
@@ -144,6 +152,11 @@ std::string ExportText(const search::FoundMessage& message) {
     out += '\n';
     at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
+}
+
+std::string ExportText(const search::FoundMessage& message) {
+  std::string prepared;
+  return ExportText(ShownText(message, prepared));
 }
 
 }  // namespace cli

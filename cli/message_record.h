@@ -29,6 +29,9 @@ char* PutMboxDate(const cabinet::MessageDate& date, char* out);
 
 // The date a message is dated by: the receipt date, or else the sent date.
 const cabinet::MessageDate& DateOf(const search::HitFields& hit);
+// The date of a mail's Date header: the receipt date when it is a calendar date from 1900 on
+// (RFC 5322 has no earlier years), else the sent date when it is one; else none.
+const cabinet::MessageDate* MailDateOf(const search::HitFields& hit);
 
 // A header string or text as the program shows it: up to its first zero byte.
 std::string_view UpToZero(std::string_view text);
@@ -38,12 +41,6 @@ std::string Utf8UpToZero(std::string_view cabinetText);
 // The file name of a row's path (after its last separator).
 std::string_view FileNameOf(std::string_view path);
 
-// A key that stays the same for the same file in the same folder wherever the cabinet lies:
-// 16 hex digits of a hash of the folder reference and the file name, written at `out`. A
-// message's key is it, a dot and the position.
-inline constexpr std::size_t kFileKeyLength = 16;
-void PutFileKey(std::string_view folderReference, std::string_view fileName, char* out);
-
 // The fields of a result row, by name: folder, folder_reference, second_header, subject, date
 // (as the row shows it), date_iso, date_kind ("received" or "sent"), path, position.
 std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::DateOrder order);
@@ -52,8 +49,14 @@ std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::
 std::vector<RecordField> MessageRecord(const search::FoundMessage& message, search::DateOrder order,
                                        const std::string& messageId);
 
-// The message text as an export writes it: up to its first zero byte, Windows-1252 made UTF-8,
-// every CR LF and every lone CR made LF.
+// The message text as the program shows it (up to its first zero byte, the "@" codes removed,
+// 0xAC 0xAC made a line end; viewer::PrepareMessageText), still in the cabinet's bytes: the
+// text itself when there is nothing to prepare, else `prepared`. Empty when not located.
+std::string_view ShownText(const search::FoundMessage& message, std::string& prepared);
+
+// The shown text as an export writes it: Windows-1252 made UTF-8, every CR LF and every lone CR
+// made LF.
+std::string ExportText(std::string_view shownText);
 std::string ExportText(const search::FoundMessage& message);
 
 }  // namespace cli

@@ -14,6 +14,7 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
     : matcher_(matcher),
       everyMessage_(request.everyMessage),
       wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
+      fileKeys_(request.fileKeys),
       order_(request.dateOrder) {}
 
 void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
@@ -21,6 +22,8 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
   std::optional<int> type = cabinet::RecognizeMessageFile(stream);
   if (!type || *type == kPassedOverRecordType) return;
   const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  const cabinet::ContentKey fileKey =
+      fileKeys_ ? cabinet::KeyOfContent(std::string_view(stream.Data(), stream.Size())) : cabinet::ContentKey{};
   HitFields hit;
   hit.folderName = folder.displayName;
   hit.secondHeader = fields.secondHeader;
@@ -36,7 +39,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
         hit.sent = record.sent;
         hit.received = record.received;
         hit.position = number;
-        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
+        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts, fileKey});
       }
       at = record.next;
     }
@@ -47,7 +50,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
     hit.sent = fields.sent;
     hit.received = fields.received;
     hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
-    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
+    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts, fileKey});
   }
 }
 

@@ -38,6 +38,7 @@ class FileSearch {
   const QueryMatcher& matcher_;
   const bool everyMessage_;
   const bool wholeThreads_;  // a thread file is matched once as a whole
+  const bool fileKeys_;
   const DateOrder order_;
 };
 

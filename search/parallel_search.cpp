@@ -56,7 +56,8 @@ class StoredMessage {
         authorAddress_(message.texts.authorAddress),
         recipientName_(message.texts.recipientName),
         recipientAddress_(message.texts.recipientAddress),
-        text_(message.texts.text) {}
+        text_(message.texts.text),
+        fileKey_(message.fileKey) {}
 
   // The observer's AddRow with the message as it was found.
   bool Deliver(const std::string& row, const cabinet::FolderRow& folder, SearchObserver& observer) const {
@@ -75,7 +76,7 @@ class StoredMessage {
     texts.recipientName = recipientName_.View();
     texts.recipientAddress = recipientAddress_.View();
     texts.text = text_.View();
-    return observer.AddRow(row, {hit, folder, recordType_, texts});
+    return observer.AddRow(row, {hit, folder, recordType_, texts, fileKey_});
   }
 
  private:
@@ -91,6 +92,7 @@ class StoredMessage {
   long position_;
   int recordType_;
   Field authorName_, authorAddress_, recipientName_, recipientAddress_, text_;
+  cabinet::ContentKey fileKey_;
 };
 
 struct FileResult {

@@ -44,6 +44,7 @@ struct FoundMessage {
   const cabinet::FolderRow& folder;  // the folder searched
   int recordType = 0;                // the file's; 3 for every message of a thread file
   const MessageTexts& texts;         // the message's own fields and text
+  cabinet::ContentKey fileKey;       // of the whole file, when the request asks for it; else 0
 };
 
 // Makes the bytes a found message stands for (an export's record of it), so that the parallel run
@@ -93,6 +94,8 @@ struct SearchRequest {
   // A thread file is walked message by message also when every term tests the Subject, so
   // each of its messages is found on its own (an export).
   bool eachThreadMessage = false;
+  // Each found message carries the ContentKey of its file's bytes (an export's Message-IDs).
+  bool fileKeys = false;
 };
 
 enum class SearchEnd {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "cli/export/export_file.h"
+#include "cli/export/mail_format.h"
 #include "cli/message_record.h"
 #include "platform/console/console.h"
 
@@ -77,8 +78,15 @@ bool EmlTree::Write(const search::FoundMessage& message, const MailHeaderWriter&
   ExportFile file;
   const bool opened = file.Open(folderDirectory_ / name, force_, error);
   if (opened) {
-    headers.Write(message, "\r\n", false, file);
-    file.Append(EmlBody(ExportText(message)));
+    std::string prepared;
+    const std::string_view text = ShownText(message, prepared);
+    if (NeedsQuotedPrintable(text)) {
+      headers.Write(message, "\r\n", false, BodyEncoding::QuotedPrintable, file);
+      AppendQuotedPrintable(ExportText(text), "\r\n", file);
+    } else {
+      headers.Write(message, "\r\n", false, BodyEncoding::EightBit, file);
+      file.Append(EmlBody(ExportText(text)));
+    }
   }
   if (opened && file.Commit(error)) return true;
   if (error.empty()) error = "cannot write '" + (folderDirectory_ / name).string() + "'";

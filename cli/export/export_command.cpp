@@ -198,6 +198,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   search::SearchRequest request;
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
+  request.fileKeys = true;
   search::SearchOutcome outcome;
   long total = -1;
   if (console::IsTerminal(stderr)) {

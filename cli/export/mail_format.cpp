@@ -8,7 +8,13 @@
 namespace cli {
 namespace {
 
-// RFC 5322 atext, and the zero byte.
+constexpr std::size_t kFoldedLine = 78;    // RFC 5322's line length, where a line can be folded
+constexpr std::size_t kLongestLine = 998;  // the most any line may hold
+constexpr std::size_t kLongestWord = 75;   // RFC 2047: an encoded-word's characters
+constexpr std::size_t kWordFrame = 12;     // "=?utf-8?b?" and "?="
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// RFC 5322 atext.
 struct AtomCharacters {
   bool is[256] = {};
 };
@@ -17,7 +23,7 @@ constexpr AtomCharacters MakeAtomCharacters() {
   AtomCharacters atoms;
   for (int c = 0; c < 256; ++c)
     atoms.is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  for (char c : std::string_view("!#$%&'*+-/=?^_`{|}~\0", 20)) atoms.is[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("!#$%&'*+-/=?^_`{|}~")) atoms.is[static_cast<unsigned char>(c)] = true;
   return atoms;
 }
 
@@ -33,111 +39,212 @@ bool IsDotAtom(std::string_view text) {
   return true;
 }
 
-// At most 2 * size + 2 bytes.
-char* PutQuotedString(std::string_view text, char* out) {
-  *out++ = '"';
+bool IsPrintableAscii(std::string_view text) {
   for (char c : text) {
-    if (c == '"' || c == '\\') *out++ = '\\';
-    *out++ = c;
+    if (c < 0x20 || c > 0x7E) return false;
   }
-  *out++ = '"';
-  return out;
+  return true;
 }
 
-// 4 digits for every 3 bytes or part of them.
-char* PutBase64(std::string_view bytes, char* out) {
+// Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
+// start of an encoded-word.
+bool IsPlainText(std::string_view text) {
+  return IsPrintableAscii(text) && text.find("=?") == std::string_view::npos &&
+         text.find("  ") == std::string_view::npos && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void AppendHex(unsigned char byte, std::string& out) {
+  out += '=';
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0xF];
+}
+
+void AppendBase64(std::string_view bytes, std::string& out) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
     unsigned value = 0;
     for (std::size_t k = 0; k < 3; ++k) value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) *out++ = k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
+    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
   }
-  return out;
 }
 
-// Encoded-words of at most 45 bytes of text each (60 base64 digits, 72 characters in all),
-// never splitting a UTF-8 character: a word ends at most 3 bytes early, so each but the last
-// holds 42 bytes or more, which keeps within HeaderTextRoom.
-char* PutEncodedWords(std::string_view text, std::string_view lineEnd, char* out) {
-  constexpr std::size_t kBytesPerWord = 45;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = at + kBytesPerWord < text.size() ? at + kBytesPerWord : text.size();
-    while (end < text.size() && end > at + kBytesPerWord - 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-      --end;
-    if (at > 0) {
-      out = PutLineEnd(lineEnd, out);
-      *out++ = ' ';
+// RFC 2047's Q encoding, as a phrase may hold it: letters, digits and "!*+-/" as they stand, a
+// blank as "_", every other byte "=XX".
+bool IsQLiteral(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!*+-/").find(c) != std::string_view::npos;
+}
+
+std::size_t QLength(char c) { return IsQLiteral(c) || c == ' ' ? 1 : 3; }
+
+// One encoded-word of at most `length` characters from the start of `text` (which holds at
+// least one character), appended to `out`; the number of bytes of `text` it holds. A word ends
+// on a character boundary. Base64 when the word can hold a whole number of 3-byte groups (or
+// the rest of the text), so that no word but the last ends in padding: a reader that joins
+// adjacent words before decoding them (GMime) reads them all. Else Q encoding, which has no
+// groups.
+std::size_t AppendEncodedWord(std::string_view text, std::size_t length, std::string& out) {
+  const std::size_t most = (length - kWordFrame) / 4 * 3;
+  std::size_t end = text.size() <= most ? text.size() : most - most % 3;
+  while (end > 0 && end < text.size() && (IsContinuationByte(text[end]) || end % 3 != 0)) --end;
+  if (end > 0) {
+    out += "=?utf-8?b?";
+    AppendBase64(text.substr(0, end), out);
+    out += "?=";
+    return end;
+  }
+  out += "=?utf-8?q?";
+  std::size_t room = length - kWordFrame;
+  end = 0;
+  while (end < text.size()) {
+    std::size_t next = end + 1;
+    while (next < text.size() && IsContinuationByte(text[next])) ++next;
+    std::size_t characters = 0;
+    for (std::size_t at = end; at < next; ++at) characters += QLength(text[at]);
+    if (characters > room && end > 0) break;
+    for (std::size_t at = end; at < next; ++at) {
+      if (text[at] == ' ')
+        out += '_';
+      else if (IsQLiteral(text[at]))
+        out += text[at];
+      else
+        AppendHex(static_cast<unsigned char>(text[at]), out);
     }
-    out = Put("=?utf-8?b?", out);
-    out = PutBase64(text.substr(at, end - at), out);
-    out = Put("?=", out);
-    at = end;
+    room -= characters < room ? characters : room;
+    end = next;
   }
-  return out;
+  out += "?=";
+  return end;
 }
 
-bool NeedsQuoting(std::string_view phrase) {
-  for (char c : phrase) {
-    if (c != ' ' && !IsAtomCharacter(c)) return true;
+// The text with each control character (C0 and DEL) as its Unicode control picture (U+2400 to
+// U+241F, U+2421): readers take no control character in a name, and none should reach a
+// header's text even encoded.
+std::string ControlPictures(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    const unsigned picture = byte == 0x7F ? 0x2421 : 0x2400 + byte;
+    shown += static_cast<char>(0xE0 | (picture >> 12));
+    shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+    shown += static_cast<char>(0x80 | (picture & 0x3F));
   }
-  return phrase.empty() || phrase.front() == ' ' || phrase.back() == ' ';
+  return shown;
 }
 
-// At most 2 * address + domain + 3 bytes, or 7 + domain + 1 with no address.
-char* PutAddrSpec(std::string_view address, std::string_view domain, char* out) {
-  const std::string_view local = address.empty() ? std::string_view("unknown") : address;
-  out = IsDotAtom(local) ? Put(local, out) : PutQuotedString(local, out);
-  *out++ = '@';
-  return Put(domain, out);
+bool HasControl(std::string_view utf8) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-bool IsPlainHeaderText(std::string_view text) {
-  // Eight bytes at a time while none of them is below 0x20, above 0x7E or '=' (each test tells
-  // exactly whether there is such a byte), then one at a time.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x80 * kOnes;
-  std::size_t at = 0;
-  for (std::uint64_t word; text.size() - at >= 8; at += 8) {
-    std::memcpy(&word, text.data() + at, 8);
-    const std::uint64_t equals = word ^ ('=' * kOnes);
-    if ((((word - 0x20 * kOnes) & ~word) | (word + kOnes) | word | ((equals - kOnes) & ~equals)) & kHighBits) break;
+void HeaderBlock::Start(std::string_view name) {
+  lineStart_ = text_.size();
+  text_.append(name).append(":");
+  nameEnd_ = text_.size();
+}
+
+void HeaderBlock::Piece(std::string_view piece) {
+  if (text_.size() > nameEnd_ && Column() + 1 + piece.size() > kFoldedLine) {
+    text_.append(lineEnd_);
+    lineStart_ = text_.size();
   }
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c < 0x20 || c > 0x7E || (c == '=' && at + 1 < text.size() && text[at + 1] == '?')) return false;
+  text_ += ' ';
+  text_.append(piece);
+}
+
+void HeaderBlock::MakeRoom(std::size_t wanted) {
+  if (text_.size() > nameEnd_ && Column() + 1 + wanted > kFoldedLine) {
+    text_.append(lineEnd_);
+    lineStart_ = text_.size();
+  }
+}
+
+void HeaderBlock::Text(std::string_view utf8) {
+  if (HasControl(utf8)) return EncodedWords(ControlPictures(utf8));
+  // A word that would make its line longer than any line may be goes as encoded-words.
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at <= utf8.size();) {
+    const std::size_t blank = utf8.find(' ', at);
+    const std::size_t end = blank == std::string_view::npos ? utf8.size() : blank;
+    if (end - at > longest) longest = end - at;
+    at = end + 1;
+  }
+  if (!IsPlainText(utf8) || nameEnd_ - lineStart_ + 1 + longest > kLongestLine) return EncodedWords(utf8);
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t blank = utf8.find(' ', at);
+    const std::size_t end = blank == std::string_view::npos ? utf8.size() : blank;
+    Piece(utf8.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+void HeaderBlock::EncodedWords(std::string_view utf8) {
+  // Each word fills what is left of its line; a line with less room than a short word gets
+  // none.
+  constexpr std::size_t kShortestWord = kWordFrame + 12;
+  std::string word;
+  for (std::size_t at = 0; at < utf8.size();) {
+    MakeRoom(kShortestWord);
+    const std::size_t left = kFoldedLine - Column() - 1;
+    word.clear();
+    at += AppendEncodedWord(utf8.substr(at), left < kLongestWord ? left : kLongestWord, word);
+    Piece(word);
+  }
+}
+
+void HeaderBlock::Phrase(std::string_view utf8) {
+  if (HasControl(utf8)) return EncodedWords(ControlPictures(utf8));
+  if (!IsPrintableAscii(utf8) || utf8.find("=?") != std::string_view::npos) return EncodedWords(utf8);
+  bool atoms = IsPlainText(utf8) && !utf8.empty();
+  for (char c : utf8) atoms = atoms && (c == ' ' || IsAtomCharacter(c));
+  if (atoms) return Text(utf8);
+  std::string quoted = "\"";
+  for (char c : utf8) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  if (quoted.size() > kFoldedLine - (nameEnd_ - lineStart_) - 1) return EncodedWords(utf8);
+  Piece(quoted);
+}
+
+void HeaderBlock::End() { text_.append(lineEnd_); }
+
+bool PutLocalPart(std::string_view cabinetBytes, std::string& local) {
+  local.clear();
+  if (cabinetBytes.empty()) {
+    local = "unknown";
+    return false;
+  }
+  if (IsDotAtom(cabinetBytes)) {
+    local.assign(cabinetBytes);
+    return false;
+  }
+  for (std::size_t at = 0; at < cabinetBytes.size(); ++at) {
+    const char c = cabinetBytes[at];
+    const bool dotStands = c == '.' && !local.empty() && local.back() != '.' && at + 1 < cabinetBytes.size();
+    if ((IsAtomCharacter(c) && c != '=') || dotStands)
+      local += c;
+    else
+      AppendHex(static_cast<unsigned char>(c), local);
+  }
+  if (local.back() == '.') {
+    local.pop_back();
+    local += "=2E";
   }
   return true;
-}
-
-char* PutHeaderText(std::string_view text, std::string_view lineEnd, char* out) {
-  return IsPlainHeaderText(text) ? Put(text, out) : PutEncodedWords(text, lineEnd, out);
-}
-
-char* PutMailbox(std::string_view name, std::string_view address, std::string_view domain, std::string_view lineEnd,
-                 char* out) {
-  if (name.empty()) return PutAddrSpec(address, domain, out);
-  if (!IsPlainHeaderText(name))
-    out = PutEncodedWords(name, lineEnd, out);
-  else if (NeedsQuoting(name))
-    out = PutQuotedString(name, out);
-  else
-    out = Put(name, out);
-  out = Put(" <", out);
-  out = PutAddrSpec(address, domain, out);
-  *out++ = '>';
-  return out;
-}
-
-char* PutSeparatorAddress(std::string_view address, std::string_view domain, char* out) {
-  char* const begin = out;
-  for (char c : address) {
-    if (c > ' ' && c != 0x7F) *out++ = c;
-  }
-  if (out == begin) out = Put("unknown", out);
-  *out++ = '@';
-  return Put(domain, out);
 }
 
 bool IsDomainName(std::string_view domain) {
@@ -154,6 +261,63 @@ bool IsDomainName(std::string_view domain) {
     }
   }
   return labelLength > 0;
+}
+
+bool NeedsQuotedPrintable(std::string_view shownText) {
+  // A line of the cabinet's bytes becomes at most 3 bytes of UTF-8 for each byte: only lines of
+  // more than a third of the limit are measured.
+  std::size_t lineStart = 0;
+  for (std::size_t at = 0; at <= shownText.size(); ++at) {
+    if (at < shownText.size() && shownText[at] != '\r' && shownText[at] != '\n') continue;
+    if ((at - lineStart) * 3 > kLongestLine) {
+      std::size_t bytes = 0;
+      char utf8[3];
+      for (std::size_t k = lineStart; k < at; ++k)
+        bytes += cabinet::Utf8OfByte(static_cast<unsigned char>(shownText[k]), utf8);
+      if (bytes > kLongestLine) return true;
+    }
+    lineStart = at + 1;
+  }
+  return false;
+}
+
+void AppendQuotedPrintable(std::string_view utf8, std::string_view lineEnd, OutputBuffer& out) {
+  constexpr std::size_t kLine = 76;
+  std::string text;
+  std::size_t column = 0;
+  const auto put = [&](std::string_view piece) {
+    // A soft line break ("=") before a piece that would not fit.
+    if (column + piece.size() > kLine - 1) {
+      text += '=';
+      text.append(lineEnd);
+      column = 0;
+    }
+    text.append(piece);
+    column += piece.size();
+  };
+  for (std::size_t at = 0; at < utf8.size(); ++at) {
+    const char c = utf8[at];
+    if (c == '\n') {
+      text.append(lineEnd);
+      column = 0;
+      continue;
+    }
+    const bool lineEnds = at + 1 == utf8.size() || utf8[at + 1] == '\n';
+    const auto byte = static_cast<unsigned char>(c);
+    // A blank before a line end, "=", bytes that are not printable ASCII, and an "F" or ">"
+    // that would begin a line are written "=XX".
+    const bool literal = (byte >= 0x21 && byte <= 0x7E && c != '=') || ((c == ' ' || c == '\t') && !lineEnds);
+    const bool lineStart = column == 0 || column + 1 > kLine - 1;
+    if (literal && !(lineStart && (c == 'F' || c == '>'))) {
+      put(std::string_view(&c, 1));
+    } else {
+      std::string hex;
+      AppendHex(byte, hex);
+      put(hex);
+    }
+  }
+  if (!utf8.empty() && utf8.back() != '\n') text.append(lineEnd);
+  out.Append(text);
 }
 
 void AppendMboxBody(std::string_view cabinetText, OutputBuffer& out) {

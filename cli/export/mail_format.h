@@ -1,53 +1,75 @@
-// Pieces of an Internet message (RFC 5322, RFC 2047) and of an mbox file (mboxrd) for the
-// export's mbox and eml formats. All text is UTF-8 but the cabinet's text of AppendMboxBody.
-// Each Put function writes at `out`, which has room for as many bytes as its Room function says,
-// and returns the end of what it wrote.
+// Pieces of an Internet message (RFC 5322, RFC 2047, RFC 2045) and of an mbox file (mboxrd) for
+// the export's mbox and eml formats. Header text is UTF-8 and every header line written is
+// ASCII: at most 78 characters wherever it can be folded, never over 998.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "cli/output_buffer.h"
 
 namespace cli {
 
-// `lineEnd`, LF or CR LF: the two line ends of header lines.
-inline char* PutLineEnd(std::string_view lineEnd, char* out) {
-  if (lineEnd.size() == 2) *out++ = lineEnd.front();
-  *out++ = lineEnd.back();
-  return out;
-}
+// The header lines of one message, folded, in `text`.
+class HeaderBlock {
+ public:
+  // Lines end with `lineEnd`, LF or CR LF.
+  HeaderBlock(std::string& text, std::string_view lineEnd) : text_(text), lineEnd_(lineEnd) {}
 
-// Whether PutHeaderText writes `text` as it stands: printable ASCII holding no "=?".
-bool IsPlainHeaderText(std::string_view text);
+  // "NAME:"; the value's pieces follow, each after a blank or a fold.
+  void Start(std::string_view name);
+  // One piece that cannot be split: after a blank, or on a new line when the line would pass 78
+  // characters (and holds more than the name).
+  void Piece(std::string_view piece);
+  // An unstructured value (a subject, a folder name): its words as they stand when it is
+  // printable ASCII with single blanks between words and no "=?", else encoded-words. Here and
+  // in Phrase each control character (C0, DEL) is written as its Unicode control picture
+  // (U+2400 to U+241F, U+2421).
+  void Text(std::string_view utf8);
+  // RFC 2047 encoded-words of `utf8`, whatever it holds.
+  void EncodedWords(std::string_view utf8);
+  // A display name: atoms, a quoted string when it holds specials, encoded-words when it is not
+  // printable ASCII (or would not fit on a line).
+  void Phrase(std::string_view utf8);
+  // Ends the line.
+  void End();
 
-// The most bytes PutHeaderText writes for a text of `bytes` bytes, with a line end of at most
-// two bytes.
-constexpr std::size_t HeaderTextRoom(std::size_t bytes) { return 2 * bytes + 80; }
-// An unstructured header value: as it stands when it is plain, else RFC 2047 encoded-words
-// (UTF-8, base64), each at most 75 characters, folded with `lineEnd` and a blank.
-char* PutHeaderText(std::string_view text, std::string_view lineEnd, char* out);
+ private:
+  std::size_t Column() const { return text_.size() - lineStart_; }
+  // A new line when fewer than `wanted` characters are left on this one.
+  void MakeRoom(std::size_t wanted);
 
-constexpr std::size_t MailboxRoom(std::size_t name, std::size_t address, std::size_t domain) {
-  return HeaderTextRoom(name) + 2 * address + domain + 16;
-}
-// "Name <address@domain>": the name as a phrase (an encoded-word when it is not ASCII, a
-// quoted string when it holds specials), the address as a dot-atom or a quoted string. With
-// no address the local part is "unknown"; with no name only "address@domain" is written.
-char* PutMailbox(std::string_view name, std::string_view address, std::string_view domain, std::string_view lineEnd,
-                 char* out);
+  std::string& text_;
+  const std::string_view lineEnd_;
+  std::size_t lineStart_ = 0;
+  std::size_t nameEnd_ = 0;  // where the header's name and colon end
+};
 
-constexpr std::size_t SeparatorAddressRoom(std::size_t address, std::size_t domain) { return address + domain + 8; }
-// The address alone, as the mbox separator line takes it (no blanks): "address@domain".
-char* PutSeparatorAddress(std::string_view address, std::string_view domain, char* out);
+// The local part of a mail address made from `cabinetBytes` (a screen name, Windows-1252, up to
+// its zero byte), written to `local`: the bytes as they stand when they are a plain dot-atom
+// (RFC 5322 atext joined by single dots); else an ASCII dot-atom in which every byte that is
+// not atext, every "=" and every dot that could not stand is "=XX" (its hex value), so that no
+// control byte, blank or quote reaches a header. True when the bytes had to be written so.
+// Empty bytes give "unknown".
+bool PutLocalPart(std::string_view cabinetBytes, std::string& local);
 
 // Whether `domain` is a plain domain name: labels of letters, digits and hyphens, joined by dots.
 bool IsDomainName(std::string_view domain);
 
-// Appends the body for an mbox file made from `cabinetText`, a message text in Windows-1252, up
+// Whether a body made from `shownText` (the cabinet's text as the program shows it, Windows-1252)
+// has a line of more than 998 bytes once in UTF-8, so that it must be quoted-printable.
+bool NeedsQuotedPrintable(std::string_view shownText);
+
+// `utf8` (lines ended by LF) as a quoted-printable body (RFC 2045) with `lineEnd` line ends:
+// lines of at most 76 characters, and no line beginning with "F" or ">", so that no line of it
+// is an mbox separator or a line mboxrd quotes. Ended by a line end when not empty.
+void AppendQuotedPrintable(std::string_view utf8, std::string_view lineEnd, OutputBuffer& out);
+
+// Appends the body for an mbox file made from `shownText`, a message text in Windows-1252, up
 // to its first zero byte: converted to UTF-8, every CR LF and every lone CR made LF, every line
 // that begins with ">"s and "From " given one more ">" (mboxrd), ended by LF when it is not
 // empty.
-void AppendMboxBody(std::string_view cabinetText, OutputBuffer& out);
+void AppendMboxBody(std::string_view shownText, OutputBuffer& out);
 
 }  // namespace cli

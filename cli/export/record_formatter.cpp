@@ -32,7 +32,7 @@ std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
 }  // namespace
 
 RecordFormatter::RecordFormatter(const ExportOptions& options, search::DateOrder order)
-    : format_(options.format), order_(order), headers_(options.domain) {}
+    : format_(options.format), order_(order), headers_(options.domain, order) {}
 
 void RecordFormatter::Format(const search::FoundMessage& message, std::string& out) const {
   StringOutput output(out);
@@ -42,11 +42,18 @@ void RecordFormatter::Format(const search::FoundMessage& message, std::string& o
 
 void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& out) const {
   switch (format_) {
-    case ExportFormat::Mbox:
-      headers_.Write(message, "\n", true, out);
-      if (message.texts.text.located) AppendMboxBody(message.texts.text.text, out);
+    case ExportFormat::Mbox: {
+      std::string prepared;
+      const std::string_view text = ShownText(message, prepared);
+      const bool quoted = NeedsQuotedPrintable(text);
+      headers_.Write(message, "\n", true, quoted ? BodyEncoding::QuotedPrintable : BodyEncoding::EightBit, out);
+      if (quoted)
+        AppendQuotedPrintable(ExportText(text), "\n", out);
+      else
+        AppendMboxBody(text, out);
       out.Append("\n");
       break;
+    }
     case ExportFormat::Csv:
       out.Append(CsvLine(MessageRecord(message, order_, headers_.MessageId(message)), false));
       break;
@@ -63,7 +70,7 @@ std::string RecordFormatter::CsvHeaderLine() const {
   search::HitFields hit;
   search::MessageTexts texts;
   const cabinet::FolderRow folder;
-  const search::FoundMessage none{hit, folder, 0, texts};
+  const search::FoundMessage none{hit, folder, 0, texts, {}};
   return CsvLine(MessageRecord(none, order_, ""), true);
 }
 

@@ -93,7 +93,7 @@ class CliExportTest : public testing::Test {
               mailType, ""}),
         Line({"CON", "0", "Plain", "Only Name <unknown@invalid>", "", "Plain, \"quoted\"", "", "", "", mailType,
               "From here\\nsecond\\n"}),
-        Line({"M1.MSG", "0", "Cafés", "Zoë Ångström <ZoeA@invalid>", "René Martin <\"Rene M\"@invalid>", "Crème brûlée",
+        Line({"M1.MSG", "0", "Cafés", "Zoë Ångström <ZoeA@invalid>", "René Martin <Rene=20M@invalid>", "Crème brûlée",
               "Tue, 05 Mar 1996 12:00:00 -0000", "", "", mailType,
               "From the start\\n>From quoted\\nUn café € \u0081\\nlast line without end\\n"}),
         Line({"THREAD.MSG", "1", "Plain", "Author 1 <author1@invalid>", "Reader 1 <reader1@invalid>", "Club news",
@@ -105,23 +105,29 @@ class CliExportTest : public testing::Test {
     };
   }
 
+  // The mbox export of a cabinet under `root` of one message, `mail`.
+  std::string MboxOf(const fixtures::Message& mail, const std::string& threads = "1",
+                     std::string root = std::string()) {
+    if (root.empty()) root = "BODY" + std::to_string(++bodies_);
+    const std::string index = scratch_.Write(root + "/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
+    scratch_.Write(root + "/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
+    std::filesystem::create_directories(scratch_.Path(root + "/basket.in"));
+    std::filesystem::create_directories(scratch_.Path(root + "/basket.out"));
+    const std::string out = scratch_.Path("body" + std::to_string(++bodies_) + ".mbox");
+    const CliRun run =
+        testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return testsupport::ReadFile(out);
+  }
+
   // The mbox export of a cabinet of one message with `text`, from its body on.
   std::string MboxBodyOf(const std::string& text, const std::string& threads) {
-    const std::string root = "BODY" + std::to_string(++bodies_);
-    const std::string index = scratch_.Write(root + "/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
     fixtures::Message mail;
     mail.recordType = 1;
     mail.sent = {1, 1, 1996};
     mail.subject = "Lines";
     mail.text = text;
-    scratch_.Write(root + "/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
-    std::filesystem::create_directories(scratch_.Path(root + "/basket.in"));
-    std::filesystem::create_directories(scratch_.Path(root + "/basket.out"));
-    const std::string out = scratch_.Path(root + ".mbox");
-    const CliRun run =
-        testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string bytes = testsupport::ReadFile(out);
+    const std::string bytes = MboxOf(mail, threads);
     return bytes.substr(bytes.find("\n\n") + 2);
   }
 
@@ -162,11 +168,100 @@ TEST_F(CliExportTest, MboxBodyQuotesLineStartsAfterEveryLineEnd) {
 }
 
 // A long text is written a part at a time: a CR LF and a "From " line are the same wherever
-// they fall, at 16 KiB (a CR LF across it), just after 32 KiB (a line that starts there).
+// they fall, at 16 KiB (a CR LF across it), just after 32 KiB (a line that starts there). Its
+// lines stay short enough for an 8bit body.
 TEST_F(CliExportTest, MboxBodyOfALongTextIsTheSameThroughout) {
-  const std::string first(16383, 'a'), second(32768 - 16396, 'c');
+  std::string lines;
+  for (int n = 0; n < 18; ++n) lines += std::string(899, 'a') + "\n";
+  const std::string first = lines + std::string(183, 'a'), second = lines + std::string(172, 'c');
+  ASSERT_EQ(first.size(), 16383u);
   const std::string text = first + "\r\nFrom here\r\n" + second + "\nFrom there\n\xE9nd";
   EXPECT_EQ(MboxBodyOf(text, "1"), first + "\n>From here\n" + second + "\n>From there\n\xC3\xA9nd\n\n");
+}
+
+// The body is the text as the Message Detail shows it: its "@" codes removed, a 0xAC pair a
+// line end.
+TEST_F(CliExportTest, MailBodiesAreTheTextsAsTheProgramShowsThem) {
+  EXPECT_EQ(MboxBodyOf("@bVILLAGE NEWS@b\r\nline\xAC\xACnext @@b, a@home\n", "1"),
+            "VILLAGE NEWS\nline\nnext @b, ahome\n\n");
+  // A line over 998 bytes makes the body quoted-printable, its lines at most 76 characters.
+  const std::string mbox = MboxBodyOf(std::string(5000, 'x') + "\nFrom here\n", "1");
+  EXPECT_EQ(mbox.find(std::string(77, 'x')), std::string::npos);
+  EXPECT_NE(mbox.find("\n=46rom here\n"), std::string::npos) << mbox.substr(0, 200);
+}
+
+// Header lines carry no byte of a record string raw: what is not a plain dot-atom becomes an
+// ASCII local part (the original in X-Quarrix-Address), names and subjects become encoded-words
+// of whole base64 groups, and the mbox separator line is made of safe characters alone.
+TEST_F(CliExportTest, MailHeadersAreSafeWhateverTheStringsHold) {
+  fixtures::Message mail;
+  mail.recordType = 1;
+  mail.sent = {4, 3, 1996};
+  mail.subject = std::string(127, '\xE9');
+  mail.authorName = "Eve \x1B[31m";
+  mail.authorAddress = "eve\rBcc: victim@example.com \"";
+  mail.recipientName = "Sam Carver";
+  mail.recipientAddress = "\"Sam Carver\"";
+  const std::string mbox = MboxOf(mail);
+  const std::string head = mbox.substr(0, mbox.find("\n\n") + 1);
+  EXPECT_EQ(head.rfind("From eve=0DBcc=3A=20victim=40example.com=20=22@invalid Mon Mar  4 12:00:00 1996\n", 0), 0u)
+      << head;
+  EXPECT_EQ(head.find("\nBcc:"), std::string::npos);
+  EXPECT_NE(head.find("\nTo: Sam Carver <=22Sam=20Carver=22@invalid>\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\nX-Quarrix-Address: =22Sam=20Carver=22@invalid =?utf-8?"), std::string::npos) << head;
+  for (std::size_t start = head.find('\n') + 1, end; start < head.size(); start = end + 1) {
+    end = head.find('\n', start);
+    const std::string line = head.substr(start, end - start);
+    // Longer only when it is one word that cannot be folded (a path).
+    if (line.find(' ', line.find(": ") + 2) != std::string::npos) {
+      EXPECT_LE(line.size(), 78u) << line;
+    }
+    for (char c : line) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << line;
+    // Only a header's last encoded-word may end in base64 padding (GMime drops the words after
+    // one).
+    if (line.find("=?=") != std::string::npos) {
+      EXPECT_NE(head.substr(end + 1, 3), " =?") << line;
+    }
+  }
+}
+
+// Date is the receipt date, else the sent date, else none; years before 1900 give none. The date
+// as the result list shows it stays in X-Quarrix-Date.
+TEST_F(CliExportTest, MailDatesComeFromTheFirstDateThatIsADayFrom1900On) {
+  struct Case {
+    fixtures::Date sent, received;
+    std::string date, shown;
+  };
+  for (const Case& test : std::vector<Case>{
+           {{4, 3, 1996}, {31, 2, 1996}, "Date: Mon, 04 Mar 1996 12:00:00 -0000\n", "31/02/1996 (Rcv)"},
+           {{4, 3, 1996}, {5, 3, 1842}, "Date: Mon, 04 Mar 1996 12:00:00 -0000\n", "05/03/1842 (Rcv)"},
+           {{4, 3, 1842}, {}, "", "04/03/1842 (Snd)"},
+           {{4, 3, 1996}, {5, 3, 1997}, "Date: Wed, 05 Mar 1997 12:00:00 -0000\n", "05/03/1997 (Rcv)"},
+       }) {
+    fixtures::Message mail;
+    mail.recordType = 5;
+    mail.sent = test.sent;
+    mail.received = test.received;
+    mail.subject = "Dated";
+    const std::string mbox = MboxOf(mail);
+    const std::size_t date = mbox.find("\nDate: ");
+    EXPECT_EQ(date == std::string::npos ? "" : mbox.substr(date + 1, mbox.find('\n', date + 1) - date), test.date)
+        << test.shown;
+    EXPECT_NE(mbox.find("\nX-Quarrix-Date: " + test.shown + "\n"), std::string::npos) << test.shown;
+  }
+}
+
+// A cabinet path of more than 998 bytes still gives header lines within the limit.
+TEST_F(CliExportTest, ALongCabinetPathKeepsTheSourceLineShort) {
+  std::string root;
+  for (int n = 0; n < 5; ++n) root += std::string(200, static_cast<char>('a' + n)) + "/";
+  fixtures::Message mail;
+  mail.recordType = 5;
+  mail.subject = "Deep";
+  const std::string mbox = MboxOf(mail, "1", root + "CABINET");
+  const std::string head = mbox.substr(0, mbox.find("\n\n"));
+  EXPECT_NE(head.find("\nX-Quarrix-Source: =?utf-8?"), std::string::npos);
+  for (const std::string& line : Lines(head + "\n")) EXPECT_LE(line.size(), 78u) << line;
 }
 
 TEST_F(CliExportTest, EmlFilesInOneDirectoryPerFolderWithSafeNames) {

@@ -30,7 +30,9 @@ def decoded(message, name):
     value = message[name]
     if value is None:
         return ""
-    return str(email.header.make_header(email.header.decode_header(str(value))))
+    # A folded line is unfolded by removing its line ends (RFC 5322, 2.2.3).
+    unfolded = re.sub(r"\r?\n(?=[ \t])", "", str(value))
+    return str(email.header.make_header(email.header.decode_header(unfolded)))
 
 
 def source_name(message):
