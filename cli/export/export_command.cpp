@@ -1,0 +1,226 @@
+// quarrix export: every message of the chosen folders, or those a query matches, written out in
+// a format today's mail programs and scripts read: mbox (mboxrd), a tree of .eml files, CSV or
+// JSON Lines. The core's search walks the cabinet; each message found is written at once, so
+// only one message file is held in memory. The rooms of the export: the output file
+// (export_file.h), the mail headers (mail_headers.h, mail_format.h), the records of the single
+// file formats (record_formatter.h) and the eml tree (eml_tree.h).
+#include <cstdio>
+#include <string>
+
+#include "cabinet/windows1252.h"
+#include "cli/command_observer.h"
+#include "cli/commands.h"
+#include "cli/export/eml_tree.h"
+#include "cli/export/export_file.h"
+#include "cli/export/export_options.h"
+#include "cli/export/mail_format.h"
+#include "cli/export/record_formatter.h"
+#include "cli/search_arguments.h"
+#include "platform/console/console.h"
+
+namespace cli {
+namespace {
+
+const char kUsage[] =
+    "usage: quarrix export [--raw] INDEX [OPTION]... [TERM [JOIN TERM]] --format mbox|eml|csv|jsonl\n"
+    "                      --out PATH\n";
+const char kHelp[] =
+    "Exports the messages of the cabinet index INDEX (a cabinet.dat): every message of the folders\n"
+    "chosen (all by default, the baskets included), or those the query matches; each message of\n"
+    "a thread file on its own.\n"
+    "  --format mbox   one mbox file (mboxrd) at PATH, as mail programs import it\n"
+    "  --format eml    one .eml file per message under the directory PATH, one directory per\n"
+    "                  folder (names made safe for every file system)\n"
+    "  --format csv    one CSV file (RFC 4180, UTF-8, a header line), a record per message\n"
+    "  --format jsonl  one JSON Lines file, an object per message\n"
+    "  --out PATH      where the export goes; an existing file is never replaced without --force\n"
+    "  --force         replace existing files\n"
+    "  --domain NAME   the domain of the mail addresses made from the service's screen names\n"
+    "                  (default 'invalid', a name reserved never to be reached)\n"
+    "  --folder NAME   export the folders with this display name (repeatable)\n"
+    "  --american      the 'date' field as month/day/year (csv and jsonl)\n"
+    "  --threads N     read the cabinet on N threads (default: the processors this process may\n"
+    "                  use); the messages come in the same order whatever N is\n"
+    "  --raw           patterns and folder names as the cabinet's own bytes; only right after\n"
+    "                  'export'. The export itself is UTF-8 always.\n"
+    "TERM, FIELD and JOIN as for 'quarrix search'. Mail dates are the receipt date, or else the\n"
+    "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
+    "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte.\n"
+    "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
+    "are passed over with a line each, and the export ends with how many messages it wrote.\n"
+    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+
+class ExportObserver : public CommandObserver {
+ public:
+  ExportObserver(const ExportOptions& options, search::DateOrder order, long total)
+      : options_(options), total_(total), formatter_(options, order), eml_(options.out, options.force) {}
+
+  void FolderStarted(const std::string& displayName) override {
+    eml_.FolderStarted();
+    folderName_ = displayName;
+  }
+
+  bool OpenFailed(const std::string& fileName) override {
+    EndProgressLine();
+    std::fprintf(stderr, "quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n",
+                 fileName.c_str(), cabinet::Windows1252ToUtf8(folderName_).c_str());
+    ++passedOver_;
+    return true;
+  }
+
+  bool AddRow(const std::string&, const search::FoundMessage& message) override {
+    if (options_.format == ExportFormat::Eml) {
+      if (!eml_.Write(message, formatter_.Headers(), error_)) return false;
+    } else {
+      formatter_.Write(message, single_);
+      if (!Check(single_.Good())) return false;
+    }
+    return Counted();
+  }
+
+  // Every format but eml (a file per message, named as the folder goes) is formatted on the
+  // parallel run's workers.
+  const search::MessageFormatter* Formatter() const override {
+    return options_.format == ExportFormat::Eml ? nullptr : &formatter_;
+  }
+
+  bool AddFormatted(const std::string&, std::string_view bytes) override {
+    return Check(single_.Write(bytes)) && Counted();
+  }
+
+  // Makes the eml tree's root, or opens the single output file of the other formats with the
+  // csv header line.
+  bool Begin(std::string& error) {
+    if (options_.format == ExportFormat::Eml) return eml_.Begin(error);
+    if (!single_.Open(options_.out, options_.force, error)) return false;
+    if (options_.format == ExportFormat::Csv) single_.Write(formatter_.CsvHeaderLine());
+    return true;
+  }
+
+  bool Finish(std::string& error) {
+    EndProgressLine();
+    if (!error_.empty()) {
+      error = error_;
+      return false;
+    }
+    return options_.format == ExportFormat::Eml || single_.Commit(error);
+  }
+
+  long Written() const { return written_; }
+  long PassedOver() const { return passedOver_; }
+
+ private:
+  bool Counted() {
+    ++written_;
+    ShowProgress();
+    return true;
+  }
+
+  bool Check(bool written) {
+    if (!written) error_ = "cannot write '" + options_.out + "'";
+    return written;
+  }
+
+  void ShowProgress() {
+    if (total_ < 0 || (written_ % 100 != 0 && written_ != total_)) return;
+    std::fprintf(stderr, "\rquarrix export: %ld / %ld messages", written_, total_);
+    progressShown_ = true;
+  }
+
+  void EndProgressLine() {
+    if (progressShown_) std::fputc('\n', stderr);
+    progressShown_ = false;
+  }
+
+  const ExportOptions& options_;
+  const long total_;  // -1: no progress line
+  const RecordFormatter formatter_;
+  ExportFile single_;
+  EmlTree eml_;
+  std::string error_;
+  std::string folderName_;
+  long written_ = 0;
+  long passedOver_ = 0;
+  bool progressShown_ = false;
+};
+
+// Counts what an export will write, for its progress line.
+class CountingObserver : public CommandObserver {
+ public:
+  bool OpenFailed(const std::string&) override { return true; }
+  bool AddRow(const std::string&, const search::FoundMessage&) override { return true; }
+};
+
+}  // namespace
+
+int RunExport(const Arguments& arguments, const TextCodec& codec) {
+  for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
+    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
+  }
+  ExportOptions options;
+  const OwnOption exportOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
+    const std::string& argument = given[at];
+    if (argument == "--force") {
+      options.force = true;
+      return true;
+    }
+    if (argument != "--format" && argument != "--out" && argument != "--domain") return false;
+    if (++at == given.size()) {
+      error = argument + " needs a value";
+      return true;
+    }
+    const std::string& value = given[at];
+    if (argument == "--out") {
+      options.out = codec.PathArgument(value);
+    } else if (argument == "--domain") {
+      if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
+      options.domain = value;
+    } else {
+      options.format = value == "mbox"    ? ExportFormat::Mbox
+                       : value == "eml"   ? ExportFormat::Eml
+                       : value == "csv"   ? ExportFormat::Csv
+                       : value == "jsonl" ? ExportFormat::Jsonl
+                                          : ExportFormat::None;
+      if (options.format == ExportFormat::None) error = "unknown format '" + value + "'";
+    }
+    return true;
+  };
+  SearchArguments parsed;
+  ArgumentError argumentError = ParseSearchArguments(arguments, codec, false, exportOption, parsed);
+  if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
+  if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
+  if (!argumentError.text.empty()) {
+    std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
+    if (argumentError.form) std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  search::SearchRequest request;
+  request.everyMessage = parsed.query.Count == 0;
+  request.eachThreadMessage = true;
+  search::SearchOutcome outcome;
+  long total = -1;
+  if (console::IsTerminal(stderr)) {
+    CountingObserver counter;
+    if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
+    total = outcome.rowsAdded;
+  }
+  ExportObserver observer(options, parsed.dateOrder, total);
+  std::string error;
+  if (!observer.Begin(error)) {
+    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    return 2;
+  }
+  // A run that failed has said why; its file is removed with the observer, uncommitted.
+  if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
+  if (!observer.Finish(error)) {
+    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    return 2;
+  }
+  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
+               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
+               observer.PassedOver() == 1 ? "" : "s");
+  return 0;
+}
+
+}  // namespace cli
