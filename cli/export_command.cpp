@@ -23,6 +23,7 @@
 #include "cli/json.h"
 #include "cli/mail_format.h"
 #include "cli/message_record.h"
+#include "cli/options.h"
 #include "cli/output_buffer.h"
 #include "cli/search_arguments.h"
 #include "platform/console/console.h"
@@ -33,28 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kUsage[] =
-    "usage: quarrix export [--raw] INDEX [OPTION]... [TERM [JOIN TERM]] --format mbox|eml|csv|jsonl\n"
-    "                      --out PATH\n";
-const char kHelp[] =
+const char kIntro[] =
     "Exports the messages of the cabinet index INDEX (a cabinet.dat): every message of the folders\n"
     "chosen (all by default, the baskets included), or those the query matches; each message of\n"
-    "a thread file on its own.\n"
-    "  --format mbox   one mbox file (mboxrd) at PATH, as mail programs import it\n"
-    "  --format eml    one .eml file per message under the directory PATH, one directory per\n"
-    "                  folder (names made safe for every file system)\n"
-    "  --format csv    one CSV file (RFC 4180, UTF-8, a header line), a record per message\n"
-    "  --format jsonl  one JSON Lines file, an object per message\n"
-    "  --out PATH      where the export goes; an existing file is never replaced without --force\n"
-    "  --force         replace existing files\n"
-    "  --domain NAME   the domain of the mail addresses made from the service's screen names\n"
-    "                  (default 'invalid', a name reserved never to be reached)\n"
-    "  --folder NAME   export the folders with this display name (repeatable)\n"
-    "  --american      the 'date' field as month/day/year (csv and jsonl)\n"
-    "  --threads N     read the cabinet on N threads (default: the processors this process may\n"
-    "                  use); the messages come in the same order whatever N is\n"
-    "  --raw           patterns and folder names as the cabinet's own bytes; only right after\n"
-    "                  'export'. The export itself is UTF-8 always.\n"
+    "a thread file on its own.\n";
+const char kOutro[] =
     "TERM, FIELD and JOIN as for 'quarrix search'. Mail dates are the receipt date, or else the\n"
     "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
     "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte.\n"
@@ -378,7 +362,7 @@ class RecordFormatter : public search::MessageFormatter {
     std::string nameText, addressText, converted;  // strings that are not ASCII, in UTF-8
     std::string_view name = Utf8View(texts.authorName, nameText);
     std::string_view address = Utf8View(texts.authorAddress, addressText);
-    const cabinet::MessageDate& date = DateOf(message.hit);
+    const cabinet::MessageDate& date = search::DateOf(message.hit);
     if (separator) {
       PutHeader(out, "From ", SeparatorAddressRoom(address.size(), domain.size()) + 1 + kDateRoom, "\n", [&](char* at) {
         at = PutSeparatorAddress(address, domain, at);
@@ -398,7 +382,7 @@ class RecordFormatter : public search::MessageFormatter {
     };
     const std::string_view subject = Utf8View(message.hit.subject, converted);
     PutHeader(out, "Subject: ", HeaderTextRoom(subject.size()), lineEnd, text(subject));
-    if (IsCalendarDate(date))
+    if (search::IsCalendarDate(date))
       PutHeader(out, "Date: ", kDateRoom, lineEnd, [&date](char* at) { return PutMailDate(date, at); });
     const long position = message.hit.position;
     const MessageIds ids = Ids(message);
@@ -607,44 +591,34 @@ class CountingObserver : public search::SearchObserver {
 }  // namespace
 
 int RunExport(const Arguments& arguments, const TextCodec& codec) {
-  for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
-  }
   ExportOptions options;
-  const OwnOption exportOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
-    const std::string& argument = given[at];
-    if (argument == "--force") {
-      options.force = true;
-      return true;
-    }
-    if (argument != "--format" && argument != "--out" && argument != "--domain") return false;
-    if (++at == given.size()) {
-      error = argument + " needs a value";
-      return true;
-    }
-    const std::string& value = given[at];
-    if (argument == "--out") {
-      options.out = codec.PathArgument(value);
-    } else if (argument == "--domain") {
-      if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
-      options.domain = value;
-    } else {
-      options.format = value == "mbox"    ? Format::Mbox
-                       : value == "eml"   ? Format::Eml
-                       : value == "csv"   ? Format::Csv
-                       : value == "jsonl" ? Format::Jsonl
-                                          : Format::None;
-      if (options.format == Format::None) error = "unknown format '" + value + "'";
+  const OwnOption exportOption = [&](const Word& word, std::string& error) {
+    const std::string& value = word.value;
+    switch (word.option->id) {
+      case Option::Force: options.force = true; break;
+      case Option::Out: options.out = codec.PathArgument(value); break;
+      case Option::Domain:
+        if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
+        options.domain = value;
+        break;
+      case Option::Format:
+        options.format = value == "mbox"  ? Format::Mbox
+                         : value == "eml" ? Format::Eml
+                         : value == "csv" ? Format::Csv
+                                          : Format::Jsonl;
+        break;
+      default: return false;
     }
     return true;
   };
   SearchArguments parsed;
-  ArgumentError argumentError = ParseSearchArguments(arguments, codec, false, exportOption, parsed);
+  ArgumentError argumentError = ParseSearchArguments(Command::Export, arguments, codec, false, exportOption, parsed);
+  if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro));
   if (argumentError.text.empty() && options.format == Format::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (!argumentError.text.empty()) {
     std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
-    if (argumentError.form) std::fputs(kUsage, stderr);
+    if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
     return 2;
   }
 
