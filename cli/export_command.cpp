@@ -289,7 +289,7 @@ std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
   std::string line;
   for (const RecordField& field : fields) {
     if (&field != &fields.front()) line += ',';
-    line += CsvField(names ? field.name : field.value);
+    line += CsvField(names ? field.name : console::ValidUtf8(field.value));
   }
   return line + "\r\n";
 }
@@ -414,7 +414,8 @@ class RecordFormatter : public search::MessageFormatter {
         return std::to_chars(at, at + 20, position).ptr;
       });
     } else {
-      const std::string source = console::PathToUtf8(std::string(path)) + " " + std::to_string(position);
+      const std::string source =
+          console::ValidUtf8(console::PathToUtf8(std::string(path))) + " " + std::to_string(position);
       PutHeader(out, "X-Quarrix-Source: ", HeaderTextRoom(source.size()), lineEnd, text(source));
     }
     out.Append(lineEnd.size() == 1 ? mimeLines_[0] : mimeLines_[1]);

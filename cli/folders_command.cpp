@@ -8,8 +8,10 @@
 #include "cli/json.h"
 #include "cli/message_record.h"
 #include "cli/options.h"
+#include "cli/search_arguments.h"
 #include "cli/text_codec.h"
 #include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace cli {
 namespace {
@@ -57,13 +59,16 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec) {
     std::fprintf(stderr, "quarrix folders: cannot open the cabinet index '%s'\n", indexPath.c_str());
     return 2;
   }
-  const std::string cabinetDirectory = cabinet::CabinetDirectory(indexPath);
+  // The directories as a search finds them: from the index made absolute, as the disk spells them.
+  const std::string cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(indexPath));
   for (const cabinet::FolderRow& row : rows) {
+    const std::string directory = cabinet::ResolveFolderDirectory(cabinetDirectory, row);
     const std::string line =
         json ? JsonObject({TextField("folder", cabinet::Windows1252ToUtf8(row.displayName)),
                            TextField("folder_reference", cabinet::Windows1252ToUtf8(row.reference)),
-                           TextField("directory",
-                                     console::PathToUtf8(cabinet::ResolveFolderDirectory(cabinetDirectory, row)))})
+                           OptionalTextField("directory", directory == cabinet::kNoFolderDirectory
+                                                              ? std::string()
+                                                              : console::PathToUtf8(dosfs::NativePath(directory)))})
              : codec.FromCabinet(row.Text());
     if (!WriteOut(line) || !WriteOut(std::string_view(&end, 1))) return OutputFailed("quarrix folders");
   }

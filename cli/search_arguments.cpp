@@ -52,14 +52,6 @@ std::vector<cabinet::FolderRow> SelectRows(const std::vector<cabinet::FolderRow>
   return selected;
 }
 
-// The index path made absolute and without "." or ".." steps, so that its directory has the
-// parent that the baskets lie in whatever the current directory; as given when that fails.
-std::string AbsoluteIndexPath(const std::string& indexPath) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(indexPath, error);
-  return error ? indexPath : absolute.lexically_normal().string();
-}
-
 // What the user gave for the folder: its display name and its directory reference.
 std::string FolderOfRow(const TextCodec& codec, const cabinet::FolderRow& folder) {
   return "the folder '" + codec.FromCabinet(folder.displayName) + "' (directory reference '" +
@@ -67,6 +59,12 @@ std::string FolderOfRow(const TextCodec& codec, const cabinet::FolderRow& folder
 }
 
 }  // namespace
+
+std::string AbsoluteIndexPath(const std::string& indexPath) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(indexPath, error);
+  return error ? indexPath : absolute.lexically_normal().string();
+}
 
 ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
                                    bool termRequired, const OwnOption& ownOption, SearchArguments& parsed) {
@@ -161,6 +159,7 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   request.query = parsed.query;
   request.cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(parsed.indexPath));
   request.dateOrder = parsed.dateOrder;
+  request.diskPaths = true;
   std::int16_t stopRequested = 0;
   const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
   outcome = search::RunInParallel(request, threads, stopRequested, observer);

@@ -44,6 +44,10 @@ struct ArgumentError {
 ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
                                    bool termRequired, const OwnOption& ownOption, SearchArguments& parsed);
 
+// The index path made absolute and without "." or ".." steps, so that its directory has the
+// parent that the baskets lie in whatever the current directory; as given when that fails.
+std::string AbsoluteIndexPath(const std::string& indexPath);
+
 // How a run over the cabinet ended, for the command's exit code.
 enum class RunResult { Ran, Failed };
 

@@ -8,6 +8,7 @@
 #include "cli/options.h"
 #include "cli/text_codec.h"
 #include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
 #include "viewer/dump_entry.h"
 #include "viewer/message_reader.h"
 #include "viewer/text_preparation.h"
@@ -100,7 +101,9 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
     std::fputs(UsageOf(Command::Show).c_str(), stderr);
     return 2;
   }
-  const std::string path = codec.PathArgument(operands[0]);
+  // The path as the disk spells it, whichever spelling was given: the entry's identifier and
+  // --json name the file the disk holds.
+  const std::string path = dosfs::NativePath(codec.PathArgument(operands[0]));
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
   if (error != viewer::ReadMessageError::None) {

@@ -127,7 +127,7 @@ TEST_F(CliOptionsTest, NullEndsEveryRecordWithANulByte) {
   Mail("CAB/NEWS/TWO\nLINES.MSG", "Split", "a new line");
   const CliRun paths = testsupport::RunQuarrix({"search", index_, "--folder", "News", "-l0", "text", "new"});
   EXPECT_EQ(paths.exitCode, 0) << paths.err;
-  const std::string news = scratch_.Path("CAB/NEWS./");
+  const std::string news = scratch_.Path("CAB/NEWS/");
   const std::string expected[] = {news + "N1.MSG" + '\0' + news + "TWO\nLINES.MSG" + '\0',
                                   news + "TWO\nLINES.MSG" + '\0' + news + "N1.MSG" + '\0'};
   EXPECT_TRUE(paths.out == expected[0] || paths.out == expected[1]) << paths.out;
