@@ -5,12 +5,12 @@
 #include <string>
 #include <unordered_set>
 
+#include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
 #include "cli/options.h"
 #include "cli/search_arguments.h"
-#include "platform/dosfs/dosfs.h"
 
 namespace cli {
 namespace {
@@ -33,12 +33,11 @@ const char kOutro[] =
 
 enum class Output { Rows, Json, Count, FilesWithMatches };
 
-class PrintingObserver : public search::SearchObserver {
+class PrintingObserver : public CommandObserver {
  public:
   PrintingObserver(Output output, char end, const TextCodec& codec, search::DateOrder order)
       : output_(output), end_(end), codec_(codec), order_(order) {}
 
-  bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
   // A script wants every file it can get: the answer is always to go on, with a note.
   bool OpenFailed(const std::string& fileName) override {
     std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
