@@ -13,9 +13,6 @@
 
 namespace cli {
 
-// Whether the stored date names a day of the calendar (present, month 1 to 12, a day the
-// month has). Dates that do not are shown as stored in the rows, and left out elsewhere.
-bool IsCalendarDate(const cabinet::MessageDate& date);
 // "1996-03-05"; empty when not a calendar date.
 std::string IsoDate(const cabinet::MessageDate& date);
 // The most bytes PutMailDate and PutMboxDate write.
@@ -27,8 +24,6 @@ char* PutMailDate(const cabinet::MessageDate& date, char* out);
 // 1970 when not a calendar date.
 char* PutMboxDate(const cabinet::MessageDate& date, char* out);
 
-// The date a message is dated by: the receipt date, or else the sent date.
-const cabinet::MessageDate& DateOf(const search::HitFields& hit);
 // The date of a mail's Date header: the receipt date when it is a calendar date from 1900 on
 // (RFC 5322 has no earlier years), else the sent date when it is one; else none.
 const cabinet::MessageDate* MailDateOf(const search::HitFields& hit);

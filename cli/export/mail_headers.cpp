@@ -122,7 +122,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   // "PATH POSITION". A plain path is ASCII, which every system's paths keep as they stand in
   // UTF-8 (the ANSI code pages of Windows included).
   header.Start("X-Quarrix-Source");
-  header.Text(console::PathToUtf8(std::string(message.hit.path)) + " " + std::to_string(position));
+  header.Text(console::ValidUtf8(console::PathToUtf8(std::string(message.hit.path))) + " " + std::to_string(position));
   header.End();
   for (const auto& [made, address, original] :
        {std::tuple{authorMade, &author, &texts.authorAddress},
