@@ -200,15 +200,24 @@ std::uint64_t Mix(std::uint64_t value) {
 }  // namespace
 
 ContentKey KeyOfContent(std::string_view bytes) {
-  // Two lanes over the 8-byte words (the last one padded with zeros), then the length, mixed.
+  // Four independent lanes over 32 bytes at a time (the last ones padded with zeros), folded
+  // into two, then the length, mixed.
   constexpr std::uint64_t kPrime1 = 0x87C37B91114253D5ull, kPrime2 = 0x4CF5AD432745937Full;
-  std::uint64_t first = 0x9E3779B97F4A7C15ull, second = 0xD6E8FEB86659FD93ull;
-  for (std::size_t at = 0; at < bytes.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, bytes.size() - at < 8 ? bytes.size() - at : 8);
-    first = RotateLeft(first ^ (word * kPrime1), 31) * kPrime2;
-    second = RotateLeft(second + (word * kPrime2), 33) * kPrime1 + first;
+  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull};
+  const auto add = [&lanes](const char* block) {
+    std::uint64_t words[4];
+    std::memcpy(words, block, 32);
+    for (int lane = 0; lane < 4; ++lane)
+      lanes[lane] = RotateLeft(lanes[lane] ^ (words[lane] * kPrime1), 31 + lane) * kPrime2;
+  };
+  std::size_t at = 0;
+  for (; bytes.size() - at >= 32; at += 32) add(bytes.data() + at);
+  if (at < bytes.size()) {
+    char last[32] = {};
+    std::memcpy(last, bytes.data() + at, bytes.size() - at);
+    add(last);
   }
+  std::uint64_t first = lanes[0] ^ RotateLeft(lanes[2], 17), second = lanes[1] ^ RotateLeft(lanes[3], 23);
   first ^= bytes.size();
   second ^= RotateLeft(bytes.size(), 32);
   first += second;

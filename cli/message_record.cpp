@@ -1,5 +1,7 @@
 #include "cli/message_record.h"
 
+#include <cstring>
+
 #include "cabinet/windows1252.h"
 #include "cli/output_buffer.h"
 #include "platform/console/console.h"
@@ -119,7 +121,7 @@ std::string_view ShownText(const search::FoundMessage& message, std::string& pre
   const std::string_view text = UpToZero(message.texts.text.text);
   // Without an "@" or a 0xAC the preparation only makes line ends CR LF, which the export's
   // conversion makes LF again.
-  if (text.find_first_of("@\xAC") == std::string_view::npos) return text;
+  if (!std::memchr(text.data(), '@', text.size()) && !std::memchr(text.data(), '\xAC', text.size())) return text;
   prepared = viewer::PrepareMessageText(std::string(text)).text;
   return prepared;
 }

@@ -24,9 +24,19 @@ std::string EmlBody(const std::string& text) {
   return out;
 }
 
+// A name not yet taken in `keys` (without regard to case): `stem` + `extension`, else with
+// " (2)", " (3)" ... before the extension.
+std::string UniqueName(const std::string& stem, const std::string& extension, std::unordered_set<std::string>& keys) {
+  std::string name = stem + extension;
+  for (int n = 2; !keys.insert(CollisionKey(name)).second; ++n)
+    name = stem + " (" + std::to_string(n) + ")" + extension;
+  return name;
+}
+
 }  // namespace
 
-std::string SafeName(std::string name) {
+std::string SafeName(std::string_view utf8) {
+  std::string name = console::ValidUtf8(utf8);
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
         std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
@@ -38,45 +48,81 @@ std::string SafeName(std::string name) {
     name.resize(end);
   }
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-  std::string upper;
-  for (char c : name.substr(0, name.find('.'))) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                         "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-  for (const char* device : kDevices) {
-    if (upper == device) return "_" + name;
+  // Windows takes the name before the first dot, blanks at its end dropped, for a device: COM
+  // and LPT with a digit, the superscript digits ¹ ² ³ included.
+  std::string device = name.substr(0, name.find('.'));
+  while (!device.empty() && device.back() == ' ') device.pop_back();
+  for (char& c : device) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  static const char* const kNumbered[] = {"COM", "LPT"};
+  bool isDevice = false;
+  for (const char* known : kDevices) isDevice = isDevice || device == known;
+  for (const char* numbered : kNumbered) {
+    if (device.rfind(numbered, 0) != 0) continue;
+    const std::string digit = device.substr(3);
+    isDevice = isDevice || (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+               digit == "\xC2\xB2" || digit == "\xC2\xB3";
   }
+  if (isDevice) return "_" + name;
   return name.empty() ? std::string("_") : name;
 }
 
-bool EmlTree::Begin(std::string& error) const {
+std::string CollisionKey(std::string_view utf8) {
+  // The base letters of U+00C0 to U+00FF ('*': no letter, kept as it is).
+  static constexpr std::string_view kLatin1[] = {
+      "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // U+00C0
+      "d", "n", "o", "o", "o", "o", "o",  "*", "o", "u", "u", "u", "u", "y", "th", "ss",  // U+00D0
+      "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // U+00E0
+      "d", "n", "o", "o", "o", "o", "o",  "*", "o", "u", "u", "u", "u", "y", "th", "y"};  // U+00F0
+  std::string key;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (at + length > utf8.size()) length = utf8.size() - at;
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) character = (character << 6) | (utf8[at + k] & 0x3F);
+    if (character >= 'A' && character <= 'Z') {
+      key += static_cast<char>(character + 32);
+    } else if (character >= 0xC0 && character <= 0xFF && kLatin1[character - 0xC0] != "*") {
+      key += kLatin1[character - 0xC0];
+    } else if (character == 0x152 || character == 0x153) {
+      key += "oe";
+    } else if (character == 0x160 || character == 0x161) {
+      key += 's';
+    } else if (character == 0x17D || character == 0x17E) {
+      key += 'z';
+    } else if (character == 0x178) {
+      key += 'y';
+    } else if (character < 0x300 || character > 0x36F) {
+      key.append(utf8.substr(at, length));
+    }
+    at += length;
+  }
+  return key;
+}
+
+bool EmlTree::Begin(const fs::path& root, std::string& error) {
   std::error_code code;
-  fs::create_directories(root_, code);
-  if (fs::is_directory(root_, code)) return true;
-  error = "cannot make the directory '" + root_ + "'";
-  return false;
+  fs::create_directories(root, code);
+  return root_.Open(root, error);
 }
 
 void EmlTree::FolderStarted() {
-  folderDirectory_.clear();
-  fileNames_.clear();
+  folder_.reset();
+  fileKeys_.clear();
 }
 
 bool EmlTree::Write(const search::FoundMessage& message, const MailHeaderWriter& headers, std::string& error) {
-  if (folderDirectory_.empty()) {
-    const std::string base = SafeName(console::PathFromUtf8(Utf8UpToZero(message.hit.folderName)));
-    std::string name = base;
-    for (int n = 2; !folderNames_.insert(name).second; ++n) name = base + " (" + std::to_string(n) + ")";
-    folderDirectory_ = fs::path(root_) / name;
-    std::error_code code;
-    fs::create_directories(folderDirectory_, code);
+  if (!folder_) {
+    folder_ = std::make_unique<ExportDirectory>();
+    const std::string name = UniqueName(SafeName(Utf8UpToZero(message.hit.folderName)), "", folderKeys_);
+    if (!folder_->OpenChild(root_, name, error)) return false;
   }
-  std::string stem = SafeName(std::string(FileNameOf(message.hit.path)));
+  std::string stem = SafeName(FileNameOf(message.hit.path));
   if (message.hit.position > 0) stem += "-" + std::to_string(message.hit.position);
-  std::string name = stem + ".eml";
-  for (int n = 2; !fileNames_.insert(name).second; ++n) name = stem + " (" + std::to_string(n) + ").eml";
+  const std::string name = UniqueName(stem, ".eml", fileKeys_);
   ExportFile file;
-  const bool opened = file.Open(folderDirectory_ / name, force_, error);
+  const bool opened = file.Open(*folder_, name, force_, error);
   if (opened) {
     std::string prepared;
     const std::string_view text = ShownText(message, prepared);
@@ -89,7 +135,7 @@ bool EmlTree::Write(const search::FoundMessage& message, const MailHeaderWriter&
     }
   }
   if (opened && file.Commit(error)) return true;
-  if (error.empty()) error = "cannot write '" + (folderDirectory_ / name).string() + "'";
+  if (error.empty()) error = "cannot write '" + (folder_->Path() / name).string() + "'";
   return false;
 }
 

@@ -1,43 +1,53 @@
 // The eml export's tree: OUT/<folder>/<file>[-<position>].eml, one file per message, each
-// written under a temporary name and renamed when complete.
+// written under a temporary name and renamed when complete. Every directory and file of the
+// tree is made in the directory above it, never through a symbolic link (ExportDirectory).
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
+#include "cli/export/export_file.h"
 #include "cli/export/mail_headers.h"
 #include "search/search_engine.h"
 
 namespace cli {
 
-// A file or directory name that every file system takes: no separators, no characters that
-// Windows forbids, no control characters, no trailing dots or blanks, not a device name, not
+// A file or directory name that every file system takes, from `utf8` (whose bytes that are not
+// UTF-8 become U+FFFD): no separators, no characters that Windows forbids, no control
+// characters, no trailing dots or blanks, not a device name (CON, COM1, COM¹, LPT³ ...), not
 // empty, at most 100 bytes (cut between characters).
-std::string SafeName(std::string name);
+std::string SafeName(std::string_view utf8);
+
+// The key under which file systems that ignore case (Windows, macOS, FAT, exFAT) or Unicode
+// normalisation (macOS) may take two names for one: folded to lower case, letters with
+// diacritics to their base letters, combining marks dropped. Two names with the same key never
+// go into one directory.
+std::string CollisionKey(std::string_view utf8);
 
 class EmlTree {
  public:
-  EmlTree(std::string root, bool force) : root_(std::move(root)), force_(force) {}
+  explicit EmlTree(bool force) : force_(force) {}
 
-  // Makes the root directory; false with `error` set when it cannot be made.
-  bool Begin(std::string& error) const;
+  // Makes the root directory when missing and opens it; false with `error` set when it cannot.
+  bool Begin(const std::filesystem::path& root, std::string& error);
 
   // The next messages come from another folder.
   void FolderStarted();
 
   // Writes `message` with the header block of `headers`; false with `error` set when it
-  // cannot. A folder whose safe name another folder took first gets " (2)", " (3)" ...; a
-  // name within a folder likewise.
+  // cannot. A folder whose safe name another folder took first (without regard to case) gets
+  // " (2)", " (3)" ...; a name within a folder likewise.
   bool Write(const search::FoundMessage& message, const MailHeaderWriter& headers, std::string& error);
 
  private:
-  const std::string root_;
   const bool force_;
-  std::filesystem::path folderDirectory_;  // empty until the folder's first message
-  std::unordered_set<std::string> folderNames_;
-  std::unordered_set<std::string> fileNames_;  // of the folder in hand
+  ExportDirectory root_;
+  std::unique_ptr<ExportDirectory> folder_;  // none until the folder's first message
+  std::unordered_set<std::string> folderKeys_;
+  std::unordered_set<std::string> fileKeys_;  // of the folder in hand
 };
 
 }  // namespace cli

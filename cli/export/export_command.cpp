@@ -6,7 +6,9 @@
 // file formats (record_formatter.h) and the eml tree (eml_tree.h).
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cabinet/cabinet.h"
 #include "cabinet/windows1252.h"
 #include "cli/command_observer.h"
 #include "cli/commands.h"
@@ -14,10 +16,12 @@
 #include "cli/export/export_file.h"
 #include "cli/export/export_options.h"
 #include "cli/export/mail_format.h"
+#include "cli/export/out_path.h"
 #include "cli/export/record_formatter.h"
 #include "cli/options.h"
 #include "cli/search_arguments.h"
 #include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace cli {
 namespace {
@@ -37,8 +41,8 @@ const char kOutro[] =
 
 class ExportObserver : public CommandObserver {
  public:
-  ExportObserver(const ExportOptions& options, search::DateOrder order, long total)
-      : options_(options), total_(total), formatter_(options, order), eml_(options.out, options.force) {}
+  ExportObserver(const ExportOptions& options, const OutTarget& target, search::DateOrder order, long total)
+      : options_(options), target_(target), total_(total), formatter_(options, order), eml_(options.force) {}
 
   void FolderStarted(const std::string& displayName) override {
     eml_.FolderStarted();
@@ -76,8 +80,12 @@ class ExportObserver : public CommandObserver {
   // Makes the eml tree's root, or opens the single output file of the other formats with the
   // csv header line.
   bool Begin(std::string& error) {
-    if (options_.format == ExportFormat::Eml) return eml_.Begin(error);
-    if (!single_.Open(options_.out, options_.force, error)) return false;
+    if (options_.format == ExportFormat::Eml) return eml_.Begin(target_.directory, error);
+    if (target_.standardOutput)
+      single_.OpenStandardOutput();
+    else if (!directory_.Open(target_.directory, error) ||
+             !single_.Open(directory_, target_.name, options_.force, error))
+      return false;
     if (options_.format == ExportFormat::Csv) single_.Write(formatter_.CsvHeaderLine());
     return true;
   }
@@ -118,8 +126,10 @@ class ExportObserver : public CommandObserver {
   }
 
   const ExportOptions& options_;
+  const OutTarget& target_;
   const long total_;  // -1: no progress line
   const RecordFormatter formatter_;
+  ExportDirectory directory_;  // of the single file
   ExportFile single_;
   EmlTree eml_;
   std::string error_;
@@ -171,6 +181,21 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     return 2;
   }
 
+  // The cabinet's own directories: its directory and every folder's (the baskets beside it).
+  const std::string index = AbsoluteIndexPath(parsed.indexPath);
+  std::vector<std::string> cabinetTrees{cabinet::CabinetDirectory(index)};
+  std::vector<cabinet::FolderRow> rows;
+  cabinet::ReadFolderRows(index, rows);
+  for (const cabinet::FolderRow& row : rows)
+    cabinetTrees.push_back(dosfs::NativePath(cabinet::ResolveFolderDirectory(cabinetTrees.front(), row)));
+  OutTarget target;
+  std::string error;
+  if (!ResolveOut(options.out, options.format == ExportFormat::Eml ? OutKind::Directory : OutKind::File, options.force,
+                  cabinetTrees, target, error)) {
+    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    return 2;
+  }
+
   search::SearchRequest request;
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
@@ -182,8 +207,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
     total = outcome.rowsAdded;
   }
-  ExportObserver observer(options, parsed.dateOrder, total);
-  std::string error;
+  ExportObserver observer(options, target, parsed.dateOrder, total);
   if (!observer.Begin(error)) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
@@ -194,8 +218,9 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
-               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
+  const std::string where = target.standardOutput ? "the standard output" : "'" + options.out + "'";
+  std::fprintf(stderr, "quarrix export: %ld message%s written to %s; %ld file%s passed over\n", observer.Written(),
+               observer.Written() == 1 ? "" : "s", where.c_str(), observer.PassedOver(),
                observer.PassedOver() == 1 ? "" : "s");
   return 0;
 }

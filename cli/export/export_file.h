@@ -1,5 +1,7 @@
 // One file of an export, written under a temporary name beside its final name and renamed to it
-// by Commit, so that the final name only ever holds a finished file.
+// by Commit, so that the final name only ever holds a finished file; or the standard output.
+// Files are made in an ExportDirectory, so that no name of an export's own is looked up through
+// a symbolic link.
 #pragma once
 
 #include <cstdio>
@@ -12,13 +14,43 @@
 
 namespace cli {
 
+// A directory an export writes into. On POSIX it is held open and every name below it is looked
+// up in it (openat, mkdirat, renameat2) and never followed when it is a symbolic link; on
+// Windows it is its path.
+class ExportDirectory {
+ public:
+  ExportDirectory() = default;
+  ExportDirectory(const ExportDirectory&) = delete;
+  ExportDirectory& operator=(const ExportDirectory&) = delete;
+  ~ExportDirectory();
+
+  // The existing directory at `path`, the path followed as the user gave it.
+  bool Open(const std::filesystem::path& path, std::string& error);
+  // The subdirectory `name` of `parent`, made when missing; false when `name` is something else
+  // (a symbolic link included).
+  bool OpenChild(const ExportDirectory& parent, const std::string& name, std::string& error);
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The open directory (POSIX; -1 on Windows).
+  int Descriptor() const { return descriptor_; }
+  // Whether `name` is taken in the directory (by anything, a dangling link included).
+  bool Holds(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+  int descriptor_ = -1;
+};
+
 class ExportFile : public OutputBuffer {
  public:
   // Destroyed uncommitted, it removes the temporary file.
   ~ExportFile() override;
 
-  // False with `error` set when the file exists (and `force` is not given) or cannot be made.
-  bool Open(const std::filesystem::path& final, bool force, std::string& error);
+  // The file `name` of `directory`. False with `error` set when the name is taken (and `force`
+  // is not given) or the file cannot be made. `directory` outlives the file.
+  bool Open(const ExportDirectory& directory, const std::string& name, bool force, std::string& error);
+  // The standard output, written as the file would be; Commit only flushes it.
+  void OpenStandardOutput();
 
   // False once a write failed.
   bool Good() const { return written_; }
@@ -26,7 +58,8 @@ class ExportFile : public OutputBuffer {
   // Bytes made elsewhere (a worker's messages): a large run of them is written as it stands.
   bool Write(std::string_view bytes);
 
-  // Writes what is buffered, closes the file and gives it its final name.
+  // Writes what is buffered, closes the file and gives it its final name: without `force`
+  // never in place of a file that took the name meanwhile (another export's).
   bool Commit(std::string& error);
 
  private:
@@ -39,6 +72,7 @@ class ExportFile : public OutputBuffer {
   // Blocks reserved ahead of the writes, and what is left of them given back (Linux only).
   void Reserve(std::size_t bytes);
   void ReleaseReserve();
+  std::string FinalPath() const;
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
@@ -46,8 +80,10 @@ class ExportFile : public OutputBuffer {
   std::size_t size_ = 0;  // bytes written to the file
   long long reserved_ = 0;
   bool reserving_ = true;
-  std::filesystem::path final_;
-  std::filesystem::path temporary_;
+  const ExportDirectory* directory_ = nullptr;  // none for the standard output
+  std::string final_;
+  std::string temporary_;
+  bool force_ = false;
   bool written_ = true;
 };
 

@@ -264,19 +264,29 @@ bool IsDomainName(std::string_view domain) {
 }
 
 bool NeedsQuotedPrintable(std::string_view shownText) {
-  // A line of the cabinet's bytes becomes at most 3 bytes of UTF-8 for each byte: only lines of
-  // more than a third of the limit are measured.
-  std::size_t lineStart = 0;
-  for (std::size_t at = 0; at <= shownText.size(); ++at) {
-    if (at < shownText.size() && shownText[at] != '\r' && shownText[at] != '\n') continue;
-    if ((at - lineStart) * 3 > kLongestLine) {
-      std::size_t bytes = 0;
-      char utf8[3];
-      for (std::size_t k = lineStart; k < at; ++k)
-        bytes += cabinet::Utf8OfByte(static_cast<unsigned char>(shownText[k]), utf8);
+  // A byte of the cabinet's becomes at most 3 bytes of UTF-8, so only a stretch of more than a
+  // third of the limit without a LF can hold a line too long: the text is stepped through from
+  // the last LF of each such stretch, and a stretch without one is measured, its lines split at
+  // CR too.
+  constexpr std::size_t kStretch = kLongestLine / 3 + 1;
+  const char* const end = shownText.data() + shownText.size();
+  for (const char* at = shownText.data(); end - at > static_cast<std::ptrdiff_t>(kStretch);) {
+    const char* lineFeed = at + kStretch;
+    while (lineFeed > at && lineFeed[-1] != '\n') --lineFeed;
+    if (lineFeed > at) {
+      at = lineFeed;
+      continue;
+    }
+    const char* next = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    if (!next) next = end;
+    std::size_t bytes = 0;
+    char utf8[3];
+    for (const char* c = at; c < next; ++c) {
+      bytes =
+          *c == '\r' ? 0 : bytes + static_cast<std::size_t>(cabinet::Utf8OfByte(static_cast<unsigned char>(*c), utf8));
       if (bytes > kLongestLine) return true;
     }
-    lineStart = at + 1;
+    at = next;
   }
   return false;
 }

@@ -1,8 +1,10 @@
 #include "cli/export/mail_headers.h"
 
+#include <charconv>
 #include <cstdint>
 #include <tuple>
 
+#include "cabinet/windows1252.h"
 #include "cli/export/mail_format.h"
 #include "cli/message_record.h"
 #include "platform/console/console.h"
@@ -18,20 +20,32 @@ std::string_view FieldBytes(const cabinet::FieldText& field) {
   return field.located ? UpToZero(field.text) : std::string_view();
 }
 
+// A header string up to its zero byte in UTF-8: itself when it is ASCII (most are), else
+// converted into `converted`.
+std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
+  const std::string_view text = UpToZero(cabinetText);
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      converted = cabinet::Windows1252ToUtf8(text);
+      return converted;
+    }
+  }
+  return text;
+}
+
 // 32 hex digits for the file of `message`: its place (folder reference and file name) and the
 // key of its bytes.
 std::string FileKeyOf(const search::FoundMessage& message) {
-  std::string place(message.folder.reference);
-  place += '\0';
-  place.append(FileNameOf(message.hit.path));
-  place += '\0';
+  thread_local std::string place;
+  place.assign(message.folder.reference).append(1, '\0').append(FileNameOf(message.hit.path)).append(1, '\0');
   for (std::uint64_t half : {message.fileKey.high, message.fileKey.low}) {
     for (int byte = 0; byte < 8; ++byte) place += static_cast<char>(half >> (8 * byte));
   }
   const cabinet::ContentKey key = cabinet::KeyOfContent(place);
-  std::string hex;
+  std::string hex(32, '0');
+  std::size_t at = 0;
   for (std::uint64_t half : {key.high, key.low}) {
-    for (int shift = 60; shift >= 0; shift -= 4) hex += "0123456789abcdef"[(half >> shift) & 0xF];
+    for (int shift = 60; shift >= 0; shift -= 4) hex[at++] = "0123456789abcdef"[(half >> shift) & 0xF];
   }
   return hex;
 }
@@ -47,21 +61,24 @@ void PutMailbox(HeaderBlock& header, std::string_view name, const std::string& a
 
 MailHeaderWriter::MailHeaderWriter(std::string_view domain, search::DateOrder order) : domain_(domain), order_(order) {}
 
-std::string MailHeaderWriter::IdOf(std::string_view fileKey, long position) const {
-  std::string id = "<";
-  id.append(fileKey).append(".").append(std::to_string(position)).append(".quarrix@").append(domain_).append(">");
-  return id;
+const std::string& MailHeaderWriter::IdOf(std::string_view fileKey, long position, std::string& id) const {
+  char number[24];
+  id.assign("<").append(fileKey).append(".");
+  id.append(number, std::to_chars(number, number + sizeof number, position).ptr);
+  return id.append(".quarrix@").append(domain_).append(">");
 }
 
 std::string MailHeaderWriter::MessageId(const search::FoundMessage& message) const {
-  return IdOf(FileKeyOf(message), message.hit.position);
+  std::string id;
+  return IdOf(FileKeyOf(message), message.hit.position, id);
 }
 
 void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_view lineEnd, bool separator,
                              BodyEncoding encoding, OutputBuffer& out) const {
   const search::MessageTexts& texts = message.texts;
-  std::string block;
-  block.reserve(1024);
+  // Each thread keeps its buffers from message to message.
+  thread_local std::string block, converted, source, id;
+  block.clear();
   HeaderBlock header(block, lineEnd);
   // Addresses whose local part had to be written in an ASCII form keep their original in an
   // X-Quarrix-Address line each: "local@domain" and the original as encoded-words.
@@ -80,15 +97,15 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
     block.append("\n");
   }
   header.Start("From");
-  PutMailbox(header, Utf8UpToZero(FieldBytes(texts.authorName)), author);
+  PutMailbox(header, Utf8View(FieldBytes(texts.authorName), converted), author);
   header.End();
   if (hasRecipient) {
     header.Start("To");
-    PutMailbox(header, Utf8UpToZero(FieldBytes(texts.recipientName)), recipient);
+    PutMailbox(header, Utf8View(FieldBytes(texts.recipientName), converted), recipient);
     header.End();
   }
   header.Start("Subject");
-  header.Text(Utf8UpToZero(message.hit.subject));
+  header.Text(Utf8View(message.hit.subject, converted));
   header.End();
   if (date) {
     char when[kDateRoom];
@@ -102,27 +119,35 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
 
   const long position = message.hit.position;
   const std::string fileKey = FileKeyOf(message);
+  // Message-IDs: "<KEY.POSITION.quarrix@DOMAIN>".
   header.Start("Message-ID");
-  header.Piece(IdOf(fileKey, position));
+  header.Piece(IdOf(fileKey, position, id));
   header.End();
   if (message.recordType == cabinet::kThreadRecordType && position > 1) {
     header.Start("In-Reply-To");
-    header.Piece(IdOf(fileKey, position - 1));
+    header.Piece(IdOf(fileKey, position - 1, id));
     header.End();
     header.Start("References");
-    header.Piece(IdOf(fileKey, 1));
+    header.Piece(IdOf(fileKey, 1, id));
     for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
          ++earlier)
-      header.Piece(IdOf(fileKey, earlier));
+      header.Piece(IdOf(fileKey, earlier, id));
     header.End();
   }
   header.Start("X-Quarrix-Folder");
-  header.Text(Utf8UpToZero(message.hit.folderName));
+  header.Text(Utf8View(message.hit.folderName, converted));
   header.End();
   // "PATH POSITION". A plain path is ASCII, which every system's paths keep as they stand in
   // UTF-8 (the ANSI code pages of Windows included).
   header.Start("X-Quarrix-Source");
-  header.Text(console::ValidUtf8(console::PathToUtf8(std::string(message.hit.path))) + " " + std::to_string(position));
+  source.assign(message.hit.path);
+  for (char c : message.hit.path) {
+    if (static_cast<unsigned char>(c) < 0x80) continue;
+    source = console::ValidUtf8(console::PathToUtf8(source));
+    break;
+  }
+  source.append(" ").append(std::to_string(position));
+  header.Text(source);
   header.End();
   for (const auto& [made, address, original] :
        {std::tuple{authorMade, &author, &texts.authorAddress},

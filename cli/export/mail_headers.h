@@ -34,7 +34,8 @@ class MailHeaderWriter {
   std::string MessageId(const search::FoundMessage& message) const;
 
  private:
-  std::string IdOf(std::string_view fileKey, long position) const;
+  // The Message-ID of the message at `position` of the file whose key is `fileKey`, in `id`.
+  const std::string& IdOf(std::string_view fileKey, long position, std::string& id) const;
 
   const std::string domain_;
   const search::DateOrder order_;
