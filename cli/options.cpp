@@ -44,13 +44,15 @@ const std::vector<OptionSpec> kOptions = {
     {Option::Format, 0, "format", ValueKind::Choice, "mbox|eml|csv|jsonl", "mbox|eml|csv|jsonl", kExport, false, false,
      0,
      "mbox: one mbox file (mboxrd) at PATH; eml: one\n.eml file per message under the directory PATH,\na "
-     "directory per folder; csv: RFC 4180, UTF-8, a\nheader line; jsonl: an object per message"},
+     "directory per folder (names unique without regard\nto case); csv: RFC 4180, UTF-8, a header line;\njsonl: an "
+     "object per message"},
     {Option::Out, 0, "out", ValueKind::Path, "PATH", nullptr, kExport, false, false, 0,
-     "where the export goes; an existing file is never\nreplaced without --force"},
+     "where the export goes ('-': the standard output);\nan existing file is never replaced without --force"},
     {Option::Domain, 0, "domain", ValueKind::Word, "DOMAIN", nullptr, kExport, false, false, 0,
      "the domain of the mail addresses made from the\nservice's screen names (default 'invalid', a name\n"
      "reserved never to be reached)"},
-    {Option::Force, 0, "force", ValueKind::None, nullptr, nullptr, kExport, false, false, 0, "replace existing files"},
+    {Option::Force, 0, "force", ValueKind::None, nullptr, nullptr, kExport, false, false, 0,
+     "replace existing files (a symbolic link: its target,\nwhen that is a regular file outside the cabinet)"},
 };
 
 const std::vector<CommandSpec> kCommands = {

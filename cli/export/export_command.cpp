@@ -32,9 +32,18 @@ const char kIntro[] =
     "a thread file on its own.\n";
 const char kOutro[] =
     "TERM, FIELD and JOIN as for 'quarrix search'. Mail dates are the receipt date, or else the\n"
-    "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
-    "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte. The\n"
-    "export itself is UTF-8 always; --american sets the 'date' field of csv and jsonl.\n"
+    "sent date, at noon (the time of day is not stored); a date that is no day of the calendar\n"
+    "or lies before 1900 gives none, and X-Quarrix-Date keeps the date as the list shows it.\n"
+    "Message texts are written as the Message Detail shows them (the '@' codes removed, a 0xAC\n"
+    "pair a line end, up to a zero byte), converted from Windows-1252 to UTF-8 with LF line\n"
+    "ends (CR LF in .eml files); a body with a line of more than 998 bytes is quoted-printable.\n"
+    "Header lines are ASCII and folded; screen names that are no plain mail address are written\n"
+    "in an ASCII form, the original kept in X-Quarrix-Address. Message-IDs come from each\n"
+    "message's file and place: the same for the same message, never shared by two. The export\n"
+    "itself is UTF-8 always; --american sets the 'date' field of csv and jsonl.\n"
+    "--out never names a device, a pipe or a path inside the cabinet's directories; a symbolic\n"
+    "link is followed only with --force, to a regular file outside the cabinet; '-' writes\n"
+    "mbox, csv and jsonl to the standard output.\n"
     "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
     "are passed over with a line each, and the export ends with how many messages it wrote.\n"
     "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
