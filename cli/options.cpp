@@ -41,11 +41,11 @@ const std::vector<OptionSpec> kOptions = {
      "(in a TERM) compare with regard to case"},
     {Option::WholeWords, 0, "whole-words", ValueKind::None, nullptr, nullptr, kCabinetSearches, false, true, 0,
      "(in a TERM) the pattern must stand as a whole word"},
-    {Option::Format, 0, "format", ValueKind::Choice, "mbox|eml|csv|jsonl", "mbox|eml|csv|jsonl", kExport, false, false,
-     0,
+    {Option::Format, 0, "format", ValueKind::Choice, "mbox|eml|maildir|csv|jsonl", "mbox|eml|maildir|csv|jsonl",
+     kExport, false, false, 0,
      "mbox: one mbox file (mboxrd) at PATH; eml: one\n.eml file per message under the directory PATH,\na "
-     "directory per folder (names unique without regard\nto case); csv: RFC 4180, UTF-8, a header line;\njsonl: an "
-     "object per message"},
+     "directory per folder (names unique without regard\nto case); maildir: a Maildir++ tree at PATH, a\n"
+     "subfolder per folder; csv: RFC 4180, UTF-8, a\nheader line; jsonl: an object per message"},
     {Option::Out, 0, "out", ValueKind::Path, "PATH", nullptr, kExport, false, false, 0,
      "where the export goes ('-': the standard output);\nan existing file is never replaced without --force"},
     {Option::Domain, 0, "domain", ValueKind::Word, "DOMAIN", nullptr, kExport, false, false, 0,
@@ -53,6 +53,8 @@ const std::vector<OptionSpec> kOptions = {
      "reserved never to be reached)"},
     {Option::Force, 0, "force", ValueKind::None, nullptr, nullptr, kExport, false, false, 0,
      "replace existing files (a symbolic link: its target,\nwhen that is a regular file outside the cabinet)"},
+    {Option::PerFolder, 0, "per-folder", ValueKind::None, nullptr, nullptr, kExport, false, false, 0,
+     "with --format mbox: one mailbox per folder,\nPATH/FOLDER.mbox, under the directory PATH"},
 };
 
 const std::vector<CommandSpec> kCommands = {

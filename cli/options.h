@@ -39,6 +39,7 @@ enum class Option {
   Out,
   Domain,
   Force,
+  PerFolder,
 };
 
 // What a shell completes for an option's value.

@@ -12,26 +12,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text with a line end after its last line, as a message body has, every LF made CR LF.
-std::string EmlBody(const std::string& text) {
+// The text with a line end after its last line, as a message body has, every LF made
+// `lineEnd`.
+std::string Body(const std::string& text, std::string_view lineEnd) {
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 2);
   for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+    if (c == '\n')
+      out.append(lineEnd);
+    else
+      out += c;
   }
-  if (!text.empty() && text.back() != '\n') out += "\r\n";
+  if (!text.empty() && text.back() != '\n') out.append(lineEnd);
   return out;
 }
 
-// A name not yet taken in `keys` (without regard to case): `stem` + `extension`, else with
-// " (2)", " (3)" ... before the extension.
-std::string UniqueName(const std::string& stem, const std::string& extension, std::unordered_set<std::string>& keys) {
-  std::string name = stem + extension;
-  for (int n = 2; !keys.insert(CollisionKey(name)).second; ++n)
-    name = stem + " (" + std::to_string(n) + ")" + extension;
-  return name;
-}
+// A Maildir message's flags: seen. Windows takes no ':' in a name; Maildir programs there use
+// ';'.
+#ifdef _WIN32
+constexpr const char* kMaildirSeen = ";2,S";
+#else
+constexpr const char* kMaildirSeen = ":2,S";
+#endif
 
 }  // namespace
 
@@ -101,10 +103,30 @@ std::string CollisionKey(std::string_view utf8) {
   return key;
 }
 
+std::string UniqueName(const std::string& stem, const std::string& extension, std::unordered_set<std::string>& keys) {
+  std::string name = stem + extension;
+  for (int n = 2; !keys.insert(CollisionKey(name)).second; ++n)
+    name = stem + " (" + std::to_string(n) + ")" + extension;
+  return name;
+}
+
+namespace {
+
+// Maildir: the three directories of a mailbox in `directory`; its cur/ in `current`.
+bool MakeMaildir(const ExportDirectory& directory, std::unique_ptr<ExportDirectory>& current, std::string& error) {
+  current = std::make_unique<ExportDirectory>();
+  ExportDirectory fresh, temporary;
+  return current->OpenChild(directory, "cur", error) && fresh.OpenChild(directory, "new", error) &&
+         temporary.OpenChild(directory, "tmp", error);
+}
+
+}  // namespace
+
 bool EmlTree::Begin(const fs::path& root, std::string& error) {
   std::error_code code;
   fs::create_directories(root, code);
-  return root_.Open(root, error);
+  std::unique_ptr<ExportDirectory> inbox;
+  return root_.Open(root, error) && (!maildir_ || MakeMaildir(root_, inbox, error));
 }
 
 void EmlTree::FolderStarted() {
@@ -115,27 +137,49 @@ void EmlTree::FolderStarted() {
 bool EmlTree::Write(const search::FoundMessage& message, const MailHeaderWriter& headers, std::string& error) {
   if (!folder_) {
     folder_ = std::make_unique<ExportDirectory>();
-    const std::string name = UniqueName(SafeName(Utf8UpToZero(message.hit.folderName)), "", folderKeys_);
+    std::string base = SafeName(Utf8UpToZero(message.hit.folderName));
+    if (maildir_) {
+      // Maildir++ names a subfolder ".NAME", its dots the separators of a hierarchy.
+      for (char& c : base) c = c == '.' ? '_' : c;
+      base = "." + base;
+    }
+    const std::string name = UniqueName(base, "", folderKeys_);
     if (!folder_->OpenChild(root_, name, error)) return false;
+    if (maildir_) {
+      ExportFile marker;  // "maildirfolder": the directory is a subfolder
+      if (!MakeMaildir(*folder_, messages_, error) || !marker.Open(*folder_, "maildirfolder", true, error) ||
+          !marker.Commit(error))
+        return false;
+    }
   }
-  std::string stem = SafeName(FileNameOf(message.hit.path));
-  if (message.hit.position > 0) stem += "-" + std::to_string(message.hit.position);
-  const std::string name = UniqueName(stem, ".eml", fileKeys_);
+  const ExportDirectory& directory = maildir_ ? *messages_ : *folder_;
+  std::string name;
+  if (maildir_) {
+    // "<KEY.POSITION.quarrix@DOMAIN>" gives "KEY.POSITION.quarrix", unique in the export.
+    const std::string id = headers.MessageId(message);
+    name = UniqueName(id.substr(1, id.find('@') - 1), kMaildirSeen, fileKeys_);
+  } else {
+    std::string stem = SafeName(FileNameOf(message.hit.path));
+    if (message.hit.position > 0) stem += "-" + std::to_string(message.hit.position);
+    name = UniqueName(stem, ".eml", fileKeys_);
+  }
+  // eml files end their lines with CR LF, Maildir files with LF.
+  const std::string_view lineEnd = maildir_ ? "\n" : "\r\n";
   ExportFile file;
-  const bool opened = file.Open(*folder_, name, force_, error);
+  const bool opened = file.Open(directory, name, force_, error);
   if (opened) {
     std::string prepared;
     const std::string_view text = ShownText(message, prepared);
     if (NeedsQuotedPrintable(text)) {
-      headers.Write(message, "\r\n", false, BodyEncoding::QuotedPrintable, file);
-      AppendQuotedPrintable(ExportText(text), "\r\n", file);
+      headers.Write(message, lineEnd, false, BodyEncoding::QuotedPrintable, file);
+      AppendQuotedPrintable(ExportText(text), lineEnd, file);
     } else {
-      headers.Write(message, "\r\n", false, BodyEncoding::EightBit, file);
-      file.Append(EmlBody(ExportText(text)));
+      headers.Write(message, lineEnd, false, BodyEncoding::EightBit, file);
+      file.Append(Body(ExportText(text), lineEnd));
     }
   }
   if (opened && file.Commit(error)) return true;
-  if (error.empty()) error = "cannot write '" + (folder_->Path() / name).string() + "'";
+  if (error.empty()) error = "cannot write '" + (directory.Path() / name).string() + "'";
   return false;
 }
 

@@ -1,4 +1,5 @@
-// The eml export's tree: OUT/<folder>/<file>[-<position>].eml, one file per message, each
+// The eml export's tree: OUT/<folder>/<file>[-<position>].eml, one file per message (or a
+// Maildir++ tree: OUT/.<folder>/cur/<message>:2,S), each
 // written under a temporary name and renamed when complete. Every directory and file of the
 // tree is made in the directory above it, never through a symbolic link (ExportDirectory).
 #pragma once
@@ -27,9 +28,17 @@ std::string SafeName(std::string_view utf8);
 // go into one directory.
 std::string CollisionKey(std::string_view utf8);
 
+// A name not yet taken in `keys` (by CollisionKey): `stem` + `extension`, else with " (2)",
+// " (3)" ... before the extension; its key is added.
+std::string UniqueName(const std::string& stem, const std::string& extension, std::unordered_set<std::string>& keys);
+
+// The tree of eml files, or a Maildir++ tree: cur/, new/ and tmp/ at the root and for each
+// folder a subfolder ".NAME" (dots in the name made "_") with its own, every message in cur/,
+// named after its Message-ID and flagged seen (":2,S"): the File Cabinet holds messages its
+// user filed, and nothing in it says which were read, so all are taken as read.
 class EmlTree {
  public:
-  explicit EmlTree(bool force) : force_(force) {}
+  EmlTree(bool force, bool maildir) : force_(force), maildir_(maildir) {}
 
   // Makes the root directory when missing and opens it; false with `error` set when it cannot.
   bool Begin(const std::filesystem::path& root, std::string& error);
@@ -44,8 +53,10 @@ class EmlTree {
 
  private:
   const bool force_;
+  const bool maildir_;
   ExportDirectory root_;
-  std::unique_ptr<ExportDirectory> folder_;  // none until the folder's first message
+  std::unique_ptr<ExportDirectory> folder_;    // none until the folder's first message
+  std::unique_ptr<ExportDirectory> messages_;  // Maildir: the folder's cur/
   std::unordered_set<std::string> folderKeys_;
   std::unordered_set<std::string> fileKeys_;  // of the folder in hand
 };

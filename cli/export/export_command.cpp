@@ -5,7 +5,11 @@
 // (export_file.h), the mail headers (mail_headers.h, mail_format.h), the records of the single
 // file formats (record_formatter.h) and the eml tree (eml_tree.h).
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "cabinet/cabinet.h"
@@ -18,6 +22,7 @@
 #include "cli/export/mail_format.h"
 #include "cli/export/out_path.h"
 #include "cli/export/record_formatter.h"
+#include "cli/message_record.h"
 #include "cli/options.h"
 #include "cli/search_arguments.h"
 #include "platform/console/console.h"
@@ -51,11 +56,16 @@ const char kOutro[] =
 class ExportObserver : public CommandObserver {
  public:
   ExportObserver(const ExportOptions& options, const OutTarget& target, search::DateOrder order, long total)
-      : options_(options), target_(target), total_(total), formatter_(options, order), eml_(options.force) {}
+      : options_(options),
+        target_(target),
+        total_(total),
+        formatter_(options, order),
+        eml_(options.force, options.format == ExportFormat::Maildir) {}
 
   void FolderStarted(const std::string& displayName) override {
     eml_.FolderStarted();
     folderName_ = displayName;
+    if (options_.perFolder) StartFolderMailbox();
   }
 
   bool OpenFailed(const std::string& fileName) override {
@@ -67,51 +77,65 @@ class ExportObserver : public CommandObserver {
   }
 
   bool AddRow(const std::string&, const search::FoundMessage& message) override {
-    if (options_.format == ExportFormat::Eml) {
+    if (!error_.empty()) return false;
+    if (Tree()) {
       if (!eml_.Write(message, formatter_.Headers(), error_)) return false;
     } else {
-      formatter_.Write(message, single_);
-      if (!Check(single_.Good())) return false;
+      formatter_.Write(message, *single_);
+      if (!Check(single_->Good())) return false;
     }
     return Counted();
   }
 
-  // Every format but eml (a file per message, named as the folder goes) is formatted on the
-  // parallel run's workers.
-  const search::MessageFormatter* Formatter() const override {
-    return options_.format == ExportFormat::Eml ? nullptr : &formatter_;
-  }
+  // Every format but the trees (a file per message, named as the folder goes) is formatted on
+  // the parallel run's workers.
+  const search::MessageFormatter* Formatter() const override { return Tree() ? nullptr : &formatter_; }
 
   bool AddFormatted(const std::string&, std::string_view bytes) override {
-    return Check(single_.Write(bytes)) && Counted();
+    return error_.empty() && Check(single_->Write(bytes)) && Counted();
   }
 
-  // Makes the eml tree's root, or opens the single output file of the other formats with the
-  // csv header line.
+  // Makes the root of a tree (eml, Maildir, mailboxes per folder), or opens the single output
+  // file of the other formats with the csv header line.
   bool Begin(std::string& error) {
-    if (options_.format == ExportFormat::Eml) return eml_.Begin(target_.directory, error);
+    if (Tree()) return eml_.Begin(target_.directory, error);
+    if (options_.perFolder) {
+      std::error_code code;
+      std::filesystem::create_directories(target_.directory, code);
+      return directory_.Open(target_.directory, error);
+    }
+    single_ = std::make_unique<ExportFile>();
     if (target_.standardOutput)
-      single_.OpenStandardOutput();
+      single_->OpenStandardOutput();
     else if (!directory_.Open(target_.directory, error) ||
-             !single_.Open(directory_, target_.name, options_.force, error))
+             !single_->Open(directory_, target_.name, options_.force, error))
       return false;
-    if (options_.format == ExportFormat::Csv) single_.Write(formatter_.CsvHeaderLine());
+    if (options_.format == ExportFormat::Csv) single_->Write(formatter_.CsvHeaderLine());
     return true;
   }
 
   bool Finish(std::string& error) {
     EndProgressLine();
-    if (!error_.empty()) {
-      error = error_;
-      return false;
-    }
-    return options_.format == ExportFormat::Eml || single_.Commit(error);
+    if (error_.empty() && single_) single_->Commit(error_);
+    error = error_;
+    return error_.empty();
   }
 
   long Written() const { return written_; }
   long PassedOver() const { return passedOver_; }
 
  private:
+  bool Tree() const { return options_.format == ExportFormat::Eml || options_.format == ExportFormat::Maildir; }
+
+  // --per-folder: the last folder's mailbox is finished and this folder's begun, named after
+  // it as the eml tree names its directories.
+  void StartFolderMailbox() {
+    if (!error_.empty() || (single_ && !single_->Commit(error_))) return;
+    single_ = std::make_unique<ExportFile>();
+    const std::string name = UniqueName(SafeName(Utf8UpToZero(folderName_)), ".mbox", folderKeys_);
+    single_->Open(directory_, name, options_.force, error_);
+  }
+
   bool Counted() {
     ++written_;
     ShowProgress();
@@ -138,8 +162,9 @@ class ExportObserver : public CommandObserver {
   const OutTarget& target_;
   const long total_;  // -1: no progress line
   const RecordFormatter formatter_;
-  ExportDirectory directory_;  // of the single file
-  ExportFile single_;
+  ExportDirectory directory_;           // of the single file, or of the mailboxes per folder
+  std::unique_ptr<ExportFile> single_;  // the single file, or the folder's mailbox
+  std::unordered_set<std::string> folderKeys_;
   EmlTree eml_;
   std::string error_;
   std::string folderName_;
@@ -163,6 +188,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     const std::string& value = word.value;
     switch (word.option->id) {
       case Option::Force: options.force = true; break;
+      case Option::PerFolder: options.perFolder = true; break;
       case Option::Out: options.out = codec.PathArgument(value); break;
       case Option::Domain:
         if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
@@ -170,10 +196,11 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
         break;
       case Option::Format:
         // The option table has checked that it is one of these.
-        options.format = value == "mbox"  ? ExportFormat::Mbox
-                         : value == "eml" ? ExportFormat::Eml
-                         : value == "csv" ? ExportFormat::Csv
-                                          : ExportFormat::Jsonl;
+        options.format = value == "mbox"      ? ExportFormat::Mbox
+                         : value == "eml"     ? ExportFormat::Eml
+                         : value == "maildir" ? ExportFormat::Maildir
+                         : value == "csv"     ? ExportFormat::Csv
+                                              : ExportFormat::Jsonl;
         break;
       default: return false;
     }
@@ -184,6 +211,8 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro));
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
+  if (argumentError.text.empty() && options.perFolder && options.format != ExportFormat::Mbox)
+    argumentError = "--per-folder goes with --format mbox";
   if (!argumentError.text.empty()) {
     std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
     if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
@@ -199,8 +228,11 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     cabinetTrees.push_back(dosfs::NativePath(cabinet::ResolveFolderDirectory(cabinetTrees.front(), row)));
   OutTarget target;
   std::string error;
-  if (!ResolveOut(options.out, options.format == ExportFormat::Eml ? OutKind::Directory : OutKind::File, options.force,
-                  cabinetTrees, target, error)) {
+  if (!ResolveOut(options.out,
+                  options.format == ExportFormat::Eml || options.format == ExportFormat::Maildir || options.perFolder
+                      ? OutKind::Directory
+                      : OutKind::File,
+                  options.force, cabinetTrees, target, error)) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
   }

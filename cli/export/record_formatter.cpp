@@ -63,6 +63,7 @@ void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& o
       out.Append("\n");
       break;
     case ExportFormat::Eml:
+    case ExportFormat::Maildir:
     case ExportFormat::None: break;
   }
 }

@@ -176,4 +176,36 @@ TEST_F(CliExportReadersTest, EmlParsesStrictlyAndNotmuchKeepsBothCabinetsApart) 
   EXPECT_EQ(testsupport::Lines(checked.out), std::vector<std::string>{"messages " + std::to_string(2 * kMessages)});
 }
 
+// Maildir++ (a subfolder per cabinet folder) as notmuch and mutt open it, and one mbox per
+// folder.
+TEST_F(CliExportReadersTest, MaildirAndMailboxesPerFolderOpenAsTheyAre) {
+  const std::string trees = scratch_.Path("maildir");
+  for (const auto& [index, name] : {std::pair{main_, "main"}, std::pair{aux_, "aux"}}) {
+    const std::string records = scratch_.Path(std::string(name) + ".jsonl");
+    const std::string tree = trees + "/" + name;
+    Export(index, "jsonl", records);
+    Export(index, "maildir", tree);
+    EXPECT_EQ(Check("maildir", tree, records), std::vector<std::string>{"messages " + std::to_string(kMessages)})
+        << name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(tree + "/.News/maildirfolder"));
+    EXPECT_EQ(MuttCount(tree + "/.News"), std::to_string(kFiles + 5)) << name;
+  }
+  EXPECT_EQ(NotmuchCount(trees, "--output=files"), std::to_string(2 * kMessages) + "\n");
+  EXPECT_EQ(NotmuchCount(trees, "--output=messages"), std::to_string(2 * kMessages) + "\n");
+
+  const std::string folders = scratch_.Path("per-folder");
+  const CliRun run = testsupport::RunQuarrix({"export", main_, "--format", "mbox", "--per-folder", "--out", folders});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int messages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folders)) {
+    const std::vector<std::string> lines = Check("mbox", entry.path().string(), scratch_.Path("main.jsonl"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.size(), 1u) << lines[1];
+    messages += std::stoi(lines[0].substr(9));
+  }
+  EXPECT_EQ(messages, kMessages);
+  EXPECT_EQ(MuttCount(folders + "/News.mbox"), std::to_string(kFiles + 5));
+  EXPECT_EQ(MuttCount(folders + "/NEWS (2).mbox"), std::to_string(kFiles + 5));
+}
+
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(CliOptionsTest, MistakesAreNamedWithTheUsage) {
        "quarrix search: option '--folder' out of place: a TERM goes on with its FIELD"},
       {{"show", "--count", "x", "0"}, "quarrix show: unknown option '--count'"},
       {{"export", index_, "--format", "mbx", "--out", "x"},
-       "quarrix export: unknown format 'mbx' (mbox|eml|csv|jsonl)"},
+       "quarrix export: unknown format 'mbx' (mbox|eml|maildir|csv|jsonl)"},
       {{"folders", index_, "-c"}, "quarrix folders: unknown option '-c'"},
   };
   for (const Case& c : cases) {
