@@ -1,6 +1,9 @@
 #include "cli/message_record.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cabinet/windows1252.h"
 #include "cli/output_buffer.h"
@@ -116,12 +119,41 @@ std::vector<RecordField> MessageRecord(const search::FoundMessage& message, sear
   return fields;
 }
 
+namespace {
+
+// `text` up to its first zero byte; `codes` tells whether an "@" or a 0xAC lies before it. One
+// pass over the text, sixteen bytes at a time where the processor allows.
+std::string_view UpToZeroFindingCodes(std::string_view text, bool& codes) {
+  codes = false;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), code = _mm_set1_epi8('@'), marker = _mm_set1_epi8('\xAC');
+  for (; text.size() - at >= 16 && !codes; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    const unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, code), _mm_cmpeq_epi8(bytes, marker))));
+    if (zeros) {
+      codes = (found & ((zeros & (0u - zeros)) - 1)) != 0;
+      return text.substr(0, at + static_cast<std::size_t>(__builtin_ctz(zeros)));
+    }
+    codes = found != 0;
+  }
+  if (codes) return UpToZero(text);
+#endif
+  for (; at < text.size() && text[at] != '\0'; ++at) codes = codes || text[at] == '@' || text[at] == '\xAC';
+  return text.substr(0, at);
+}
+
+}  // namespace
+
 std::string_view ShownText(const search::FoundMessage& message, std::string& prepared) {
   if (!message.texts.text.located) return std::string_view();
-  const std::string_view text = UpToZero(message.texts.text.text);
+  bool codes = false;
+  const std::string_view text = UpToZeroFindingCodes(message.texts.text.text, codes);
   // Without an "@" or a 0xAC the preparation only makes line ends CR LF, which the export's
   // conversion makes LF again.
-  if (!std::memchr(text.data(), '@', text.size()) && !std::memchr(text.data(), '\xAC', text.size())) return text;
+  if (!codes) return text;
   prepared = viewer::PrepareMessageText(std::string(text)).text;
   return prepared;
 }

@@ -49,8 +49,13 @@ bool IsPrintableAscii(std::string_view text) {
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
 // start of an encoded-word.
 bool IsPlainText(std::string_view text) {
-  return IsPrintableAscii(text) && text.find("=?") == std::string_view::npos &&
-         text.find("  ") == std::string_view::npos && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+  char before = 0;
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E || (c == ' ' && before == ' ') || (c == '?' && before == '=')) return false;
+    before = c;
+  }
+  return true;
 }
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -172,6 +177,12 @@ void HeaderBlock::MakeRoom(std::size_t wanted) {
 }
 
 void HeaderBlock::Text(std::string_view utf8) {
+  // Most values are short plain ASCII that fits on the line as it stands.
+  if (Column() + 1 + utf8.size() <= kFoldedLine && IsPlainText(utf8)) {
+    text_ += ' ';
+    text_.append(utf8);
+    return;
+  }
   if (HasControl(utf8)) return EncodedWords(ControlPictures(utf8));
   // A word that would make its line longer than any line may be goes as encoded-words.
   std::size_t longest = 0;

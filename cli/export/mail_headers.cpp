@@ -50,11 +50,27 @@ std::string FileKeyOf(const search::FoundMessage& message) {
   return hex;
 }
 
+// The mail address of a stored address: itself when it is one already ("ann@example.com": a
+// dot-atom, "@", a domain name), else a local part made from it (PutLocalPart) at `domain`.
+// True when the local part had to be made.
+bool PutAddress(std::string_view stored, std::string_view domain, std::string& address) {
+  const std::size_t at = stored.find('@');
+  if (at != std::string_view::npos && IsDomainName(stored.substr(at + 1)) &&
+      !PutLocalPart(stored.substr(0, at), address) && at > 0) {
+    address.assign(stored);
+    return false;
+  }
+  const bool made = PutLocalPart(stored, address);
+  address.append("@").append(domain);
+  return made;
+}
+
 // "Name <local@domain>", or "local@domain" without a name.
 void PutMailbox(HeaderBlock& header, std::string_view name, const std::string& addrSpec) {
   if (name.empty()) return header.Piece(addrSpec);
   header.Phrase(name);
-  header.Piece("<" + addrSpec + ">");
+  thread_local std::string angled;
+  header.Piece(angled.assign("<").append(addrSpec).append(">"));
 }
 
 }  // namespace
@@ -82,12 +98,10 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   HeaderBlock header(block, lineEnd);
   // Addresses whose local part had to be written in an ASCII form keep their original in an
   // X-Quarrix-Address line each: "local@domain" and the original as encoded-words.
-  std::string author, recipient, local;
-  const bool authorMade = PutLocalPart(FieldBytes(texts.authorAddress), local);
-  author = local + "@" + domain_;
+  thread_local std::string author, recipient;
+  const bool authorMade = PutAddress(FieldBytes(texts.authorAddress), domain_, author);
   const bool hasRecipient = texts.recipientName.located || texts.recipientAddress.located;
-  const bool recipientMade = PutLocalPart(FieldBytes(texts.recipientAddress), local);
-  recipient = local + "@" + domain_;
+  const bool recipientMade = PutAddress(FieldBytes(texts.recipientAddress), domain_, recipient);
 
   const cabinet::MessageDate* const date = MailDateOf(message.hit);
   if (separator) {
@@ -146,7 +160,8 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
     source = console::ValidUtf8(console::PathToUtf8(source));
     break;
   }
-  source.append(" ").append(std::to_string(position));
+  char number[24];
+  source.append(" ").append(number, std::to_chars(number, number + sizeof number, position).ptr);
   header.Text(source);
   header.End();
   for (const auto& [made, address, original] :

@@ -167,7 +167,9 @@ def main():
             name = display_name(raw_values[header])
             if name != shown(record[name_field] or ""):
                 problem(where, "%s name %r, record %r" % (header, name, record[name_field]))
-            original = originals.get(mailbox_.addr_spec, mailbox_.username)
+            # A screen name is the local part at the export's domain; an Internet address stays.
+            original = originals.get(mailbox_.addr_spec, mailbox_.username if mailbox_.domain == "invalid"
+                                     else mailbox_.addr_spec)
             if original != (record[address_field] or "unknown"):
                 problem(where, "%s address %r, record %r" % (header, original, record[address_field]))
         if str(message["Subject"]) != shown(record["subject"]):

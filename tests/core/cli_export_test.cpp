@@ -225,6 +225,21 @@ TEST_F(CliExportTest, MailHeadersAreSafeWhateverTheStringsHold) {
   }
 }
 
+// An address that is an Internet address already is kept as it is; a screen name gets the
+// export's domain.
+TEST_F(CliExportTest, AnInternetAddressIsKeptAsItIs) {
+  fixtures::Message mail;
+  mail.recordType = 1;
+  mail.subject = "Gateway";
+  mail.authorName = "Ann";
+  mail.authorAddress = "ann.lee@example.com";
+  mail.recipientAddress = "bo@not a domain";
+  const std::string mbox = MboxOf(mail);
+  EXPECT_EQ(mbox.rfind("From ann.lee@example.com ", 0), 0u) << mbox;
+  EXPECT_NE(mbox.find("\nFrom: Ann <ann.lee@example.com>\n"), std::string::npos) << mbox;
+  EXPECT_NE(mbox.find("\nTo: bo=40not=20a=20domain@invalid\n"), std::string::npos) << mbox;
+}
+
 // Date is the receipt date, else the sent date, else none; years before 1900 give none. The date
 // as the result list shows it stays in X-Quarrix-Date.
 TEST_F(CliExportTest, MailDatesComeFromTheFirstDateThatIsADayFrom1900On) {
