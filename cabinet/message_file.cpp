@@ -72,7 +72,9 @@ std::string_view MessageStream::Take(std::size_t count) {
   return bytes;
 }
 
-bool MessageFileBuffer::Load(const std::string& nativePath) { return dosfs::ReadWholeFile(nativePath, bytes_); }
+dosfs::ReadFailure MessageFileBuffer::Load(const std::string& nativePath) {
+  return dosfs::ReadWholeFile(nativePath, bytes_, kMessageFileRule);
+}
 
 std::string_view ReadCountedString(MessageStream& stream) {
   std::int8_t length = ReadByte(stream);

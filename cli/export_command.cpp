@@ -49,7 +49,8 @@ const char kHelp[] =
     "  --force         replace existing files\n"
     "  --domain NAME   the domain of the mail addresses made from the service's screen names\n"
     "                  (default 'invalid', a name reserved never to be reached)\n"
-    "  --folder NAME   export the folders with this display name (repeatable)\n"
+    "  --folder NAME   export the folders with this display name (repeatable; an empty NAME\n"
+    "                  or one no folder has is an error)\n"
     "  --american      the 'date' field as month/day/year (csv and jsonl)\n"
     "  --threads N     read the cabinet on N threads (default: the processors this process may\n"
     "                  use); the messages come in the same order whatever N is\n"
@@ -58,9 +59,13 @@ const char kHelp[] =
     "TERM, FIELD and JOIN as for 'quarrix search'. Mail dates are the receipt date, or else the\n"
     "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
     "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte.\n"
-    "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
-    "are passed over with a line each, and the export ends with how many messages it wrote.\n"
-    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+    "A progress line goes to standard error when it is a terminal; a folder directory that\n"
+    "cannot be listed and a file that cannot be read whole are named with the reason, one line\n"
+    "each, and the export goes on; it ends with how many messages it wrote and what it passed\n"
+    "over and why.\n"
+    "Exit status: 0 the export is complete; 2 an error: bad usage, an index or output that\n"
+    "cannot be used (nothing is left under the final name), or an export that could not read\n"
+    "everything (what it read is written and kept, and the closing line says what is missing).\n";
 
 enum class Format { None, Mbox, Eml, Csv, Jsonl };
 
@@ -461,17 +466,20 @@ class ExportObserver : public search::SearchObserver {
 
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
 
-  void FolderStarted(const std::string& displayName) override {
+  void FolderStarted(const std::string&) override {
     folderDirectory_.clear();
     emlNames_.clear();
-    folderName_ = displayName;
   }
 
-  bool OpenFailed(const std::string& fileName) override {
+  void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) override {
     EndProgressLine();
-    std::fprintf(stderr, "quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n",
-                 fileName.c_str(), cabinet::Windows1252ToUtf8(folderName_).c_str());
-    ++passedOver_;
+    problems_.ListFailed(directory, failure);
+  }
+
+  bool FileFailed(const std::string& directory, const std::string& fileName,
+                  const dosfs::ReadFailure& failure) override {
+    EndProgressLine();
+    problems_.FileFailed(directory, fileName, failure);
     return true;
   }
 
@@ -527,7 +535,7 @@ class ExportObserver : public search::SearchObserver {
   }
 
   long Written() const { return written_; }
-  long PassedOver() const { return passedOver_; }
+  const ReadProblems& Problems() const { return problems_; }
 
  private:
   bool Counted() {
@@ -587,12 +595,11 @@ class ExportObserver : public search::SearchObserver {
   const RecordFormatter formatter_;
   ExportFile single_;
   std::string error_;
-  std::string folderName_;
   fs::path folderDirectory_;
   std::unordered_set<std::string> folderNames_;
   std::unordered_set<std::string> emlNames_;  // of the folder in hand
+  ReadProblems problems_{"export"};
   long written_ = 0;
-  long passedOver_ = 0;
   bool progressShown_ = false;
 };
 
@@ -600,7 +607,7 @@ class ExportObserver : public search::SearchObserver {
 class CountingObserver : public search::SearchObserver {
  public:
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
-  bool OpenFailed(const std::string&) override { return true; }
+  bool FileFailed(const std::string&, const std::string&, const dosfs::ReadFailure&) override { return true; }
   bool AddRow(const std::string&, const search::FoundMessage&) override { return true; }
 };
 
@@ -670,10 +677,9 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
-               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
-               observer.PassedOver() == 1 ? "" : "s");
-  return 0;
+  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %s\n", observer.Written(),
+               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.Problems().Summary().c_str());
+  return observer.Problems().Any() ? 2 : 0;
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
+#include "cli/search_arguments.h"
 #include "cli/text_codec.h"
 #include "platform/console/console.h"
 
@@ -51,8 +52,10 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec) {
     return 2;
   }
   std::vector<cabinet::FolderRow> rows;
-  if (cabinet::ReadFolderRows(indexPath, rows) == cabinet::IndexError::CannotOpen) {
-    std::fprintf(stderr, "quarrix folders: cannot open the cabinet index '%s'\n", indexPath.c_str());
+  dosfs::ReadFailure failure;
+  if (cabinet::ReadFolderRows(indexPath, rows, &failure) == cabinet::IndexError::CannotOpen) {
+    std::fprintf(stderr, "quarrix folders: cannot read the cabinet index '%s': %s\n", indexPath.c_str(),
+                 IndexFailureText(failure).c_str());
     return 2;
   }
   const std::string cabinetDirectory = cabinet::CabinetDirectory(indexPath);

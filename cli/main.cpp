@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "cli/text_codec.h"
@@ -19,10 +21,7 @@ const char kUsage[] =
     "       quarrix --version\n"
     "Run 'quarrix COMMAND --help' for the details of one command.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  console::UseBinaryOutput();
+int Run(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -44,5 +43,22 @@ int main(int argc, char** argv) {
   else
     std::fprintf(stderr, "quarrix: unknown command '%s'\n", argv[1]);
   std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+// Our code throws nothing; the standard library throws when memory or a thread cannot be had.
+// Either ends the run with one line and exit 2, after the stack is unwound: an export's
+// temporary file is removed as its owner goes.
+int main(int argc, char** argv) {
+  console::UseBinaryOutput();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("quarrix: out of memory\n", stderr);
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "quarrix: %s\n", error.what());
+  }
   return 2;
 }

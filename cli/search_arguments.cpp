@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cabinet/cabinet.h"
+#include "cabinet/message_file.h"
 #include "search/parallel_search.h"
 
 namespace cli {
@@ -114,6 +115,13 @@ std::string FolderOfRow(const TextCodec& codec, const cabinet::FolderRow& folder
 
 }  // namespace
 
+std::string IndexFailureText(const dosfs::ReadFailure& failure) {
+  if (failure.kind == dosfs::ReadFailure::Kind::TooLarge)
+    return std::to_string(failure.size) + " bytes, larger than any cabinet index can be (" +
+           std::to_string(cabinet::kLargestIndex) + " bytes: 32,765 folders)";
+  return failure.Reason();
+}
+
 const char kTermSyntax[] =
     "       TERM := [--not] [--case] [--whole-words] FIELD PATTERN\n"
     "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
@@ -131,6 +139,8 @@ ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& 
       std::string name;
       if (++at == arguments.size())
         error = "--folder needs a NAME";
+      else if (arguments[at].empty())
+        error = "--folder '' names no folder: a NAME is a folder's display name, not empty";
       else if (codec.ToCabinet(arguments[at], name, error))
         parsed.folderNames.push_back(name);
       else
@@ -194,12 +204,66 @@ ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& 
   return {};
 }
 
+namespace {
+
+std::string Counted(long count, const char* thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void ReadProblems::ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) {
+  ++unlisted_;
+  std::fprintf(
+      stderr,
+      "quarrix %s: cannot list the folder directory '%s': %s; only the files listed before it failed are read\n",
+      command_, directory.c_str(), failure.Reason().c_str());
+}
+
+void ReadProblems::FileFailed(const std::string& directory, const std::string& fileName,
+                              const dosfs::ReadFailure& failure) {
+  using Kind = dosfs::ReadFailure::Kind;
+  const std::string path = directory + dosfs::kSeparator + fileName;
+  switch (failure.kind) {
+    case Kind::None: return;
+    case Kind::Gone: ++gone_; return;
+    case Kind::TooLarge:
+      ++cut_;
+      std::fprintf(stderr, "quarrix %s: '%s' is %s\n", command_, path.c_str(),
+                   failure.Reason(cabinet::kMessageFileRule.limit).c_str());
+      return;
+    case Kind::NotRegularFile: ++notRegular_; break;
+    case Kind::CannotOpen:
+    case Kind::CannotRead: ++unreadable_; break;
+  }
+  std::fprintf(stderr, "quarrix %s: cannot read '%s': %s; passed over\n", command_, path.c_str(),
+               failure.Reason().c_str());
+}
+
+std::string ReadProblems::Summary() const {
+  std::string reasons;
+  const auto add = [&reasons](long count, const std::string& reason) {
+    if (count == 0) return;
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + reason;
+  };
+  add(unreadable_, "unreadable");
+  add(notRegular_, notRegular_ == 1 ? "not a regular file" : "not regular files");
+  add(gone_, "gone since listed");
+  std::string summary = Counted(unreadable_ + notRegular_ + gone_, "file") + " passed over";
+  if (!reasons.empty()) summary += " (" + reasons + ")";
+  if (cut_ > 0) summary += ", " + Counted(cut_, "file") + " read only up to the largest message file";
+  if (unlisted_ > 0) summary += ", " + Counted(unlisted_, "folder") + " not listed whole";
+  return summary;
+}
+
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
                            search::SearchRequest request, search::SearchObserver& observer,
                            search::SearchOutcome& outcome) {
   std::vector<cabinet::FolderRow> rows;
-  if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
-    std::fprintf(stderr, "quarrix %s: cannot open the cabinet index '%s'\n", command, parsed.indexPath.c_str());
+  dosfs::ReadFailure indexFailure;
+  if (cabinet::ReadFolderRows(parsed.indexPath, rows, &indexFailure) == cabinet::IndexError::CannotOpen) {
+    std::fprintf(stderr, "quarrix %s: cannot read the cabinet index '%s': %s\n", command, parsed.indexPath.c_str(),
+                 IndexFailureText(indexFailure).c_str());
     return RunResult::Failed;
   }
   std::string missing;
@@ -214,6 +278,10 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   std::int16_t stopRequested = 0;
   const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
   outcome = search::RunInParallel(request, threads, stopRequested, observer);
+  if (outcome.end == search::SearchEnd::OutOfMemory) {
+    std::fprintf(stderr, "quarrix %s: out of memory; the run ended early\n", command);
+    return RunResult::Failed;
+  }
   if (outcome.end == search::SearchEnd::DirectoryError) {
     const std::string folder = FolderOfRow(codec, outcome.folder);
     if (outcome.directory == cabinet::kNoFolderDirectory)

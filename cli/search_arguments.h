@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/text_codec.h"
+#include "platform/dosfs/dosfs.h"
 #include "search/query.h"
 #include "search/search_engine.h"
 
@@ -50,6 +51,32 @@ enum class RunResult { Ran, Failed };
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
                            search::SearchRequest request, search::SearchObserver& observer,
                            search::SearchOutcome& outcome);
+
+// Why the cabinet index could not be read, as one line's end.
+std::string IndexFailureText(const dosfs::ReadFailure& failure);
+
+// What a run could not read, said as it goes: one line on standard error for each folder
+// directory that cannot be listed and each file that cannot be read whole ("quarrix COMMAND:
+// cannot read 'PATH': REASON; passed over"), and the counts for the exit status and for the
+// export's closing line. A file gone since its folder was listed needs no line: it is only
+// counted.
+class ReadProblems {
+ public:
+  explicit ReadProblems(const char* command) : command_(command) {}
+
+  void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure);
+  void FileFailed(const std::string& directory, const std::string& fileName, const dosfs::ReadFailure& failure);
+
+  // Whether the run did less than everything: it then ends with exit 2.
+  bool Any() const { return unlisted_ + unreadable_ + notRegular_ + cut_ > 0; }
+  // "2 files passed over (1 unreadable, 1 not a regular file), 1 folder not listed whole": what
+  // was passed over and why; "0 files passed over" when nothing was.
+  std::string Summary() const;
+
+ private:
+  const char* const command_;
+  long unlisted_ = 0, unreadable_ = 0, notRegular_ = 0, cut_ = 0, gone_ = 0;
+};
 
 // The usage lines of TERM, FIELD and JOIN, for the help texts.
 extern const char kTermSyntax[];

@@ -22,7 +22,8 @@ const char kHelp[] =
     "  --raw                patterns, folder names and rows as the cabinet's own bytes\n"
     "                       (Windows-1252); only right after 'search'\n"
     "  --folder NAME        search the folders with this display name (repeatable, in the order\n"
-    "                       given); without it every folder is searched, the two baskets included\n"
+    "                       given); without it every folder is searched, the two baskets included;\n"
+    "                       an empty NAME, or one no folder has, is an error\n"
     "  --american           dates as month/day/year (default day/month/year)\n"
     "  --threads N          search on N threads (default: the processors this process may use);\n"
     "                       the rows come in the same order whatever N is\n"
@@ -41,7 +42,11 @@ const char kHelp[] =
     "UTF-8; paths as the file system holds them. Under a locale whose character set is neither\n"
     "UTF-8 nor ASCII, text is taken and printed as the cabinet's bytes, as with --raw. --json is\n"
     "UTF-8 always.\n"
-    "Exit status: 0 something matched, 1 nothing matched, 2 an error.\n";
+    "A folder directory that cannot be listed and a file that cannot be read whole are named\n"
+    "on standard error with the reason, one line each; the search goes on with the rest.\n"
+    "Exit status: 0 something matched, 1 nothing matched, 2 an error: bad usage, an index that\n"
+    "cannot be read, a folder named that the cabinet does not have or whose directory is not\n"
+    "there, or a run that could not read everything (the rows found are printed all the same).\n";
 
 enum class Output { Rows, Json, Count, FilesWithMatches };
 
@@ -51,9 +56,13 @@ class PrintingObserver : public search::SearchObserver {
       : output_(output), codec_(codec), order_(order) {}
 
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
+  void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) override {
+    problems_.ListFailed(directory, failure);
+  }
   // A script wants every file it can get: the answer is always to go on, with a note.
-  bool OpenFailed(const std::string& fileName) override {
-    std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
+  bool FileFailed(const std::string& directory, const std::string& fileName,
+                  const dosfs::ReadFailure& failure) override {
+    problems_.FileFailed(directory, fileName, failure);
     return true;
   }
   // The first failed write stops the run: no folder after it is searched.
@@ -69,6 +78,7 @@ class PrintingObserver : public search::SearchObserver {
   }
 
   bool WriteFailed() const { return writeFailed_; }
+  const ReadProblems& Problems() const { return problems_; }
 
  private:
   bool Print(const std::string& line) {
@@ -88,6 +98,7 @@ class PrintingObserver : public search::SearchObserver {
   const TextCodec& codec_;
   const search::DateOrder order_;
   std::unordered_set<std::string> printedPaths_;
+  ReadProblems problems_{"search"};
   bool writeFailed_ = false;
 };
 
@@ -130,7 +141,7 @@ int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   if (result == RunResult::Ran && output == Output::Count && !WriteOut(std::to_string(outcome.rowsAdded) + "\n"))
     return OutputFailed("quarrix search");
   if (!FlushOut()) return OutputFailed("quarrix search");
-  if (result == RunResult::Failed) return 2;
+  if (result == RunResult::Failed || observer.Problems().Any()) return 2;
   return outcome.rowsAdded > 0 ? 0 : 1;
 }
 

@@ -67,7 +67,7 @@ bool ParseShowPosition(const std::string& text, std::int16_t& position) {
 
 const char* ErrorText(viewer::ReadMessageError error) {
   switch (error) {
-    case viewer::ReadMessageError::CannotOpen: return "cannot open the file";
+    case viewer::ReadMessageError::CannotOpen:
     case viewer::ReadMessageError::NotMessageFile: return "not a message file";
     case viewer::ReadMessageError::NoSuchMessage: return "no message at this position";
     case viewer::ReadMessageError::None: break;
@@ -102,13 +102,24 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   }
   const std::string path = codec.PathArgument(arguments[at]);
   viewer::MessageView message;
-  const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
+  dosfs::ReadFailure failure;
+  const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message, &failure);
+  if (error == viewer::ReadMessageError::CannotOpen) {
+    std::fprintf(stderr, "quarrix show: %s: %s\n", path.c_str(), failure.Reason().c_str());
+    return 2;
+  }
   if (error != viewer::ReadMessageError::None) {
     std::fprintf(stderr, "quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
     return 2;
   }
+  // A file larger than any message file is shown from what was read, and said so.
+  const bool cut = failure.kind == dosfs::ReadFailure::Kind::TooLarge;
+  if (cut)
+    std::fprintf(stderr, "quarrix show: '%s' is %s\n", path.c_str(),
+                 failure.Reason(cabinet::kMessageFileRule.limit).c_str());
   if (json) {
-    return WriteOut(MessageJson(path, message, european) + "\n") && FlushOut() ? 0 : OutputFailed("quarrix show");
+    if (!WriteOut(MessageJson(path, message, european) + "\n") || !FlushOut()) return OutputFailed("quarrix show");
+    return cut ? 2 : 0;
   }
   const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
   if (prepared.result.transposeFailed || prepared.result.cleanFailed) {
@@ -123,7 +134,8 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   const viewer::DumpEntry entry = viewer::DumpEntryOf(
       message, european, true,
       viewer::ExportedText(prepared.text, 0, prepared.text.size(), viewer::UnwrappedLines(prepared.text)));
-  return WriteOut(codec.FromCabinet(entry.FileBytes())) && FlushOut() ? 0 : OutputFailed("quarrix show");
+  if (!WriteOut(codec.FromCabinet(entry.FileBytes())) || !FlushOut()) return OutputFailed("quarrix show");
+  return cut ? 2 : 0;
 }
 
 }  // namespace cli

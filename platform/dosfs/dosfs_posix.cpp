@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 
 namespace dosfs {
 namespace {
+
+bool IsOpen(int descriptor) { return descriptor >= 0; }
+bool IsOpen(const DIR* listing) { return listing != nullptr; }
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -65,12 +69,38 @@ bool IsDirectory(const std::string& path) {
 
 bool ChangeDirectory(const std::string& path) { return chdir(NativePath(path).c_str()) == 0; }
 
-bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
+namespace {
+
+// Runs `attempt` (a call that gives a descriptor or a directory stream, or fails with errno)
+// again while the process or the system is short of descriptors, for about two seconds: another
+// thread closes its file meanwhile. A signal that cuts the call short is no failure either.
+constexpr int kDescriptorWaits = 200;
+constexpr useconds_t kDescriptorWaitMicroseconds = 10000;
+
+template <typename Attempt>
+auto WaitingForDescriptors(const Attempt& attempt) {
+  for (int waited = 0;; ++waited) {
+    const auto got = attempt();
+    if (IsOpen(got) || (errno != EMFILE && errno != ENFILE && errno != EINTR) || waited == kDescriptorWaits) return got;
+    if (errno != EINTR) usleep(kDescriptorWaitMicroseconds);
+  }
+}
+
+}  // namespace
+
+ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   std::string native = NativePath(directory);
-  DIR* listing = opendir(native.c_str());
-  if (!listing) return false;
+  DIR* listing = WaitingForDescriptors([&native] { return opendir(native.c_str()); });
+  if (!listing) return {ReadFailure::Kind::CannotOpen, errno};
   std::vector<std::string> names;
-  while (dirent* entry = readdir(listing)) {
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(listing);
+    if (!entry) {
+      error = errno;
+      break;
+    }
     if (entry->d_name[0] == '.') continue;
     // The entry's type usually comes with it; only links and file systems that do not report
     // types need a stat.
@@ -83,65 +113,112 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
   }
   closedir(listing);
   for (const std::string& name : names) visit(name);
-  return true;
+  if (error != 0) return {ReadFailure::Kind::CannotOpen, error};
+  return {};
 }
 
-// POSIX opens a directory for reading and fails only at the first read; DOS refuses to open it.
-std::FILE* OpenForReading(const std::string& path) {
-  std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
-  struct stat info;
-  if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
+int ThreadsForDescriptors(int wanted, int perThread) {
+  // Kept for the index, the output, a listing and what the libraries open.
+  constexpr long kKept = 8;
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  long open = 0;
+  if (DIR* descriptors = opendir("/proc/self/fd")) {
+    while (dirent* entry = readdir(descriptors)) open += entry->d_name[0] != '.';
+    closedir(descriptors);
+  } else {
+    open = 3;
   }
-  return file;
+  const long free = static_cast<long>(limit.rlim_cur) - open - kKept;
+  const long threads = free / perThread;
+  return threads < 1 ? 1 : threads < wanted ? static_cast<int>(threads) : wanted;
 }
 
 namespace {
 
-// Reads the open `file` whole into `bytes` and closes it. False only for a directory, which
-// POSIX opens and refuses at the first read, where DOS refuses to open it.
-bool ReadAndClose(int file, FileBytes& bytes) {
-  bool isFile = true;
-  for (;;) {
-    std::size_t wanted = 0;
-    char* room = bytes.Room(wanted);
-    const ssize_t got = read(file, room, wanted);
-    if (got < 0) {
-      isFile = !(errno == EISDIR && bytes.Size() == 0);
-      break;
+// Reads the open `file` by `rule` into `bytes` and closes it.
+ReadFailure ReadAndClose(int file, FileBytes& bytes, const ReadRule& rule) {
+  struct stat info;
+  ReadFailure failure;
+  if (fstat(file, &info) != 0) {
+    failure = {ReadFailure::Kind::CannotOpen, errno};
+  } else if (!S_ISREG(info.st_mode)) {
+    failure.kind = ReadFailure::Kind::NotRegularFile;
+  } else {
+    // The size is a hint for the storage; a file of size 0 (as /proc shows its files) is read
+    // to its end all the same.
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    const std::size_t expected = static_cast<std::size_t>(size < rule.limit ? size : rule.limit);
+    bool signatureChecked = rule.signature.empty();
+    for (;;) {
+      if (bytes.Size() >= rule.limit) {
+        char more;
+        const ssize_t beyond = pread(file, &more, 1, static_cast<off_t>(rule.limit));
+        if (beyond != 0) failure = {ReadFailure::Kind::TooLarge, 0, size};
+        break;
+      }
+      // The whole file as fstat saw it: no further read is needed to see its end.
+      if (size > 0 && bytes.Size() == size) break;
+      std::size_t room = 0;
+      char* at = bytes.Room(room, expected);
+      if (!at) {
+        failure = {ReadFailure::Kind::CannotRead, ENOMEM};
+        break;
+      }
+      if (room > rule.limit - bytes.Size()) room = static_cast<std::size_t>(rule.limit - bytes.Size());
+      const ssize_t got = read(file, at, room);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        failure = {ReadFailure::Kind::CannotRead, errno};
+        break;
+      }
+      if (got == 0) break;
+      bytes.Added(static_cast<std::size_t>(got));
+      if (!signatureChecked && bytes.Size() >= rule.signature.size()) {
+        signatureChecked = true;
+        if (std::string_view(bytes.Data(), rule.signature.size()) != rule.signature) break;
+      }
     }
-    bytes.Added(static_cast<std::size_t>(got));
-    // A regular file reads short only at its end: no further read is needed to see it.
-    if (static_cast<std::size_t>(got) < wanted) break;
   }
   close(file);
-  return isFile;
+  return failure;
 }
+
+// The failure of an open that returned -1: a name that is gone, or another reason.
+ReadFailure OpenFailure() {
+  if (errno == ENOENT) return {ReadFailure::Kind::Gone, errno};
+  return {ReadFailure::Kind::CannotOpen, errno};
+}
+
+// Opens without waiting: a FIFO's open would wait for a writer, and a device's reads would.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
 }  // namespace
 
 FileReader::FileReader(const std::string& nativeDirectory)
     : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '/' ? nativeDirectory : nativeDirectory + "/"),
-      folder_(open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+      folder_(WaitingForDescriptors([&nativeDirectory] {
+        return open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      })) {}
 
 FileReader::~FileReader() {
   if (folder_ >= 0) close(folder_);
 }
 
-bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
+ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const {
   bytes.Clear();
   // A directory that could not be opened as one is still tried by path, as a listing that
   // worked without it would be.
-  const int file = folder_ >= 0 ? openat(folder_, name.c_str(), O_RDONLY | O_CLOEXEC)
-                                : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
-  return file >= 0 && ReadAndClose(file, bytes);
+  const int file = WaitingForDescriptors([&] {
+    return folder_ >= 0 ? openat(folder_, name.c_str(), kOpenFlags) : open((prefix_ + name).c_str(), kOpenFlags);
+  });
+  return file >= 0 ? ReadAndClose(file, bytes, rule) : OpenFailure();
 }
 
-bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) {
+ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {
   bytes.Clear();
-  const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  return file >= 0 && ReadAndClose(file, bytes);
+  const int file = WaitingForDescriptors([&nativePath] { return open(nativePath.c_str(), kOpenFlags); });
+  return file >= 0 ? ReadAndClose(file, bytes, rule) : OpenFailure();
 }
 
 }  // namespace dosfs

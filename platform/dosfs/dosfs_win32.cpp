@@ -4,6 +4,8 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 namespace dosfs {
 
@@ -16,47 +18,107 @@ bool IsDirectory(const std::string& path) {
 
 bool ChangeDirectory(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != 0; }
 
-bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
+namespace {
+
+// The errno value that stands for a Win32 error code.
+int ErrnoOf(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    default: return EIO;
+  }
+}
+
+ReadFailure Failure(ReadFailure::Kind kind, DWORD code) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {ReadFailure::Kind::Gone, ENOENT};
+  return {kind, ErrnoOf(code)};
+}
+
+}  // namespace
+
+ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   std::string pattern = directory;
   if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
   pattern += "*.*";
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return {};
+    return {ReadFailure::Kind::CannotOpen, ErrnoOf(code)};
+  }
   const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
     if (!(found.dwFileAttributes & excluded)) visit(found.cFileName);
   } while (FindNextFileA(search, &found));
+  const DWORD code = GetLastError();
   FindClose(search);
-  return true;
+  if (code != ERROR_NO_MORE_FILES) return {ReadFailure::Kind::CannotOpen, ErrnoOf(code)};
+  return {};
 }
 
-std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+// Handles are not counted against a small limit on Windows.
+int ThreadsForDescriptors(int wanted, int) { return wanted; }
 
 namespace {
 
-// Reads the open `file` whole into `bytes` and closes it.
-bool ReadAndClose(HANDLE file, FileBytes& bytes) {
-  for (;;) {
-    std::size_t room = 0;
-    char* at = bytes.Room(room);
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(file, at, wanted, &got, nullptr)) break;
-    bytes.Added(got);
-    if (got < wanted) break;  // a file reads short only at its end
+// Reads the open `file` by `rule` into `bytes` and closes it. Only a file on disk is read: a
+// device (CON, NUL, a pipe) is refused.
+ReadFailure ReadAndClose(HANDLE file, FileBytes& bytes, const ReadRule& rule) {
+  ReadFailure failure;
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    failure.kind = ReadFailure::Kind::NotRegularFile;
+  } else if (!GetFileSizeEx(file, &size)) {
+    failure = Failure(ReadFailure::Kind::CannotRead, GetLastError());
+  } else {
+    const std::uint64_t total = static_cast<std::uint64_t>(size.QuadPart);
+    const std::size_t expected = static_cast<std::size_t>(std::min(total, rule.limit));
+    bool signatureChecked = rule.signature.empty();
+    for (;;) {
+      if (bytes.Size() >= rule.limit) {
+        if (total > rule.limit) failure = {ReadFailure::Kind::TooLarge, 0, total};
+        break;
+      }
+      if (total > 0 && bytes.Size() == total) break;
+      std::size_t room = 0;
+      char* at = bytes.Room(room, expected);
+      if (!at) {
+        failure = {ReadFailure::Kind::CannotRead, ENOMEM};
+        break;
+      }
+      room = static_cast<std::size_t>(std::min<std::uint64_t>({room, rule.limit - bytes.Size(), 1u << 30}));
+      DWORD got = 0;
+      if (!ReadFile(file, at, static_cast<DWORD>(room), &got, nullptr)) {
+        failure = Failure(ReadFailure::Kind::CannotRead, GetLastError());
+        break;
+      }
+      if (got == 0) break;
+      bytes.Added(got);
+      if (!signatureChecked && bytes.Size() >= rule.signature.size()) {
+        signatureChecked = true;
+        if (std::string_view(bytes.Data(), rule.signature.size()) != rule.signature) break;
+      }
+    }
   }
   CloseHandle(file);
-  return true;
+  return failure;
 }
 
 constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
+ReadFailure ReadFileByPath(const std::string& path, FileBytes& bytes, const ReadRule& rule) {
   bytes.Clear();
   HANDLE file =
       CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  return file != INVALID_HANDLE_VALUE && ReadAndClose(file, bytes);
+  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFailure::Kind::CannotOpen, GetLastError());
+  return ReadAndClose(file, bytes, rule);
 }
 
 }  // namespace
@@ -72,25 +134,28 @@ FileReader::~FileReader() {
   if (folder_) CloseHandle(folder_);
 }
 
-bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
-  if (!folder_) return ReadFileByPath(prefix_ + name, bytes);
+ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const {
+  if (!folder_) return ReadFileByPath(prefix_ + name, bytes, rule);
   bytes.Clear();
   // The name in UTF-16 as the ANSI calls would take it; a directory is refused, as DOS does.
   wchar_t wide[MAX_PATH];
   const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide, MAX_PATH);
-  if (length <= 0) return false;
+  if (length <= 0) return {ReadFailure::Kind::CannotOpen, EINVAL};
   UNICODE_STRING relative{static_cast<USHORT>(length * sizeof(wchar_t)), static_cast<USHORT>(length * sizeof(wchar_t)),
                           wide};
   OBJECT_ATTRIBUTES attributes;
   InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_, nullptr);
   IO_STATUS_BLOCK status;
   HANDLE file = nullptr;
-  if (NtCreateFile(&file, GENERIC_READ | SYNCHRONIZE, &attributes, &status, nullptr, 0, kShareMode, FILE_OPEN,
-                   FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, nullptr, 0) < 0)
-    return false;
-  return ReadAndClose(file, bytes);
+  const NTSTATUS opened =
+      NtCreateFile(&file, GENERIC_READ | SYNCHRONIZE, &attributes, &status, nullptr, 0, kShareMode, FILE_OPEN,
+                   FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, nullptr, 0);
+  if (opened < 0) return Failure(ReadFailure::Kind::CannotOpen, RtlNtStatusToDosError(opened));
+  return ReadAndClose(file, bytes, rule);
 }
 
-bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) { return ReadFileByPath(nativePath, bytes); }
+ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {
+  return ReadFileByPath(nativePath, bytes, rule);
+}
 
 }  // namespace dosfs

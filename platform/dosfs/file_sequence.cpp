@@ -28,7 +28,7 @@ constexpr std::align_val_t kPageAlignment{4096};
 // at a page boundary. Every request of a batch has completed before any of its files is handed
 // out, so none is in flight while the caller reads the bytes.
 struct FileSequence::Batches {
-  Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment))) {}
+  Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment, std::nothrow))) {}
   ~Batches() {
     // After a failed wait the kernel may still write into the slots: they are then kept.
     if (!abandoned) ::operator delete(slots, kPageAlignment);
@@ -42,7 +42,8 @@ struct FileSequence::Batches {
       open.opcode = IORING_OP_OPENAT;
       open.fd = directory;
       open.addr = reinterpret_cast<std::uintptr_t>(names[slot].c_str());
-      open.open_flags = O_RDONLY;  // a fixed slot takes no O_CLOEXEC: it is no descriptor
+      // A fixed slot takes no O_CLOEXEC: it is no descriptor. Without waiting, as every open.
+      open.open_flags = O_RDONLY | O_NONBLOCK;
       open.file_index = slot + 1;
       open.flags = IOSQE_IO_LINK;  // a failed open cancels the read
       open.user_data = 2 * slot;
@@ -95,8 +96,9 @@ struct FileSequence::Batches {
 };
 
 FileSequence::FileSequence() {
-  batches_ = std::make_unique<Batches>();
-  if (!batches_->ring.Open(2 * kBatchFiles, kBatchFiles)) batches_.reset();
+  // Short of memory or of a ring, the files are read one by one.
+  batches_.reset(new (std::nothrow) Batches);
+  if (batches_ && (!batches_->slots || !batches_->ring.Open(2 * kBatchFiles, kBatchFiles))) batches_.reset();
 }
 #else
 // Files are read one by one: there is no read-ahead.
@@ -115,10 +117,11 @@ bool FileSequence::ReadsAhead() const {
 #endif
 }
 
-void FileSequence::Begin(const FileReader& folder, const std::string* names, std::size_t count) {
+void FileSequence::Begin(const FileReader& folder, const std::string* names, std::size_t count, const ReadRule& rule) {
   folder_ = &folder;
   names_ = names;
   count_ = count;
+  rule_ = &rule;
   next_ = 0;
 #if defined(__linux__)
   if (batches_) batches_->filled = 0;
@@ -127,14 +130,15 @@ void FileSequence::Begin(const FileReader& folder, const std::string* names, std
 
 bool FileSequence::Next(std::string_view& bytes) {
   const std::size_t index = next_++;
+  failure_ = ReadFailure();
 #if defined(__linux__)
   // A directory that could not be opened as one is read by path, file by file.
   if (ReadsAhead() && folder_->folder_ >= 0 && batches_->Take(folder_->folder_, names_, count_, index, bytes))
     return true;
 #endif
-  if (!folder_->ReadWholeFile(names_[index], bytes_)) return false;
+  failure_ = folder_->ReadWholeFile(names_[index], bytes_, *rule_);
   bytes = std::string_view(bytes_.Data(), bytes_.Size());
-  return true;
+  return !failure_.Failed() || failure_.kind == ReadFailure::Kind::TooLarge;
 }
 
 }  // namespace dosfs

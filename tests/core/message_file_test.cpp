@@ -374,20 +374,21 @@ TEST(ThreadRecords, EveryCutOfAThreadFileWalksForwardToItsEnd) {
 }
 
 TEST(MessageFileBuffer, ReadsWholeFilesAndIsReused) {
-  const std::string big(200000, 'b');
+  const std::string big = "VIS000" + std::string(200000, 'b');
   const std::string small = "VIS000";
   const testsupport::ScratchDirectory scratch;
   const std::string path = scratch.Path("MESSAGE.VIS");
   cabinet::MessageFileBuffer buffer;
   for (const std::string* content : {&big, &small}) {
     ASSERT_TRUE(fixtures::WriteBytes(path, *content));
-    ASSERT_TRUE(buffer.Load(path));
+    ASSERT_FALSE(buffer.Load(path).Failed());
     MessageStream stream = buffer.Stream();
     EXPECT_EQ(std::string(stream.Data(), stream.Size()), *content);
   }
   std::filesystem::remove(path);
-  EXPECT_FALSE(buffer.Load(path)) << "a missing file";
-  EXPECT_FALSE(buffer.Load(scratch.Root().string())) << "a directory is not a file";
+  EXPECT_EQ(buffer.Load(path).kind, dosfs::ReadFailure::Kind::Gone) << "a missing file";
+  EXPECT_EQ(buffer.Load(scratch.Root().string()).kind, dosfs::ReadFailure::Kind::NotRegularFile)
+      << "a directory is not a file";
 }
 
 }  // namespace

@@ -104,8 +104,11 @@ class RecordingObserver : public search::SearchObserver {
     events.push_back("file");
     if (onFileStarted) onFileStarted();
   }
-  bool OpenFailed(const std::string& name) override {
-    events.push_back("open failed " + name);
+  void ListFailed(const std::string&, const dosfs::ReadFailure& failure) override {
+    events.push_back("list failed " + failure.Reason());
+  }
+  bool FileFailed(const std::string&, const std::string& name, const dosfs::ReadFailure& failure) override {
+    events.push_back("read failed " + name + ": " + failure.Reason());
     return goOnAfterOpenError;
   }
   bool AddRow(const std::string& row, const search::FoundMessage& message) override {
@@ -294,7 +297,7 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
       Run(Query({Term(FieldCode::MessageText, "budget")}),
           {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
-  EXPECT_EQ(observer.Count("open failed MAIL2.MSG"), 1);
+  EXPECT_EQ(observer.Count("read failed MAIL2.MSG: No such file or directory"), 1);
   EXPECT_EQ(observer.Count("done 5/5"), 1);
   EXPECT_EQ(observer.rows.size(), 1u);
   EXPECT_EQ(observer.Count("folder Empty"), 1);
