@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/text_codec.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/query.h"
@@ -21,11 +22,12 @@ struct SearchArguments {
   search::DateOrder dateOrder = search::DateOrder::European;
   int threads = 0;          // 0: the processors this process may use
   search::QueryList query;  // Count 0: no TERM given
+  bool help = false;        // --help was given
 };
 
-// A command's own option at `at`: returns true when it took it (moving `at` to its last
-// argument); sets `error` for a bad value.
-using OwnOption = std::function<bool(const Arguments& arguments, std::size_t& at, std::string& error)>;
+// A command's own option (one ParseSearchArguments does not know): true when it took it; sets
+// `error` for a bad value.
+using OwnOption = std::function<bool(const Word& option, std::string& error)>;
 
 // Why a command line cannot be run: its form (the command then shows its usage lines), or a
 // pattern or folder name that the cabinet's encoding cannot hold (the form is sound: no usage).
@@ -37,11 +39,15 @@ struct ArgumentError {
   bool form = true;
 };
 
-// INDEX, then an optional TERM [JOIN TERM]; the options (--folder NAME, --american,
-// --threads N and the command's own) may stand before and after INDEX. --raw is taken only as the first argument.
-// Patterns and folder names are converted by `codec`.
-ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
-                                   const OwnOption& ownOption, SearchArguments& parsed);
+// INDEX, then an optional TERM [JOIN TERM], the options of `command` (search or export) read
+// by the option table anywhere before, between and after them. --help ends the reading with
+// `parsed.help` set. Patterns and folder names are converted by `codec`.
+ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
+                                   bool termRequired, const OwnOption& ownOption, SearchArguments& parsed);
+
+// The index path made absolute and without "." or ".." steps, so that its directory has the
+// parent that the baskets lie in whatever the current directory; as given when that fails.
+std::string AbsoluteIndexPath(const std::string& indexPath);
 
 // How a run over the cabinet ended, for the command's exit code.
 enum class RunResult { Ran, Failed };
@@ -54,31 +60,5 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
 
 // Why the cabinet index could not be read, as one line's end.
 std::string IndexFailureText(const dosfs::ReadFailure& failure);
-
-// What a run could not read, said as it goes: one line on standard error for each folder
-// directory that cannot be listed and each file that cannot be read whole ("quarrix COMMAND:
-// cannot read 'PATH': REASON; passed over"), and the counts for the exit status and for the
-// export's closing line. A file gone since its folder was listed needs no line: it is only
-// counted.
-class ReadProblems {
- public:
-  explicit ReadProblems(const char* command) : command_(command) {}
-
-  void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure);
-  void FileFailed(const std::string& directory, const std::string& fileName, const dosfs::ReadFailure& failure);
-
-  // Whether the run did less than everything: it then ends with exit 2.
-  bool Any() const { return unlisted_ + unreadable_ + notRegular_ + cut_ > 0; }
-  // "2 files passed over (1 unreadable, 1 not a regular file), 1 folder not listed whole": what
-  // was passed over and why; "0 files passed over" when nothing was.
-  std::string Summary() const;
-
- private:
-  const char* const command_;
-  long unlisted_ = 0, unreadable_ = 0, notRegular_ = 0, cut_ = 0, gone_ = 0;
-};
-
-// The usage lines of TERM, FIELD and JOIN, for the help texts.
-extern const char kTermSyntax[];
 
 }  // namespace cli

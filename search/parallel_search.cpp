@@ -38,6 +38,7 @@ constexpr int kWorkerDescriptors = 2;
 struct Folder {
   cabinet::FolderRow row;
   std::string directory;
+  std::string rowDirectory;  // as the rows' paths spell it
   bool entered = false;
   dosfs::ReadFailure listFailure;  // why it could not be listed whole
   std::vector<std::string> names;  // its files, in enumeration order
@@ -210,7 +211,7 @@ class ParallelRun {
           outcome_.folder = folder.row;
           return;
         }
-        if (folder.listFailure.Failed()) observer_.ListFailed(folder.directory, folder.listFailure);
+        if (folder.listFailure.Failed()) observer_.ListFailed(folder.rowDirectory, folder.listFailure);
         filesDone = 0;
       }
       bool endsEarly = false;  // the folder's file loop ends before its last file
@@ -222,7 +223,7 @@ class ParallelRun {
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
         if (result.failure.Failed() &&
-            !observer_.FileFailed(folder.directory, folder.names[chunk.first + i], result.failure)) {
+            !observer_.FileFailed(folder.rowDirectory, folder.names[chunk.first + i], result.failure)) {
           stopRequested_ = 1;
           endsEarly = true;
           break;
@@ -268,7 +269,9 @@ class ParallelRun {
     if (folder->entered) {
       folder->listFailure =
           dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
-      folder->reader = std::make_unique<dosfs::FileReader>(dosfs::NativePath(folder->directory));
+      const std::string nativeDirectory = dosfs::NativePath(folder->directory);
+      folder->rowDirectory = request_.diskPaths ? nativeDirectory : folder->directory;
+      folder->reader = std::make_unique<dosfs::FileReader>(nativeDirectory);
     }
     lock.lock();
     if (!folder->entered) listingEnded_ = true;
@@ -333,7 +336,7 @@ class ParallelRun {
         result.read = files.Next(bytes);
         result.failure = files.Failure();
         if (!result.read) continue;
-        rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
+        rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, cabinet::MessageStream(bytes.data(), bytes.size()), sink);

@@ -4,11 +4,11 @@
 // called in this order for each folder row, as long as the stop flag is 0:
 //   FolderStarted(display name)
 //   EnterDirectory(folder directory)            false: the run ends here (DirectoryError)
-//   ListFailed(folder directory, why)           only when it cannot be listed (whole); the
+//   ListFailed(row directory, why)              only when it cannot be listed (whole); the
 //                                               files listed before the failure are walked
 //   for each normal file of the directory, in enumeration order, while the flag is 0:
 //     FileStarted()
-//     FileFailed(directory, file name, why)     only when it cannot be read whole;
+//     FileFailed(row directory, file, why)      only when it cannot be read whole;
 //                                               false: stop at once, no FileDone for it; true:
 //                                               go on (a file cut at the message limit is
 //                                               then searched in the bytes read)
@@ -22,9 +22,9 @@
 // an open error is answered with stop and when a row is refused. The engine never clears it.
 //
 // Files are opened by their names relative to the folder directory (whose path, a separator and
-// the name make the row's path); the current directory is neither used nor changed. They are
-// read through a dosfs::FileSequence, so a few files ahead of the one searched may already be in
-// memory (sixteen at most, on Linux); the one searched is held whole.
+// the name make the row's path, the directory spelt as SearchRequest::diskPaths asks); the current directory is neither
+// used nor changed. They are read through a dosfs::FileSequence, so a few files ahead of the one searched may already
+// be in memory (sixteen at most, on Linux); the one searched is held whole.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +101,11 @@ struct SearchRequest {
   // A thread file is walked message by message also when every term tests the Subject, so
   // each of its messages is found on its own (an export).
   bool eachThreadMessage = false;
+  // The rows' paths name the folder directory as the file system spells it (dosfs::NativePath:
+  // "NEWS" for the index's "NEWS.", "folder01.abc" for "FOLDER01.ABC"), the bytes an open takes
+  // as they stand (the command line). Otherwise as the index resolves it, as the result list
+  // of the window shows it.
+  bool diskPaths = false;
 };
 
 enum class SearchEnd {
