@@ -2,8 +2,10 @@
 // command line changes no current directory), and what could not be read is said as the run goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/search_engine.h"
 
@@ -33,9 +35,15 @@ class ReadProblems {
 };
 
 // A script wants every file it can get: after a file that cannot be read, the run always goes on.
+// A signal that console::CatchInterruptions noted stops the run after the file in hand.
 class CommandObserver : public search::SearchObserver {
  public:
   explicit CommandObserver(const char* command) : problems_(command) {}
+
+  // The stop flag of the run about to start.
+  void Watch(std::int16_t& stopRequested) { stop_ = &stopRequested; }
+  void FileDone(int, int) override { StopWhenInterrupted(); }
+  void FolderDone(int, int, int) override { StopWhenInterrupted(); }
 
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
   void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) override {
@@ -50,7 +58,12 @@ class CommandObserver : public search::SearchObserver {
   const ReadProblems& Problems() const { return problems_; }
 
  private:
+  void StopWhenInterrupted() {
+    if (stop_ && console::Interruption() != 0) *stop_ = 1;
+  }
+
   ReadProblems problems_;
+  std::int16_t* stop_ = nullptr;
 };
 
 }  // namespace cli

@@ -152,8 +152,7 @@ std::string IndexFailureText(const dosfs::ReadFailure& failure) {
 }
 
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
-                           search::SearchRequest request, search::SearchObserver& observer,
-                           search::SearchOutcome& outcome) {
+                           search::SearchRequest request, CommandObserver& observer, search::SearchOutcome& outcome) {
   std::vector<cabinet::FolderRow> rows;
   dosfs::ReadFailure indexFailure;
   if (cabinet::ReadFolderRows(parsed.indexPath, rows, &indexFailure) == cabinet::IndexError::CannotOpen) {
@@ -172,6 +171,7 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   request.dateOrder = parsed.dateOrder;
   request.diskPaths = true;
   std::int16_t stopRequested = 0;
+  observer.Watch(stopRequested);
   const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
   outcome = search::RunInParallel(request, threads, stopRequested, observer);
   if (outcome.end == search::SearchEnd::OutOfMemory) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/text_codec.h"
@@ -55,8 +56,7 @@ enum class RunResult { Ran, Failed };
 // Reads the index, picks the folders named (all when none) and runs the engine with the
 // request's flags, on the threads asked for. On a failure one line "quarrix COMMAND: ..." goes to standard error.
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
-                           search::SearchRequest request, search::SearchObserver& observer,
-                           search::SearchOutcome& outcome);
+                           search::SearchRequest request, CommandObserver& observer, search::SearchOutcome& outcome);
 
 // Why the cabinet index could not be read, as one line's end.
 std::string IndexFailureText(const dosfs::ReadFailure& failure);

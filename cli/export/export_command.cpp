@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "cabinet/windows1252.h"
 #include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/export/eml_tree.h"
@@ -90,6 +89,8 @@ class ExportObserver : public CommandObserver {
     return true;
   }
 
+  void EndProgress() { EndProgressLine(); }
+
   bool Finish(std::string& error) {
     EndProgressLine();
     if (!error_.empty()) {
@@ -133,6 +134,19 @@ class ExportObserver : public CommandObserver {
   long written_ = 0;
   bool progressShown_ = false;
 };
+
+// The end of an export a signal stopped: one line, and the shell's code for the signal (128 +
+// its number). The temporary file goes with its owner; eml files already written stay.
+int Interrupted(const ExportOptions& options, long written) {
+  const int signal = console::Interruption();
+  if (options.format == ExportFormat::Eml)
+    std::fprintf(stderr, "quarrix export: stopped by %s; %ld message%s written to '%s' are kept, the rest is not\n",
+                 console::SignalName(signal), written, written == 1 ? "" : "s", options.out.c_str());
+  else
+    std::fprintf(stderr, "quarrix export: stopped by %s; nothing is written to '%s'\n", console::SignalName(signal),
+                 options.out.c_str());
+  return 128 + signal;
+}
 
 // Counts what an export will write, for its progress line, without a word: the export itself
 // says what it cannot read.
@@ -183,10 +197,14 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
   search::SearchOutcome outcome;
+  // SIGINT, SIGTERM and SIGHUP stop the run after the file in hand, so that the temporary file
+  // is removed (and the eml files written so far counted) before the process ends.
+  console::CatchInterruptions();
   long total = -1;
   if (console::IsTerminal(stderr)) {
     CountingObserver counter;
     if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
+    if (console::Interruption() != 0) return Interrupted(options, 0);
     total = outcome.rowsAdded;
   }
   ExportObserver observer(options, parsed.dateOrder, total);
@@ -197,6 +215,10 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   }
   // A run that failed has said why; its file is removed with the observer, uncommitted.
   if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
+  if (console::Interruption() != 0) {
+    observer.EndProgress();
+    return Interrupted(options, observer.Written());
+  }
   if (!observer.Finish(error)) {
     std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
     return 2;

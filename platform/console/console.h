@@ -48,4 +48,17 @@ void UseBinaryOutput();
 // Whether `stream` is a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
 
+// From this call on, SIGINT, SIGTERM and SIGHUP (Windows: Ctrl+C and Ctrl+Break) no longer end
+// the process at once: they are noted, for a run that must clean up before it ends.
+void CatchInterruptions();
+// The signal noted (SIGINT, SIGTERM, SIGHUP; on Windows SIGINT for both keys), or 0.
+int Interruption();
+// "SIGTERM" ...: the name of a signal Interruption gave.
+const char* SignalName(int signal);
+
+// This process's number, and whether a process with a given number runs (one of another user's
+// counts too), for the files named after the process that makes them.
+unsigned long ProcessId();
+bool ProcessRuns(unsigned long id);
+
 }  // namespace console

@@ -3,6 +3,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <csignal>
+
 #include "platform/console/console.h"
 
 namespace console {
@@ -59,5 +61,35 @@ void UseBinaryOutput() {
 }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+namespace {
+
+volatile LONG interruption = 0;
+
+// Runs on a thread of its own: the note is all it makes.
+BOOL WINAPI NoteInterruption(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  InterlockedExchange(&interruption, SIGINT);
+  return TRUE;
+}
+
+}  // namespace
+
+void CatchInterruptions() { SetConsoleCtrlHandler(NoteInterruption, TRUE); }
+
+int Interruption() { return static_cast<int>(InterlockedCompareExchange(&interruption, 0, 0)); }
+
+const char* SignalName(int signal) { return signal == SIGINT ? "Ctrl+C" : "a signal"; }
+
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessRuns(unsigned long id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
 
 }  // namespace console
