@@ -54,13 +54,17 @@ struct ReadFailure {
 // What every whole-file read takes: only a regular file is read (it is opened without waiting,
 // so a FIFO or a device never blocks, and then checked); reads go on until the system says the
 // file ends, so a short read is never taken for its end; a failed read is a failure, never the
-// end. With `signature`, a file whose first bytes differ from it is read no further than them
-// (it is not a file of that kind). A file larger than `limit` is read up to `limit` bytes
-// and comes back with TooLarge (its bytes so far kept). Short of descriptors, the open waits for
-// one a while before it gives up.
+// end. Once its head (its first kHeadBytes, or all of a shorter file) is in: with `signature`,
+// a file whose head does not begin with it is read no further (it is not a file of that kind);
+// with `extent`, the file is read no further than the bytes `extent` says the head's format
+// needs (UINT64_MAX: all). A file larger than `limit` is read up to `limit` bytes and comes back
+// with TooLarge (its bytes so far kept). Short of descriptors, the open waits for one a while
+// before it gives up.
 struct ReadRule {
+  static constexpr std::size_t kHeadBytes = 64 * 1024;
   std::string_view signature;
   std::uint64_t limit = UINT64_MAX;
+  std::uint64_t (*extent)(std::string_view head) = nullptr;
 };
 // Calls `visit` with the name (no directory) of every normal file in `directory`, in the
 // platform's enumeration order: what "directory\*.*" finds with normal attributes, so no
@@ -93,6 +97,8 @@ class FileBytes {
   void Clear() { size_ = 0; }
   char* Room(std::size_t& room, std::size_t expected = 0);
   void Added(std::size_t count) { size_ += count; }
+  // Keeps only the first `count` bytes.
+  void Cut(std::size_t count) { size_ = count < size_ ? count : size_; }
 
  private:
   char* data_ = nullptr;

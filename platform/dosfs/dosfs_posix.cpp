@@ -1,4 +1,5 @@
 #include "platform/dosfs/dosfs.h"
+#include "platform/dosfs/read_by_rule.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -145,40 +146,13 @@ ReadFailure ReadAndClose(int file, FileBytes& bytes, const ReadRule& rule) {
   } else if (!S_ISREG(info.st_mode)) {
     failure.kind = ReadFailure::Kind::NotRegularFile;
   } else {
-    // The size is a hint for the storage; a file of size 0 (as /proc shows its files) is read
-    // to its end all the same.
-    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-    const std::size_t expected = static_cast<std::size_t>(size < rule.limit ? size : rule.limit);
-    bool signatureChecked = rule.signature.empty();
-    for (;;) {
-      if (bytes.Size() >= rule.limit) {
-        char more;
-        const ssize_t beyond = pread(file, &more, 1, static_cast<off_t>(rule.limit));
-        if (beyond != 0) failure = {ReadFailure::Kind::TooLarge, 0, size};
-        break;
+    failure = ReadByRule(static_cast<std::uint64_t>(info.st_size), bytes, rule, [file](char* at, std::size_t count) {
+      for (;;) {
+        const ssize_t got = read(file, at, count);
+        if (got >= 0) return static_cast<long long>(got);
+        if (errno != EINTR) return -static_cast<long long>(errno);
       }
-      // The whole file as fstat saw it: no further read is needed to see its end.
-      if (size > 0 && bytes.Size() == size) break;
-      std::size_t room = 0;
-      char* at = bytes.Room(room, expected);
-      if (!at) {
-        failure = {ReadFailure::Kind::CannotRead, ENOMEM};
-        break;
-      }
-      if (room > rule.limit - bytes.Size()) room = static_cast<std::size_t>(rule.limit - bytes.Size());
-      const ssize_t got = read(file, at, room);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        failure = {ReadFailure::Kind::CannotRead, errno};
-        break;
-      }
-      if (got == 0) break;
-      bytes.Added(static_cast<std::size_t>(got));
-      if (!signatureChecked && bytes.Size() >= rule.signature.size()) {
-        signatureChecked = true;
-        if (std::string_view(bytes.Data(), rule.signature.size()) != rule.signature) break;
-      }
-    }
+    });
   }
   close(file);
   return failure;

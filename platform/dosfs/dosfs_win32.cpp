@@ -1,4 +1,5 @@
 #include "platform/dosfs/dosfs.h"
+#include "platform/dosfs/read_by_rule.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -78,34 +79,12 @@ ReadFailure ReadAndClose(HANDLE file, FileBytes& bytes, const ReadRule& rule) {
   } else if (!GetFileSizeEx(file, &size)) {
     failure = Failure(ReadFailure::Kind::CannotRead, GetLastError());
   } else {
-    const std::uint64_t total = static_cast<std::uint64_t>(size.QuadPart);
-    const std::size_t expected = static_cast<std::size_t>(std::min(total, rule.limit));
-    bool signatureChecked = rule.signature.empty();
-    for (;;) {
-      if (bytes.Size() >= rule.limit) {
-        if (total > rule.limit) failure = {ReadFailure::Kind::TooLarge, 0, total};
-        break;
-      }
-      if (total > 0 && bytes.Size() == total) break;
-      std::size_t room = 0;
-      char* at = bytes.Room(room, expected);
-      if (!at) {
-        failure = {ReadFailure::Kind::CannotRead, ENOMEM};
-        break;
-      }
-      room = static_cast<std::size_t>(std::min<std::uint64_t>({room, rule.limit - bytes.Size(), 1u << 30}));
+    failure = ReadByRule(static_cast<std::uint64_t>(size.QuadPart), bytes, rule, [file](char* at, std::size_t count) {
       DWORD got = 0;
-      if (!ReadFile(file, at, static_cast<DWORD>(room), &got, nullptr)) {
-        failure = Failure(ReadFailure::Kind::CannotRead, GetLastError());
-        break;
-      }
-      if (got == 0) break;
-      bytes.Added(got);
-      if (!signatureChecked && bytes.Size() >= rule.signature.size()) {
-        signatureChecked = true;
-        if (std::string_view(bytes.Data(), rule.signature.size()) != rule.signature) break;
-      }
-    }
+      if (!ReadFile(file, at, static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)), &got, nullptr))
+        return -static_cast<long long>(ErrnoOf(GetLastError()));
+      return static_cast<long long>(got);
+    });
   }
   CloseHandle(file);
   return failure;
