@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -170,6 +172,211 @@ std::string Judge(const Answer& whole, const Answer& answer, int error) {
     if (line.find("'/") != std::string::npos && line.find(reason) != std::string::npos) return "";
   }
   return "exit 2 without a line naming what failed: " + answer.err;
+}
+
+// Runs quarrix; a run that hangs is killed after `seconds`, so that it fails instead of hanging.
+CliRun RunWithin(const std::vector<std::string>& arguments, unsigned seconds, std::function<void()> inChild = {}) {
+  CliOptions options;
+  options.inChild = [seconds, inChild] {
+    ::alarm(seconds);
+    if (inChild) inChild();
+  };
+  return testsupport::RunQuarrix(arguments, options);
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// A FIFO, a device and an index larger than any can be, in the place of the index or of a message
+// file: one line and exit 2 at once, never a hang or an abort.
+TEST_F(CliFailureTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = scratch_.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = scratch_.Path("huge.dat");
+  fs::copy_file(index_, huge);
+  fs::resize_file(huge, 20 + 30 * 32765 + 1);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"folders", fifo}, "not a regular file"},
+      {{"search", fifo, "--count", "text", "budget"}, "not a regular file"},
+      {{"export", fifo, "--format", "mbox", "--out", scratch_.Path("x.mbox")}, "not a regular file"},
+      {{"show", fifo, "0"}, "not a regular file"},
+      {{"folders", "/dev/zero"}, "not a regular file"},
+      {{"search", "/dev/zero", "text", "budget"}, "not a regular file"},
+      {{"show", "/dev/zero", "0"}, "not a regular file"},
+      {{"folders", huge}, "larger than any cabinet index can be (982970 bytes"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunWithin(c.arguments, 10);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(scratch_.Path("x.mbox")));
+}
+
+// A folder directory that is a link to /proc: its files are regular to stat, but some would block
+// or refuse; the run ends, with a line for each that cannot be read, and the other folders' rows.
+TEST_F(CliFailureTest, AFolderDirectoryLinkedToProcEndsTheRun) {
+  fs::remove_all(scratch_.Root() / "CAB" / "RECIPES");
+  fs::create_directory_symlink("/proc", scratch_.Root() / "CAB" / "RECIPES");
+  const CliRun whole = testsupport::RunQuarrix({"search", index_, "--folder", "Club", "--count", "text", "budget"});
+  const CliRun run = RunWithin({"search", index_, "--count", "text", "budget"}, 20);
+  ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 2) << run.exitCode << run.err;
+  EXPECT_GE(std::stoi(run.out), std::stoi(whole.out));
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(line.rfind("quarrix search: cannot read '" + scratch_.Path("CAB/RECIPES") + "/", 0), 0u) << line;
+}
+
+// --folder '' is an error that names it, before anything is read or written; so is a name no
+// folder has.
+TEST_F(CliFailureTest, AnEmptyFolderNameOrOneNoFolderHasIsAnError) {
+  const std::string out = scratch_.Path("x.jsonl");
+  for (const std::vector<std::string>& arguments : {
+           std::vector<std::string>{"search", index_, "--folder", "", "--folder", "Club", "text", "budget"},
+           std::vector<std::string>{"export", index_, "--folder", "", "--format", "jsonl", "--out", out},
+           std::vector<std::string>{"search", index_, "--folder", "Nowhere", "text", "budget"},
+           std::vector<std::string>{"export", index_, "--folder", "Nowhere", "--format", "jsonl", "--out", out},
+       }) {
+    const CliRun run = testsupport::RunQuarrix(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments[3];
+    EXPECT_EQ(run.out, "");
+    const bool empty = arguments[3].empty();
+    EXPECT_EQ(
+        run.err.rfind(
+            "quarrix " + arguments[0] + (empty ? ": --folder '' names no folder" : ": no folder named 'Nowhere'"), 0),
+        0u)
+        << run.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// A message file of 3 GiB (sparse) whose layout ends early is read as far as the layout needs:
+// under a memory limit of 1 GiB the run finds its text and exits 0.
+TEST_F(CliFailureTest, AThreeGibMessageFileIsReadAsFarAsItsLayoutNeeds) {
+  fixtures::Message message;
+  message.recordType = 6;
+  message.subject = "Large";
+  message.authorName = "Ann";
+  message.text = "a needle in the head";
+  const std::string path = scratch_.Write("CAB/NEWS/LARGE.MSG", fixtures::MessageFileBytes(message));
+  fs::resize_file(path, std::uintmax_t{3} << 30);
+  for (const char* threads : {"1", "4"}) {
+    const CliRun run = RunWithin({"search", index_, "--threads", threads, "text", "needle"}, 60, [] {
+      const rlimit memory{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+      ::setrlimit(RLIMIT_AS, &memory);
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("LARGE.MSG"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// A folder its user cannot list (the test runs as root: the program runs as "nobody"): one line
+// naming the directory and the reason, the other folders' messages, exit 2, and the export's
+// closing line counts it.
+TEST_F(CliFailureTest, AFolderThatCannotBeListedIsNamedAndTheRunExits2) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  const fs::path outDirectory = scratch_.Root() / "out";
+  fs::create_directories(outDirectory);
+  fs::permissions(outDirectory, fs::perms::all);
+  for (fs::path at = scratch_.Root(); at != at.root_path(); at = at.parent_path())
+    fs::permissions(at, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+  for (const auto& entry : fs::recursive_directory_iterator(scratch_.Root()))
+    fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  const fs::path recipes = scratch_.Root() / "CAB" / "RECIPES";
+  fs::permissions(recipes, fs::perms::none);
+  const auto asNobody = [] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+  };
+  const std::string line = "cannot list the folder directory '" + recipes.string() + "': Permission denied";
+  const CliRun search = RunWithin({"search", index_, "--count", "subject", "Mail"}, 20, asNobody);
+  EXPECT_EQ(search.exitCode, 2);
+  EXPECT_EQ(search.out, "13\n") << "the mails of Club (6), News (6) and the basket (1)";
+  EXPECT_NE(search.err.find("quarrix search: " + line), std::string::npos) << search.err;
+  const std::string out = (outDirectory / "x.jsonl").string();
+  const CliRun run = RunWithin({"export", index_, "--format", "jsonl", "--out", out}, 20, asNobody);
+  fs::permissions(recipes, fs::perms::owner_all);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("quarrix export: " + line), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("1 folder not listed whole"), std::string::npos) << run.err;
+  EXPECT_EQ(LineCount(testsupport::ReadFile(out)), 16) << "13 mails and the thread's 3 messages";
+}
+
+// Few descriptors and many threads: no more threads are started than the descriptors allow, and
+// the count is the whole count, without a word.
+TEST_F(CliFailureTest, FewDescriptorsAndManyThreadsGiveTheWholeCount) {
+  const CliRun whole = testsupport::RunQuarrix({"search", index_, "--threads", "1", "--count", "text", "budget"});
+  ASSERT_EQ(whole.exitCode, 0);
+  for (const auto& [descriptors, threads] : {std::pair<int, const char*>{24, "15"}, {64, "1024"}, {1024, "1024"}}) {
+    const CliRun run =
+        RunWithin({"search", index_, "--threads", threads, "--count", "text", "budget"}, 30, [descriptors] {
+          const rlimit limit{static_cast<rlim_t>(descriptors), static_cast<rlim_t>(descriptors)};
+          ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    EXPECT_EQ(run.exitCode, 0) << descriptors << " " << threads << ": " << run.err;
+    EXPECT_EQ(run.out, whole.out) << descriptors << " " << threads;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP in the middle of an export: nothing is left beside the output for
+// the single-file formats; for eml the files written stay and their number is said; exit 128 +
+// the signal. A temporary file a killed export left is removed by the next export to that name.
+TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
+  for (int i = 0; i < 3000; ++i) Mail("NEWS/MORE" + std::to_string(i) + ".MSG", i % 40);
+  const fs::path out = scratch_.Root() / "out";
+  int stopped = 0;
+  for (const auto& [format, signal] :
+       {std::pair<const char*, int>{"mbox", SIGTERM}, {"csv", SIGINT}, {"eml", SIGHUP}, {"eml", SIGTERM}}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string target = (out / (std::string("x.") + format)).string();
+    int errorPipe[2];
+    ASSERT_EQ(::pipe(errorPipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(errorPipe[1], STDERR_FILENO);
+      ::close(errorPipe[0]);
+      ::execl(QUARRIX_CLI_PATH, "quarrix", "export", index_.c_str(), "--threads", "2", "--format", format, "--out",
+              target.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(errorPipe[1]);
+    // Let it run a moment, then signal it while it writes.
+    ::usleep(30000);
+    ::kill(child, signal);
+    std::string err;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errorPipe[0], buffer, sizeof buffer)) > 0;) err.append(buffer, got);
+    ::close(errorPipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << format << ": ended by a signal, not by its own exit";
+    if (WEXITSTATUS(status) == 0) continue;  // it finished before the signal: nothing to see
+    ++stopped;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << format << ": " << err;
+    EXPECT_FALSE(PartFileBelow(out)) << format;
+    if (std::string(format) == "eml") {
+      const auto files = FilesBelow(target);
+      const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+      EXPECT_NE(err.find("stopped by " + name + "; " + std::to_string(files.size()) + " message"), std::string::npos)
+          << err;
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << format;
+      EXPECT_NE(err.find("nothing is written to '" + target + "'"), std::string::npos) << err;
+    }
+  }
+  EXPECT_GT(stopped, 0) << "every export ended before its signal";
+  // A killed export's temporary file goes with the next export to that name.
+  const fs::path stale = scratch_.Write("out/.y.csv.part999999", "left by a killed export");
+  const CliRun run = testsupport::RunQuarrix({"export", index_, "--format", "csv", "--out", (out / "y.csv").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(PartFileBelow(out));
 }
 
 class FaultSweepTest : public CliFailureTest, public testing::WithParamInterface<Command> {};
