@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "cabinet/windows1252_testing.h"
 #include "text/text.h"
 
 namespace cabinet {

@@ -15,8 +15,6 @@ namespace cabinet {
 // Every byte of `bytes` to its character in UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// The character a byte stands for (a Unicode code point).
-char32_t Windows1252Character(unsigned char byte);
 // That character in UTF-8, written to `out` (room for 3 bytes); the number of bytes.
 int Utf8OfByte(unsigned char byte, char* out);
 

@@ -8,6 +8,7 @@
 #endif
 
 #include "search/ansi_letters.h"
+#include "search/matcher_testing.h"
 #include "text/text.h"
 
 namespace search {
