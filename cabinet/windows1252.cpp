@@ -1,5 +1,6 @@
 #include "cabinet/windows1252.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #if defined(__x86_64__)
@@ -87,6 +88,10 @@ int Utf8OfByte(unsigned char byte, char* out) {
 }
 
 namespace {
+
+// The sixteen-byte blocks look at the line starts after every line end they meet; they are
+// kept to a few compares.
+constexpr std::size_t kMostLineStarts = 2;
 
 // Converts the byte at `at` (not a zero byte), a line end or another byte that the blocks pass
 // to it, moving both places on; false when what follows is a line that begins with one of
@@ -197,9 +202,10 @@ bool HaveSsse3() {
 }  // namespace
 
 const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out) {
+  assert(lineStarts.size() <= kMostLineStarts && "Windows1252TextToUtf8 takes at most two line starts");
   const char* at = text;
 #if defined(__x86_64__)
-  if (HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out)) return at;
+  if (lineStarts.size() <= kMostLineStarts && HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out)) return at;
 #endif
   while (at < end) {
     const auto byte = static_cast<unsigned char>(*at);
