@@ -5,7 +5,8 @@
 # ("folder/file.h"), so the folder of a file and of what it includes can be read off the paths.
 #
 # Ranks (an include may only go to a lower rank, or stay inside its own unit):
-#   -1 text (the text toolkit)   0 platform/dosfs, platform/console   1 cabinet   2 search   3 viewer (its core files)   4 cli
+#   -1 text (the text toolkit)   0 platform/dosfs, platform/console   1 cabinet   2 search
+#   3 viewer (its core files)   4 cli
 #   10 platform/ctl3d, platform/bwcc   11 platform/owl   12 winbase
 #   13 viewer-window (QuarrixView), plugin   14 searchwin   15 app
 # The command line (4) is a program of its own: nothing includes it, and the windows (10 and up)

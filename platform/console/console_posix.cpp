@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/console/console.h"
-#include "text/text.h"
 
 namespace console {
 
@@ -25,21 +24,7 @@ std::string FromUtf8(const std::string& text) { return text; }
 
 std::string PathFromUtf8(const std::string& text) { return text; }
 
-std::string PathToUtf8(const std::string& path) {
-  if (text::AsciiLength(path) == path.size()) return path;
-  std::string out;
-  for (std::size_t at = 0; at < path.size();) {
-    const std::size_t start = at;
-    char32_t character = 0;
-    if (text::NextUtf8Character(path, at, character)) {
-      out.append(path, start, at - start);
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++at;
-    }
-  }
-  return out;
-}
+std::string PathToUtf8(const std::string& path) { return path; }
 
 void UseBinaryOutput() {}
 

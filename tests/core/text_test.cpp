@@ -104,16 +104,26 @@ TEST(Text, AsciiRunsEveryByteEverywhere) {
   EXPECT_EQ(text::AsciiLength("abcdefg\x80\x7F\x7F\x7F\x7F\x7F\x7F\x7F"), 7u);
 }
 
-// The terminal's paths on disk, in UTF-8 as they are when they are, else each byte that is not
-// part of a well-formed character as U+FFFD.
-TEST(Text, PathToUtf8KeepsWellFormedCharactersAndReplacesTheRest) {
+// Bytes that should be UTF-8 (paths as the disk spells them, among them) as the records show
+// them: as they are when they are, else each byte that is not part of a well-formed character
+// as U+FFFD.
+TEST(Text, ValidUtf8KeepsWellFormedCharactersAndReplacesTheRest) {
   const std::string replacement = "\xEF\xBF\xBD";
-  EXPECT_EQ(console::PathToUtf8("/mail/NEWS"), "/mail/NEWS");
-  EXPECT_EQ(console::PathToUtf8("/caf\xC3\xA9/\xF0\x9F\x98\x80"), "/caf\xC3\xA9/\xF0\x9F\x98\x80");
-  EXPECT_EQ(console::PathToUtf8("/caf\xE9/x"), "/caf" + replacement + "/x");
-  EXPECT_EQ(console::PathToUtf8("\xC0\xAF\xED\xA0\x80"),
-            replacement + replacement + replacement + replacement + replacement);
-  EXPECT_EQ(console::PathToUtf8("a\xE2\x82"), "a" + replacement + replacement);
+  struct Case {
+    std::string bytes, shown;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"/mail/NEWS", "/mail/NEWS"},
+      {"/caf\xC3\xA9/\xF0\x9F\x98\x80", "/caf\xC3\xA9/\xF0\x9F\x98\x80"},
+      {"/caf\xE9/x", "/caf" + replacement + "/x"},
+      {"\xC0\xAF\xED\xA0\x80", replacement + replacement + replacement + replacement + replacement},
+      {"a\xE2\x82", "a" + replacement + replacement},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(console::ValidUtf8(c.bytes), c.shown) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(console::IsUtf8(c.bytes), c.bytes == c.shown) << testing::PrintToString(c.bytes);
+  }
 }
 
 }  // namespace
