@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosfs/owned.h"
+
 namespace dosfs {
 
 #ifdef _WIN32
@@ -35,8 +37,8 @@ bool ChangeDirectory(const std::string& path);
 // directories, hidden or system files. Returns false when the directory cannot be read.
 bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit);
 
-// fopen(path, "rb") on the native path; nullptr when it cannot be opened.
-std::FILE* OpenForReading(const std::string& path);
+// fopen(path, "rb") on the native path; none when it cannot be opened.
+OwnedStream OpenForReading(const std::string& path);
 
 // The bytes of one whole file, in storage that begins at a page boundary and is kept from file
 // to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel
@@ -87,9 +89,9 @@ class FileReader {
 
   std::string prefix_;  // the directory and a separator, for opening by path
 #ifdef _WIN32
-  void* folder_ = nullptr;  // the directory's handle, or null to open by path
+  OwnedHandle folder_;  // the directory's handle, or none to open by path
 #else
-  int folder_ = -1;  // the directory's descriptor, or -1 to open by path
+  OwnedDescriptor folder_;  // the directory's descriptor, or none to open by path
 #endif
 };
 

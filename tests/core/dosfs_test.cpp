@@ -41,11 +41,9 @@ TEST_F(DosFsTest, ComponentsMatchWithoutCaseAndATrailingDotIsIgnored) {
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS.")));
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("cab/news")));
   EXPECT_FALSE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS./MSG1")));
-  std::FILE* file = dosfs::OpenForReading(scratch_.Path("CAB/NEWS./MSG1"));
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  EXPECT_EQ(dosfs::OpenForReading(scratch_.Path("CAB/OLDS./MSG1")), nullptr);
-  EXPECT_EQ(dosfs::OpenForReading(scratch_.Path("CAB/NEWS.")), nullptr) << "a directory is not a file to read";
+  EXPECT_TRUE(dosfs::OpenForReading(scratch_.Path("CAB/NEWS./MSG1")));
+  EXPECT_FALSE(dosfs::OpenForReading(scratch_.Path("CAB/OLDS./MSG1")));
+  EXPECT_FALSE(dosfs::OpenForReading(scratch_.Path("CAB/NEWS."))) << "a directory is not a file to read";
 }
 
 // An absolute path is matched from the root, whatever the current directory holds: here the

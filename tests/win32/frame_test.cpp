@@ -12,6 +12,7 @@
 #include "app/TApp.h"
 #include "app/TDlg.h"
 #include "app/TWndw.h"
+#include "platform/dosfs/owned.h"
 #include "platform/owl/control_bar.h"
 #include "platform/owl/mdi_child.h"
 #include "platform/owl/status_bar.h"
@@ -297,9 +298,9 @@ TEST(FrameTest, StatusBarShowsTheModeIndicatorsWhileTheModeIsOn) {
 class Ctl3dCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HANDLE file = CreateFileA("CTL3DV2.DLL", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    CloseHandle(file);
+    const dosfs::OwnedHandle file(
+        CreateFileA("CTL3DV2.DLL", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
   }
   void TearDown() override { DeleteFileA("CTL3DV2.DLL"); }
 };
