@@ -56,12 +56,14 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     int filesDone = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
-    const dosfs::FileReader folder(dosfs::NativePath(directory));
+    const std::string nativeDirectory = dosfs::NativePath(directory);
+    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
+    const dosfs::FileReader folder(nativeDirectory);
     files_.Begin(folder, names.data(), names.size());
     for (const std::string& name : names) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
+      rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(name);
       std::string_view bytes;
       if (files_.Next(bytes)) {
         fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);

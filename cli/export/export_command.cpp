@@ -15,37 +15,22 @@
 #include "cli/export/export_options.h"
 #include "cli/export/mail_format.h"
 #include "cli/export/record_formatter.h"
+#include "cli/options.h"
 #include "cli/search_arguments.h"
 #include "platform/console/console.h"
 
 namespace cli {
 namespace {
 
-const char kUsage[] =
-    "usage: quarrix export [--raw] INDEX [OPTION]... [TERM [JOIN TERM]] --format mbox|eml|csv|jsonl\n"
-    "                      --out PATH\n";
-const char kHelp[] =
+const char kIntro[] =
     "Exports the messages of the cabinet index INDEX (a cabinet.dat): every message of the folders\n"
     "chosen (all by default, the baskets included), or those the query matches; each message of\n"
-    "a thread file on its own.\n"
-    "  --format mbox   one mbox file (mboxrd) at PATH, as mail programs import it\n"
-    "  --format eml    one .eml file per message under the directory PATH, one directory per\n"
-    "                  folder (names made safe for every file system)\n"
-    "  --format csv    one CSV file (RFC 4180, UTF-8, a header line), a record per message\n"
-    "  --format jsonl  one JSON Lines file, an object per message\n"
-    "  --out PATH      where the export goes; an existing file is never replaced without --force\n"
-    "  --force         replace existing files\n"
-    "  --domain NAME   the domain of the mail addresses made from the service's screen names\n"
-    "                  (default 'invalid', a name reserved never to be reached)\n"
-    "  --folder NAME   export the folders with this display name (repeatable)\n"
-    "  --american      the 'date' field as month/day/year (csv and jsonl)\n"
-    "  --threads N     read the cabinet on N threads (default: the processors this process may\n"
-    "                  use); the messages come in the same order whatever N is\n"
-    "  --raw           patterns and folder names as the cabinet's own bytes; only right after\n"
-    "                  'export'. The export itself is UTF-8 always.\n"
+    "a thread file on its own.\n";
+const char kOutro[] =
     "TERM, FIELD and JOIN as for 'quarrix search'. Mail dates are the receipt date, or else the\n"
     "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
-    "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte.\n"
+    "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte. The\n"
+    "export itself is UTF-8 always; --american sets the 'date' field of csv and jsonl.\n"
     "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
     "are passed over with a line each, and the export ends with how many messages it wrote.\n"
     "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
@@ -154,44 +139,35 @@ class CountingObserver : public CommandObserver {
 }  // namespace
 
 int RunExport(const Arguments& arguments, const TextCodec& codec) {
-  for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
-  }
   ExportOptions options;
-  const OwnOption exportOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
-    const std::string& argument = given[at];
-    if (argument == "--force") {
-      options.force = true;
-      return true;
-    }
-    if (argument != "--format" && argument != "--out" && argument != "--domain") return false;
-    if (++at == given.size()) {
-      error = argument + " needs a value";
-      return true;
-    }
-    const std::string& value = given[at];
-    if (argument == "--out") {
-      options.out = codec.PathArgument(value);
-    } else if (argument == "--domain") {
-      if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
-      options.domain = value;
-    } else {
-      options.format = value == "mbox"    ? ExportFormat::Mbox
-                       : value == "eml"   ? ExportFormat::Eml
-                       : value == "csv"   ? ExportFormat::Csv
-                       : value == "jsonl" ? ExportFormat::Jsonl
-                                          : ExportFormat::None;
-      if (options.format == ExportFormat::None) error = "unknown format '" + value + "'";
+  const OwnOption exportOption = [&](const Word& word, std::string& error) {
+    const std::string& value = word.value;
+    switch (word.option->id) {
+      case Option::Force: options.force = true; break;
+      case Option::Out: options.out = codec.PathArgument(value); break;
+      case Option::Domain:
+        if (!IsDomainName(value)) error = "'" + value + "' is not a domain name";
+        options.domain = value;
+        break;
+      case Option::Format:
+        // The option table has checked that it is one of these.
+        options.format = value == "mbox"  ? ExportFormat::Mbox
+                         : value == "eml" ? ExportFormat::Eml
+                         : value == "csv" ? ExportFormat::Csv
+                                          : ExportFormat::Jsonl;
+        break;
+      default: return false;
     }
     return true;
   };
   SearchArguments parsed;
-  ArgumentError argumentError = ParseSearchArguments(arguments, codec, false, exportOption, parsed);
+  ArgumentError argumentError = ParseSearchArguments(Command::Export, arguments, codec, false, exportOption, parsed);
+  if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro));
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (!argumentError.text.empty()) {
     std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
-    if (argumentError.form) std::fputs(kUsage, stderr);
+    if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
     return 2;
   }
 

@@ -103,7 +103,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   std::string nameText, addressText, converted;  // strings that are not ASCII, in UTF-8
   std::string_view name = Utf8View(texts.authorName, nameText);
   std::string_view address = Utf8View(texts.authorAddress, addressText);
-  const cabinet::MessageDate& date = DateOf(message.hit);
+  const cabinet::MessageDate& date = search::DateOf(message.hit);
   if (separator) {
     PutHeader(out, "From ", SeparatorAddressRoom(address.size(), domain.size()) + 1 + kDateRoom, "\n", [&](char* at) {
       at = PutSeparatorAddress(address, domain, at);
@@ -123,7 +123,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   };
   const std::string_view subject = Utf8View(message.hit.subject, converted);
   PutHeader(out, "Subject: ", HeaderTextRoom(subject.size()), lineEnd, text(subject));
-  if (IsCalendarDate(date))
+  if (search::IsCalendarDate(date))
     PutHeader(out, "Date: ", kDateRoom, lineEnd, [&date](char* at) { return PutMailDate(date, at); });
   const long position = message.hit.position;
   const MessageIds ids(message, idSuffix_);
@@ -155,7 +155,8 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
       return std::to_chars(at, at + 20, position).ptr;
     });
   } else {
-    const std::string source = console::PathToUtf8(std::string(path)) + " " + std::to_string(position);
+    const std::string source =
+        console::ValidUtf8(console::PathToUtf8(std::string(path))) + " " + std::to_string(position);
     PutHeader(out, "X-Quarrix-Source: ", HeaderTextRoom(source.size()), lineEnd, text(source));
   }
   out.Append(lineEnd.size() == 1 ? mimeLines_[0] : mimeLines_[1]);

@@ -5,6 +5,7 @@
 #include "cli/export/mail_format.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
+#include "platform/console/console.h"
 
 namespace cli {
 namespace {
@@ -24,7 +25,7 @@ std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
   std::string line;
   for (const RecordField& field : fields) {
     if (&field != &fields.front()) line += ',';
-    line += CsvField(names ? field.name : field.value);
+    line += CsvField(names ? field.name : console::ValidUtf8(field.value));
   }
   return line + "\r\n";
 }
