@@ -69,8 +69,9 @@ class FileBytes {
 // Reads whole files of one directory by their names: the directory is opened once and every file
 // relative to it (POSIX openat; on Windows NtCreateFile with the directory's handle as its root,
 // which under Wine costs markedly less than CreateFile by the full path), so no file's path is
-// looked up from the root again. One reader serves one thread; readers of the same directory may work in
-// parallel.
+// looked up from the root again. Reading changes nothing in the reader (each read opens, reads
+// and closes a file of its own), so one reader may serve several threads at once, as the
+// parallel search shares a folder's reader among its workers.
 class FileReader {
  public:
   // `nativeDirectory`: a path NativePath has resolved (or "" for the current directory).
