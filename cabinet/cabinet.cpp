@@ -67,14 +67,13 @@ FolderRow FolderRowFromText(const std::string& text) {
 
 IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows) {
   rows.clear();
-  std::FILE* index = dosfs::OpenForReading(indexPath);
+  const dosfs::OwnedStream index = dosfs::OpenForReading(indexPath);
   if (!index) return IndexError::CannotOpen;
   // A short read is the end of the file or a failed read; either ends the bytes.
   std::string bytes;
   char chunk[4096];
   size_t length;
-  while ((length = std::fread(chunk, 1, sizeof chunk, index)) > 0) bytes.append(chunk, length);
-  std::fclose(index);
+  while ((length = std::fread(chunk, 1, sizeof chunk, index.Get())) > 0) bytes.append(chunk, length);
   rows = FolderRowsFromIndexBytes(bytes);
   return IndexError::None;
 }
