@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosfs/owned.h"
+
 namespace dosfs {
 
 #ifdef _WIN32
@@ -66,6 +68,7 @@ struct ReadRule {
   std::uint64_t limit = UINT64_MAX;
   std::uint64_t (*extent)(std::string_view head) = nullptr;
 };
+
 // Calls `visit` with the name (no directory) of every normal file in `directory`, in the
 // platform's enumeration order: what "directory\*.*" finds with normal attributes, so no
 // directories, hidden or system files. A directory that cannot be opened or whose listing fails
@@ -109,8 +112,9 @@ class FileBytes {
 // Reads whole files of one directory by their names: the directory is opened once and every file
 // relative to it (POSIX openat; on Windows NtCreateFile with the directory's handle as its root,
 // which under Wine costs markedly less than CreateFile by the full path), so no file's path is
-// looked up from the root again. One reader serves one thread; readers of the same directory may work in
-// parallel.
+// looked up from the root again. Reading changes nothing in the reader (each read opens, reads
+// and closes a file of its own), so one reader may serve several threads at once, as the
+// parallel search shares a folder's reader among its workers.
 class FileReader {
  public:
   // `nativeDirectory`: a path NativePath has resolved (or "" for the current directory).
@@ -128,9 +132,9 @@ class FileReader {
 
   std::string prefix_;  // the directory and a separator, for opening by path
 #ifdef _WIN32
-  void* folder_ = nullptr;  // the directory's handle, or null to open by path
+  OwnedHandle folder_;  // the directory's handle, or none to open by path
 #else
-  int folder_ = -1;  // the directory's descriptor, or -1 to open by path
+  OwnedDescriptor folder_;  // the directory's descriptor, or none to open by path
 #endif
 };
 

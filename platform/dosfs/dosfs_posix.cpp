@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace dosfs {
@@ -33,17 +34,12 @@ std::string MatchComponent(const std::string& directory, std::string component) 
   while (component.size() > 1 && component.back() == '.' && component != "..") component.pop_back();
   if (component == "." || component == "..") return component;
   if (Exists(Join(directory, component))) return component;
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  const OwnedListing listing(opendir(directory.empty() ? "." : directory.c_str()));
   if (!listing) return component;
-  std::string match = component;
-  while (dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
-      match = entry->d_name;
-      break;
-    }
+  while (dirent* entry = readdir(listing.Get())) {
+    if (strcasecmp(entry->d_name, component.c_str()) == 0) return entry->d_name;
   }
-  closedir(listing);
-  return match;
+  return component;
 }
 
 }  // namespace
@@ -91,13 +87,13 @@ auto WaitingForDescriptors(const Attempt& attempt) {
 
 ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   std::string native = NativePath(directory);
-  DIR* listing = WaitingForDescriptors([&native] { return opendir(native.c_str()); });
+  OwnedListing listing(WaitingForDescriptors([&native] { return opendir(native.c_str()); }));
   if (!listing) return {ReadFailure::Kind::CannotOpen, errno};
   std::vector<std::string> names;
   int error = 0;
   for (;;) {
     errno = 0;
-    dirent* entry = readdir(listing);
+    dirent* entry = readdir(listing.Get());
     if (!entry) {
       error = errno;
       break;
@@ -112,7 +108,7 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
     }
     if (regular) names.push_back(entry->d_name);
   }
-  closedir(listing);
+  listing.Close();  // before the visits, which open files
   for (const std::string& name : names) visit(name);
   if (error != 0) return {ReadFailure::Kind::CannotOpen, error};
   return {};
@@ -124,9 +120,8 @@ int ThreadsForDescriptors(int wanted, int perThread) {
   rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
   long open = 0;
-  if (DIR* descriptors = opendir("/proc/self/fd")) {
-    while (dirent* entry = readdir(descriptors)) open += entry->d_name[0] != '.';
-    closedir(descriptors);
+  if (OwnedListing descriptors{opendir("/proc/self/fd")}) {
+    while (dirent* entry = readdir(descriptors.Get())) open += entry->d_name[0] != '.';
   } else {
     open = 3;
   }
@@ -137,25 +132,19 @@ int ThreadsForDescriptors(int wanted, int perThread) {
 
 namespace {
 
-// Reads the open `file` by `rule` into `bytes` and closes it.
-ReadFailure ReadAndClose(int file, FileBytes& bytes, const ReadRule& rule) {
+// Reads the open `file` by `rule` into `bytes`; the owner closes it.
+ReadFailure ReadOpenFile(const OwnedDescriptor& file, FileBytes& bytes, const ReadRule& rule) {
   struct stat info;
-  ReadFailure failure;
-  if (fstat(file, &info) != 0) {
-    failure = {ReadFailure::Kind::CannotOpen, errno};
-  } else if (!S_ISREG(info.st_mode)) {
-    failure.kind = ReadFailure::Kind::NotRegularFile;
-  } else {
-    failure = ReadByRule(static_cast<std::uint64_t>(info.st_size), bytes, rule, [file](char* at, std::size_t count) {
-      for (;;) {
-        const ssize_t got = read(file, at, count);
-        if (got >= 0) return static_cast<long long>(got);
-        if (errno != EINTR) return -static_cast<long long>(errno);
-      }
-    });
-  }
-  close(file);
-  return failure;
+  if (fstat(file.Get(), &info) != 0) return {ReadFailure::Kind::CannotOpen, errno};
+  if (!S_ISREG(info.st_mode)) return {ReadFailure::Kind::NotRegularFile, 0};
+  const int descriptor = file.Get();
+  return ReadByRule(static_cast<std::uint64_t>(info.st_size), bytes, rule, [descriptor](char* at, std::size_t count) {
+    for (;;) {
+      const ssize_t got = read(descriptor, at, count);
+      if (got >= 0) return static_cast<long long>(got);
+      if (errno != EINTR) return -static_cast<long long>(errno);
+    }
+  });
 }
 
 // The failure of an open that returned -1: a name that is gone, or another reason.
@@ -175,24 +164,22 @@ FileReader::FileReader(const std::string& nativeDirectory)
         return open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       })) {}
 
-FileReader::~FileReader() {
-  if (folder_ >= 0) close(folder_);
-}
+FileReader::~FileReader() = default;
 
 ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const {
   bytes.Clear();
   // A directory that could not be opened as one is still tried by path, as a listing that
   // worked without it would be.
-  const int file = WaitingForDescriptors([&] {
-    return folder_ >= 0 ? openat(folder_, name.c_str(), kOpenFlags) : open((prefix_ + name).c_str(), kOpenFlags);
-  });
-  return file >= 0 ? ReadAndClose(file, bytes, rule) : OpenFailure();
+  const OwnedDescriptor file(WaitingForDescriptors([&] {
+    return folder_ ? openat(folder_.Get(), name.c_str(), kOpenFlags) : open((prefix_ + name).c_str(), kOpenFlags);
+  }));
+  return file ? ReadOpenFile(file, bytes, rule) : OpenFailure();
 }
 
 ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {
   bytes.Clear();
-  const int file = WaitingForDescriptors([&nativePath] { return open(nativePath.c_str(), kOpenFlags); });
-  return file >= 0 ? ReadAndClose(file, bytes, rule) : OpenFailure();
+  const OwnedDescriptor file(WaitingForDescriptors([&nativePath] { return open(nativePath.c_str(), kOpenFlags); }));
+  return file ? ReadOpenFile(file, bytes, rule) : OpenFailure();
 }
 
 }  // namespace dosfs

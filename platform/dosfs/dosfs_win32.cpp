@@ -48,8 +48,8 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
   if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
   pattern += "*.*";
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
+  const OwnedSearch search(FindFirstFileA(pattern.c_str(), &found));
+  if (!search) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return {};
     return {ReadFailure::Kind::CannotOpen, ErrnoOf(code)};
@@ -57,9 +57,8 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
   const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
     if (!(found.dwFileAttributes & excluded)) visit(found.cFileName);
-  } while (FindNextFileA(search, &found));
+  } while (FindNextFileA(search.Get(), &found));
   const DWORD code = GetLastError();
-  FindClose(search);
   if (code != ERROR_NO_MORE_FILES) return {ReadFailure::Kind::CannotOpen, ErrnoOf(code)};
   return {};
 }
@@ -69,49 +68,39 @@ int ThreadsForDescriptors(int wanted, int) { return wanted; }
 
 namespace {
 
-// Reads the open `file` by `rule` into `bytes` and closes it. Only a file on disk is read: a
-// device (CON, NUL, a pipe) is refused.
-ReadFailure ReadAndClose(HANDLE file, FileBytes& bytes, const ReadRule& rule) {
-  ReadFailure failure;
+// Reads the open `file` by `rule` into `bytes`; the owner closes it. Only a file on disk is
+// read: a device (CON, NUL, a pipe) is refused.
+ReadFailure ReadOpenFile(const OwnedHandle& file, FileBytes& bytes, const ReadRule& rule) {
+  const HANDLE handle = file.Get();
   LARGE_INTEGER size{};
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    failure.kind = ReadFailure::Kind::NotRegularFile;
-  } else if (!GetFileSizeEx(file, &size)) {
-    failure = Failure(ReadFailure::Kind::CannotRead, GetLastError());
-  } else {
-    failure = ReadByRule(static_cast<std::uint64_t>(size.QuadPart), bytes, rule, [file](char* at, std::size_t count) {
-      DWORD got = 0;
-      if (!ReadFile(file, at, static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)), &got, nullptr))
-        return -static_cast<long long>(ErrnoOf(GetLastError()));
-      return static_cast<long long>(got);
-    });
-  }
-  CloseHandle(file);
-  return failure;
+  if (GetFileType(handle) != FILE_TYPE_DISK) return {ReadFailure::Kind::NotRegularFile, 0};
+  if (!GetFileSizeEx(handle, &size)) return Failure(ReadFailure::Kind::CannotRead, GetLastError());
+  return ReadByRule(static_cast<std::uint64_t>(size.QuadPart), bytes, rule, [handle](char* at, std::size_t count) {
+    DWORD got = 0;
+    if (!ReadFile(handle, at, static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30)), &got, nullptr))
+      return -static_cast<long long>(ErrnoOf(GetLastError()));
+    return static_cast<long long>(got);
+  });
 }
 
 constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 ReadFailure ReadFileByPath(const std::string& path, FileBytes& bytes, const ReadRule& rule) {
   bytes.Clear();
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFailure::Kind::CannotOpen, GetLastError());
-  return ReadAndClose(file, bytes, rule);
+  const OwnedHandle file(
+      CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) return Failure(ReadFailure::Kind::CannotOpen, GetLastError());
+  return ReadOpenFile(file, bytes, rule);
 }
 
 }  // namespace
 
 FileReader::FileReader(const std::string& nativeDirectory)
-    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\") {
-  HANDLE folder = CreateFileA(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), GENERIC_READ, kShareMode,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder != INVALID_HANDLE_VALUE) folder_ = folder;
-}
+    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\"),
+      folder_(CreateFileA(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), GENERIC_READ, kShareMode, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
 
-FileReader::~FileReader() {
-  if (folder_) CloseHandle(folder_);
-}
+FileReader::~FileReader() = default;
 
 ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const {
   if (!folder_) return ReadFileByPath(prefix_ + name, bytes, rule);
@@ -123,14 +112,14 @@ ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes,
   UNICODE_STRING relative{static_cast<USHORT>(length * sizeof(wchar_t)), static_cast<USHORT>(length * sizeof(wchar_t)),
                           wide};
   OBJECT_ATTRIBUTES attributes;
-  InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_, nullptr);
+  InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_.Get(), nullptr);
   IO_STATUS_BLOCK status;
   HANDLE file = nullptr;
   const NTSTATUS opened =
       NtCreateFile(&file, GENERIC_READ | SYNCHRONIZE, &attributes, &status, nullptr, 0, kShareMode, FILE_OPEN,
                    FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, nullptr, 0);
   if (opened < 0) return Failure(ReadFailure::Kind::CannotOpen, RtlNtStatusToDosError(opened));
-  return ReadAndClose(file, bytes, rule);
+  return ReadOpenFile(OwnedHandle(file), bytes, rule);
 }
 
 ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {

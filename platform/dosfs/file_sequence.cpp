@@ -147,7 +147,7 @@ bool FileSequence::Next(std::string_view& bytes) {
   failure_ = ReadFailure();
 #if defined(__linux__)
   // A directory that could not be opened as one is read by path, file by file.
-  if (ReadsAhead() && folder_->folder_ >= 0 && batches_->Take(folder_->folder_, names_, count_, index, bytes))
+  if (ReadsAhead() && folder_->folder_ && batches_->Take(folder_->folder_.Get(), names_, count_, index, bytes))
     return true;
 #endif
   failure_ = folder_->ReadWholeFile(names_[index], bytes_, *rule_);

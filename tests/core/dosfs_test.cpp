@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -154,6 +155,28 @@ TEST_F(FileSequenceTest, EveryFileComesWholeInOrderAndUnreadableNamesAreRefused)
   if (!files.ReadsAhead()) RecordProperty("note", "io_uring refused here: files were read one by one");
 #endif
   EXPECT_EQ(WalkMismatch(files), "");
+}
+
+// Reading changes nothing in a reader: threads that share one, each with a sequence of its own
+// as the parallel search's workers have, all get every file whole, walk after walk.
+TEST_F(FileSequenceTest, ThreadsSharingOneReaderEachGetEveryFileWhole) {
+  const dosfs::FileReader folder(scratch_.Path("Folder"));
+  std::vector<std::string> mismatches(4);
+  std::vector<std::thread> threads;
+  for (std::string& mismatch : mismatches) {
+    threads.emplace_back([&] {
+      dosfs::FileSequence files;
+      for (int walk = 0; walk < 5 && mismatch.empty(); ++walk) {
+        files.Begin(folder, names_.data(), names_.size(), rule_);
+        for (std::size_t i = 0; i < names_.size() && mismatch.empty(); ++i) {
+          std::string_view bytes;
+          if (files.Next(bytes) != readable_[i] || (readable_[i] && bytes != expected_[i])) mismatch = names_[i];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<std::string>(mismatches.size()));
 }
 
 #if defined(__linux__)
