@@ -20,7 +20,7 @@ const std::vector<OptionSpec> kOptions = {
      "text as the cabinet's own bytes (Windows-1252),\nunconverted; only right after the command's name"},
     {Option::Folder, 0, "folder", ValueKind::FolderName, "NAME", nullptr, kCabinetSearches, true, false, 0,
      "only the folders with this display name\n(repeatable, in the order given); without it\nevery folder, "
-     "the two baskets included"},
+     "the two baskets included; an\nempty NAME, or one no folder has, is an error"},
     {Option::American, 0, "american", ValueKind::None, nullptr, nullptr, kSearch | kShow | kExport, false, false, 0,
      "dates as month/day/year (default day/month/year)"},
     {Option::Threads, 'j', "threads", ValueKind::Number, "N", nullptr, kCabinetSearches, false, false, 0,
