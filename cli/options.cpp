@@ -26,6 +26,14 @@ const std::vector<OptionSpec> kOptions = {
     {Option::Threads, 'j', "threads", ValueKind::Number, "N", nullptr, kCabinetSearches, false, false, 0,
      "read the cabinet on N threads (default: the\nprocessors this process may use); the order is the\nsame "
      "whatever N is"},
+    {Option::Sort, 0, "sort", ValueKind::Choice, "none|path|date", "none|path|date", kCabinetSearches, false, false, 0,
+     "the order of the messages: path (the default) each\nfolder's files by name, the same on every file\nsystem; "
+     "date by the date the row shows, oldest\nfirst (held until the run ends); none as the\ndirectory lists "
+     "them, as the window does"},
+    {Option::After, 0, "after", ValueKind::Date, "DATE", nullptr, kCabinetSearches, false, false, 0,
+     "only messages dated on or after DATE (ISO 8601,\nYYYY-MM-DD), by the date the row shows"},
+    {Option::Before, 0, "before", ValueKind::Date, "DATE", nullptr, kCabinetSearches, false, false, 0,
+     "only messages dated on or before DATE"},
     {Option::Json, 0, "json", ValueKind::None, nullptr, nullptr, kFolders | kSearch | kShow, false, false, 1,
      "JSON (UTF-8): an object per line, fields named;\na path or text that is not UTF-8 also as\nNAME_bytes, "
      "its bytes in base64"},
