@@ -14,7 +14,7 @@ const char kIntro[] =
     "Lists, searches, prints and exports the messages of a File Cabinet (cabinet.dat and its\n"
     "folder directories), reading it only.\n";
 
-// The program's own options: --help, --version and --generate, alone on the line.
+// The program's own options: --help, --version and --generate KIND, alone on the line.
 int RunProgramOption(const cli::Arguments& arguments) {
   cli::ArgumentReader reader(cli::Command::Program, arguments);
   cli::Word word;
@@ -25,8 +25,11 @@ int RunProgramOption(const cli::Arguments& arguments) {
       if (error.empty()) error = "'" + word.written + "' stands alone";
     } else if (word.option->id == cli::Option::Help) {
       return cli::PrintHelp("quarrix", cli::HelpOf(cli::Command::Program, kIntro, ""));
-    } else {
+    } else if (word.option->id == cli::Option::Version) {
       return cli::PrintHelp("quarrix", std::string("quarrix ") + QUARRIX_VERSION + "\n");
+    } else {
+      // "complete-bash" and the like: the table has checked the word.
+      return cli::PrintHelp("quarrix", cli::CompletionScript(word.value.substr(word.value.find('-') + 1)));
     }
   }
   std::fprintf(stderr, "quarrix: %s\n", error.c_str());

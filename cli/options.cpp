@@ -16,6 +16,8 @@ const std::vector<OptionSpec> kOptions = {
      "print this help and exit"},
     {Option::Version, 'V', "version", ValueKind::None, nullptr, nullptr, kProgram, false, false, 0,
      "print the program's name and version and exit"},
+    {Option::Generate, 0, "generate", ValueKind::Choice, "KIND", "complete-bash|complete-zsh|complete-fish", kProgram,
+     false, false, 0, "print the completion script of bash, zsh or fish\nand exit"},
     {Option::Raw, 0, "raw", ValueKind::None, nullptr, nullptr, kEveryCommand, false, false, 0,
      "text as the cabinet's own bytes (Windows-1252),\nunconverted; only right after the command's name"},
     {Option::Folder, 0, "folder", ValueKind::FolderName, "NAME", nullptr, kCabinetSearches, true, false, 0,
@@ -62,11 +64,12 @@ const std::vector<OptionSpec> kOptions = {
 };
 
 const std::vector<CommandSpec> kCommands = {
-    {Command::Program, "", kProgram, ""},
-    {Command::Folders, "folders", kFolders, "INDEX"},
-    {Command::Search, "search", kSearch, "INDEX TERM [JOIN TERM]"},
-    {Command::Show, "show", kShow, "PATH POSITION"},
-    {Command::Export, "export", kExport, "INDEX [TERM [JOIN TERM]] --format FORMAT --out PATH"},
+    {Command::Program, "", kProgram, "", ""},
+    {Command::Folders, "folders", kFolders, "INDEX", "list the folders of a cabinet index"},
+    {Command::Search, "search", kSearch, "INDEX TERM [JOIN TERM]", "search the folders of a cabinet"},
+    {Command::Show, "show", kShow, "PATH POSITION", "print one message as Dump to File writes it"},
+    {Command::Export, "export", kExport, "INDEX [TERM [JOIN TERM]] --format FORMAT --out PATH",
+     "write the messages to mbox, eml, csv or jsonl files"},
 };
 
 const char kTermLines[] =
@@ -166,6 +169,7 @@ std::string ProgramUsage() {
   }
   return usage +
          "       quarrix --version\n"
+         "       quarrix --generate complete-bash|complete-zsh|complete-fish\n"
          "Run 'quarrix COMMAND --help' for the details of one command.\n";
 }
 

@@ -24,6 +24,7 @@ enum CommandBit : unsigned {
 enum class Option {
   Help,
   Version,
+  Generate,
   Raw,
   Folder,
   American,
@@ -66,6 +67,7 @@ struct CommandSpec {
   const char* name;  // "search"; "" for the program itself
   unsigned bit;
   const char* operands;  // after the options in the usage: "INDEX TERM [JOIN TERM]"
+  const char* summary;   // what it does, for the completions' menus
 };
 
 const std::vector<OptionSpec>& Options();
@@ -132,5 +134,9 @@ class ArgumentReader {
 
 // The option as the messages name it: "--folder".
 std::string OptionName(const OptionSpec& option);
+
+// The scripts that teach bash, zsh and fish the commands, options, fields and (from the INDEX on
+// the line) folder names; `shell` is "bash", "zsh" or "fish".
+std::string CompletionScript(const std::string& shell);
 
 }  // namespace cli
