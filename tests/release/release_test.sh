@@ -4,7 +4,9 @@
 # installs into Program Files\Quarrix with its Start-menu shortcut and its Programs and Features
 # entry, the installed program opens its frame, a newer package replaces it, and uninstalling
 # removes every file; the tarball's quarrix prints the version and needs no library beyond the
-# C and C++ run-time (liburing is linked in).
+# C and C++ run-time (liburing is linked in), its README names the oldest glibc it runs on and
+# its completions load; the Debian package unpacks with dpkg-deb, its quarrix prints the
+# version, and lintian has nothing to say beyond notes; SHA256SUMS holds every release file.
 # Runs under a display (xvfb-run). Usage:
 #   release_test.sh RELEASE_DIR VERSION WINE_RUN WORK_DIR
 # RELEASE_DIR holds the files of tools/release.sh; WINE_RUN is a build's wine-run.sh.
@@ -51,7 +53,14 @@ echo "-- the tarball"
 mkdir -p "$work/tar"
 tar -C "$work/tar" -xzf "$release/quarrix-$version-linux-x86_64.tar.gz"
 unpacked="$work/tar/quarrix-$version-linux-x86_64"
-[ "$(cd "$unpacked" && ls | tr '\n' ' ')" = "LICENSE quarrix quarrix.1 " ] || fail "the tarball holds [$(ls "$unpacked" | tr '\n' ' ')]"
+[ "$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = "./CHANGELOG.md ./LICENSE ./README.md ./completions/_quarrix ./completions/quarrix.bash ./completions/quarrix.fish ./quarrix ./quarrix.1 " ] ||
+  fail "the tarball holds [$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')]"
+# The README names the oldest glibc the program runs on: the newest symbol version it needs.
+needed_glibc=$(objdump -T "$unpacked/quarrix" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
+grep -q "glibc $needed_glibc or newer" "$unpacked/README.md" ||
+  fail "the README does not say 'glibc $needed_glibc or newer', the oldest glibc the program runs on"
+bash -c '. "$1/completions/quarrix.bash" && complete -p quarrix' sh "$unpacked" >/dev/null 2>&1 ||
+  fail "the tarball's bash completion does not load"
 [ "$("$unpacked/quarrix" --version)" = "quarrix $version" ] || fail "quarrix --version printed '$("$unpacked/quarrix" --version)'"
 # It needs the C and C++ run-time libraries only: liburing is linked in statically.
 for library in $(readelf -d "$unpacked/quarrix" | sed -n 's/^.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
@@ -61,6 +70,30 @@ for library in $(readelf -d "$unpacked/quarrix" | sed -n 's/^.*(NEEDED).*\[\(.*\
   esac
 done
 MANWIDTH=80 man -l "$unpacked/quarrix.1" 2>/dev/null | grep -q "^EXIT STATUS$" || fail "man -l quarrix.1 shows no EXIT STATUS"
+
+echo "-- the Debian package"
+deb="$release/quarrix_${version}_amd64.deb"
+mkdir -p "$work/deb"
+dpkg-deb -x "$deb" "$work/deb" || fail "dpkg-deb -x cannot unpack $deb"
+[ "$("$work/deb/usr/bin/quarrix" --version)" = "quarrix $version" ] ||
+  fail "the package's quarrix --version printed '$("$work/deb/usr/bin/quarrix" --version)'"
+for file in usr/bin/quarrix usr/share/man/man1/quarrix.1.gz usr/share/doc/quarrix/copyright \
+  usr/share/doc/quarrix/changelog.gz usr/share/bash-completion/completions/quarrix \
+  usr/share/zsh/vendor-completions/_quarrix usr/share/fish/vendor_completions.d/quarrix.fish; do
+  [ -f "$work/deb/$file" ] || fail "the package has no $file"
+done
+[ "$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')" = "Package: quarrix Version: $version Architecture: amd64 " ] ||
+  fail "the package's control names [$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')]"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "the package's Depends [$(dpkg-deb -f "$deb" Depends)] names no libc6 version"
+# Lintian, as a Debian developer runs it: no error and no warning.
+lintian --tag-display-limit 0 --info "$deb" >"$work/lintian.log" 2>&1
+grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings on the package"
+grep -q 'hardening-no' "$work/lintian.log" && fail "lintian finds the program built without hardening: $(grep hardening-no "$work/lintian.log")"
+
+echo "-- the checksums"
+(cd "$release" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the release files"
+[ "$(cut -d ' ' -f 3 "$release/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" = "$(cd "$release" && ls | grep -v '^SHA256SUMS$' | LC_ALL=C sort | tr '\n' ' ')" ] ||
+  fail "SHA256SUMS lists [$(cut -d ' ' -f 3 "$release/SHA256SUMS" | tr '\n' ' ')], not every release file"
 
 echo "-- the installer under Wine"
 export QUARRIX_WINEPREFIX="$work/wineprefix"
