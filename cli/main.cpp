@@ -32,8 +32,8 @@ int RunProgramOption(const cli::Arguments& arguments) {
       return cli::PrintHelp("quarrix", cli::CompletionScript(word.value.substr(word.value.find('-') + 1)));
     }
   }
-  std::fprintf(stderr, "quarrix: %s\n", error.c_str());
-  std::fputs(cli::ProgramUsage().c_str(), stderr);
+  cli::Say("quarrix: %s\n", error.c_str());
+  cli::Say("%s", cli::ProgramUsage().c_str());
   return 2;
 }
 
@@ -42,7 +42,7 @@ int RunProgramOption(const cli::Arguments& arguments) {
 int main(int argc, char** argv) {
   console::UseBinaryOutput();
   if (argc < 2) {
-    std::fputs(cli::ProgramUsage().c_str(), stderr);
+    cli::Say("%s", cli::ProgramUsage().c_str());
     return 2;
   }
   // --raw right after the command's name takes the arguments as bytes; otherwise they are text.
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "search") == 0) return cli::RunSearch(arguments, codec);
   if (std::strcmp(argv[1], "show") == 0) return cli::RunShow(arguments, codec);
   if (std::strcmp(argv[1], "export") == 0) return cli::RunExport(arguments, codec);
-  std::fprintf(stderr, "quarrix: unknown command '%s'\n", argv[1]);
-  std::fputs(cli::ProgramUsage().c_str(), stderr);
+  cli::Say("quarrix: unknown command '%s'\n", argv[1]);
+  cli::Say("%s", cli::ProgramUsage().c_str());
   return 2;
 }

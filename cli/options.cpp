@@ -109,6 +109,12 @@ const JoinWord kJoinWords[3] = {{"and", static_cast<int>(search::Connector::And)
                                 {"or", static_cast<int>(search::Connector::Or)},
                                 {"not", static_cast<int>(search::Connector::Not)}};
 
+#ifdef _WIN32
+const char kProgramName[] = "qrxcli";
+#else
+const char kProgramName[] = "quarrix";
+#endif
+
 const std::vector<OptionSpec>& Options() { return kOptions; }
 const std::vector<CommandSpec>& Commands() { return kCommands; }
 
@@ -137,7 +143,7 @@ std::string CommandUsage(const CommandSpec& spec) {
     items.push_back("[" + UsageItem(option) + "]" + (option.repeatable ? "..." : ""));
   }
   items.push_back(spec.operands);
-  const std::string head = "usage: quarrix " + std::string(spec.name);
+  const std::string head = "usage: " + std::string(kProgramName) + " " + spec.name;
   std::string usage = head;
   std::size_t line = head.size();
   for (const std::string& item : items) {
@@ -167,10 +173,10 @@ std::string ProgramUsage() {
     if (!usage.empty()) lines.replace(0, 7, "       ");
     usage += lines;
   }
-  return usage +
-         "       quarrix --version\n"
-         "       quarrix --generate complete-bash|complete-zsh|complete-fish\n"
-         "Run 'quarrix COMMAND --help' for the details of one command.\n";
+  const std::string name = kProgramName;
+  return usage + "       " + name + " --version\n       " + name +
+         " --generate complete-bash|complete-zsh|complete-fish\nRun '" + name +
+         " COMMAND --help' for the details of one command.\n";
 }
 
 std::string HelpOf(Command command, const char* intro, const char* outro) {

@@ -70,6 +70,10 @@ struct CommandSpec {
   const char* summary;   // what it does, for the completions' menus
 };
 
+// The program's name in its usage lines and help: "quarrix"; on Windows "qrxcli", the console
+// program's own name (QRXCLI.EXE), which never clashes with QUARRIX.EXE.
+extern const char kProgramName[];
+
 const std::vector<OptionSpec>& Options();
 const std::vector<CommandSpec>& Commands();
 const CommandSpec& CommandOf(Command command);

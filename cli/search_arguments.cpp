@@ -172,13 +172,13 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
                            search::SearchOutcome& outcome) {
   std::vector<cabinet::FolderRow> rows;
   if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
-    std::fprintf(stderr, "quarrix %s: cannot open the cabinet index '%s'\n", command, parsed.indexPath.c_str());
+    Say("quarrix %s: cannot open the cabinet index '%s'\n", command, parsed.indexPath.c_str());
     return RunResult::Failed;
   }
   std::string missing;
   request.folderRows = SelectRows(rows, parsed.folderNames, missing);
   if (!missing.empty()) {
-    std::fprintf(stderr, "quarrix %s: no folder named '%s'\n", command, codec.FromCabinet(missing).c_str());
+    Say("quarrix %s: no folder named '%s'\n", command, codec.FromCabinet(missing).c_str());
     return RunResult::Failed;
   }
   request.query = parsed.query;
@@ -203,10 +203,9 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   if (outcome.end == search::SearchEnd::DirectoryError) {
     const std::string folder = FolderOfRow(codec, outcome.folder);
     if (outcome.directory == cabinet::kNoFolderDirectory)
-      std::fprintf(stderr, "quarrix %s: %s names no directory of this cabinet\n", command, folder.c_str());
+      Say("quarrix %s: %s names no directory of this cabinet\n", command, folder.c_str());
     else
-      std::fprintf(stderr, "quarrix %s: cannot find the directory of %s: '%s'\n", command, folder.c_str(),
-                   outcome.directory.c_str());
+      Say("quarrix %s: cannot find the directory of %s: '%s'\n", command, folder.c_str(), outcome.directory.c_str());
     return RunResult::Failed;
   }
   return RunResult::Ran;

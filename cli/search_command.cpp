@@ -42,7 +42,7 @@ class PrintingObserver : public CommandObserver, public search::MessageFormatter
 
   // A script wants every file it can get: the answer is always to go on, with a note.
   bool OpenFailed(const std::string& fileName) override {
-    std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
+    Say("quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
     return true;
   }
   bool AddRow(const std::string& row, const search::FoundMessage& message) override {
@@ -107,8 +107,8 @@ int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   const ArgumentError error = ParseSearchArguments(Command::Search, arguments, codec, true, outputOption, parsed);
   if (parsed.help) return PrintHelp("quarrix search", HelpOf(Command::Search, kIntro, kOutro));
   if (!error.text.empty()) {
-    std::fprintf(stderr, "quarrix search: %s\n", error.text.c_str());
-    if (error.form) std::fputs(UsageOf(Command::Search).c_str(), stderr);
+    Say("quarrix search: %s\n", error.text.c_str());
+    if (error.form) Say("%s", UsageOf(Command::Search).c_str());
     return 2;
   }
 

@@ -97,8 +97,8 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   if (usageError.empty() && (operands.size() != 2 || !ParseShowPosition(operands[1], position)))
     usageError = operands.size() != 2 ? "PATH and POSITION needed" : "POSITION is a number from 0 to 32767";
   if (!usageError.empty()) {
-    std::fprintf(stderr, "quarrix show: %s\n", usageError.c_str());
-    std::fputs(UsageOf(Command::Show).c_str(), stderr);
+    Say("quarrix show: %s\n", usageError.c_str());
+    Say("%s", UsageOf(Command::Show).c_str());
     return 2;
   }
   // The path as the disk spells it, whichever spelling was given: the entry's identifier and
@@ -107,7 +107,7 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
   if (error != viewer::ReadMessageError::None) {
-    std::fprintf(stderr, "quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
+    Say("quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
     return 2;
   }
   if (json) {
@@ -115,9 +115,8 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   }
   const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
   if (prepared.result.transposeFailed || prepared.result.cleanFailed) {
-    std::fputs(prepared.result.transposeFailed ? "quarrix show: Out of Memory Transposing buffers.\n"
-                                               : "quarrix show: Out of Memory cleaning buffers.\n",
-               stderr);
+    Say("%s", prepared.result.transposeFailed ? "quarrix show: Out of Memory Transposing buffers.\n"
+                                              : "quarrix show: Out of Memory cleaning buffers.\n");
     return 2;
   }
 

@@ -51,6 +51,8 @@ echo "== $OUT/quarrix-$VERSION-win64.msi"
 (cd "$WINDOWS" && wixl -a x64 -D Version="$VERSION" -D SourceDir=. -o "$OUT/quarrix-$VERSION-win64.msi" \
   "$QUARRIX_ROOT/tools/release/quarrix.wxs") >"$WORK/wixl.log" 2>&1 ||
   quarrix_fail "$WORK/wixl.log" "wixl could not build the installer (log: $WORK/wixl.log)."
+sh "$QUARRIX_ROOT/tools/release/system_path.sh" "$OUT/quarrix-$VERSION-win64.msi" >"$WORK/msibuild.log" 2>&1 ||
+  quarrix_fail "$WORK/msibuild.log" "msibuild could not put the install folder on PATH (log: $WORK/msibuild.log)."
 
 echo "== $OUT/quarrix-$VERSION-linux-x86_64.tar.gz"
 cmake --install "$WORK/host" --prefix "$WORK/stage" --strip >"$WORK/install.log" 2>&1 ||

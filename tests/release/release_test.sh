@@ -1,8 +1,9 @@
 #!/bin/sh
 # The release files as a user gets them: the zip holds exactly the shipped files (texts with
 # CR LF, a program that needs no DLL but KOBALTX1.DLL and the system's); under Wine the MSI
-# installs into Program Files\Quarrix with its Start-menu shortcut and its Programs and Features
-# entry, the installed program opens its frame, a newer package replaces it, and uninstalling
+# installs into Program Files\Quarrix with its Start-menu shortcuts (the program, the README),
+# its folder on the system PATH (qrxcli runs by its name in a console) and its Programs and
+# Features entry, the installed program opens its frame, a newer package replaces it, and uninstalling
 # removes every file; the tarball's quarrix prints the version and needs no library beyond the
 # C and C++ run-time (liburing is linked in), its README names the oldest glibc it runs on and
 # its completions load; the Debian package unpacks with dpkg-deb, its quarrix prints the
@@ -106,6 +107,13 @@ drive_c="$QUARRIX_WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Quarrix"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 shortcut() { find "$drive_c" -name Quarrix.lnk 2>/dev/null; }
+readme_shortcut() { find "$drive_c" -name 'Quarrix README.lnk' 2>/dev/null; }
+# The system PATH, as a new process gets it.
+system_path() {
+  "$wine_run" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
+}
+on_path() { system_path | tr ';' '\n' | grep -qix 'C:\\Program Files\\Quarrix\\\{0,1\}'; }
 # The Programs and Features entries of Quarrix: "DisplayVersion Publisher" per entry.
 entries() {
   "$wine_run" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | awk '
@@ -129,7 +137,10 @@ msi /i "$release/quarrix-$version-win64.msi" || fail "msiexec /i exited with sta
 [ "$(cd "$installed" 2>/dev/null && ls | tr '\n' ' ')" = "$shipped " ] ||
   fail "Program Files\\Quarrix holds [$(ls "$installed" 2>/dev/null | tr '\n' ' ')], not [$shipped ]"
 [ -n "$(shortcut)" ] || fail "no Start-menu shortcut Quarrix.lnk"
+[ -n "$(readme_shortcut)" ] || fail "no Start-menu shortcut to the README"
 [ "$(entries)" = "$version Quarrix Software Team" ] || fail "Programs and Features shows [$(entries)]"
+on_path || fail "the system PATH [$(system_path)] does not hold C:\Program Files\Quarrix"
+wineserver_of_prefix -k
 
 # The installed program, started by its Windows path, opens its frame; it finds KOBALTX1.DLL
 # only beside itself (without it, it would not start at all).
@@ -150,12 +161,17 @@ wineserver_of_prefix -k
 cli_version=$(cd "$work" && "$wine_run" 'C:\Program Files\Quarrix\QRXCLI.EXE' --version 2>/dev/null)
 [ "$cli_version" = "quarrix $version" ] || fail "the installed QRXCLI.EXE --version printed '$cli_version'"
 wineserver_of_prefix -k
+# ... and by its name alone in a console, found on the PATH.
+cli_version=$(cd "$work" && "$wine_run" cmd /c 'qrxcli --version' 2>/dev/null | tr -d '\r')
+[ "$cli_version" = "quarrix $version" ] || fail "qrxcli --version in a console printed '$cli_version'"
+wineserver_of_prefix -k
 
 # A newer package of the same files replaces the installed one: one entry, the new version.
 newer="$version.1"
 mkdir -p "$work/newer"
 (cd "$work/zip" && wixl -a x64 -D Version="$newer" -D SourceDir=. -o "$work/newer/quarrix-$newer-win64.msi" \
   "$source_root/tools/release/quarrix.wxs") >"$work/newer/wixl.log" 2>&1 || fail "wixl could not build the newer package"
+sh "$source_root/tools/release/system_path.sh" "$work/newer/quarrix-$newer-win64.msi" || fail "msibuild could not add PATH to the newer package"
 msi /i "$work/newer/quarrix-$newer-win64.msi" || fail "msiexec /i of the newer package exited with status $status"
 [ "$(entries)" = "$newer Quarrix Software Team" ] || fail "after the upgrade Programs and Features shows [$(entries)]"
 [ "$(cd "$installed" 2>/dev/null && ls | tr '\n' ' ')" = "$shipped " ] || fail "after the upgrade Program Files\\Quarrix holds [$(ls "$installed" 2>/dev/null | tr '\n' ' ')]"
@@ -165,6 +181,8 @@ msi /x "$work/newer/quarrix-$newer-win64.msi" || fail "msiexec /x exited with st
 [ -n "$(shortcut)" ] && fail "the Start-menu shortcut is still there: $(shortcut)"
 [ -n "$(find "$drive_c" -path '*Start Menu*' -name Quarrix 2>/dev/null)" ] && fail "the Start-menu folder Quarrix is still there"
 [ -n "$(entries)" ] && fail "Programs and Features still shows [$(entries)]"
+[ -n "$(readme_shortcut)" ] && fail "the README's shortcut is still there: $(readme_shortcut)"
+on_path && fail "the system PATH still holds the install folder: [$(system_path)]"
 wineserver_of_prefix -k
 
 [ "$failures" -eq 0 ] && echo "the release files of Quarrix $version passed"
