@@ -24,7 +24,10 @@ const char kOutro[] =
     "--json fields: folder, folder_reference, directory (the folder's directory as the disk\n"
     "spells it; null when the reference names none of the cabinet's).\n"
     "Rows are printed in UTF-8 (under a locale whose character set is neither UTF-8 nor ASCII,\n"
-    "as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
+    "as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n"
+    "Examples:\n"
+    "  quarrix folders ~/client/CAB/cabinet.dat\n"
+    "  quarrix folders --json ~/client/CAB/cabinet.dat\n";
 
 }  // namespace
 

@@ -29,7 +29,12 @@ const char kOutro[] =
     "UTF-8; paths as the file system holds them. Under a locale whose character set is neither\n"
     "UTF-8 nor ASCII, text is taken and printed as the cabinet's bytes, as with --raw. --json is\n"
     "UTF-8 always.\n"
-    "Exit status: 0 something matched, 1 nothing matched, 2 an error.\n";
+    "Exit status: 0 something matched, 1 nothing matched, 2 an error.\n"
+    "Examples:\n"
+    "  quarrix search ~/client/CAB/cabinet.dat --folder \"Club Meetings\" subject meeting\n"
+    "  quarrix search ~/client/CAB/cabinet.dat -c text the\n"
+    "  quarrix search ~/client/CAB/cabinet.dat --sort date --after 1996-01-01 -l author-name hollis\n"
+    "  quarrix search ~/client/CAB/cabinet.dat -l0 author-name hollis | xargs -0 ls -l\n";
 
 enum class Output { Rows, Json, Count, FilesWithMatches };
 

@@ -27,7 +27,10 @@ const char kOutro[] =
     "recipient_address, message_id, sent_iso, received_iso, date, date_kind, message_count,\n"
     "previous_position, next_position, text (as stored, line ends as stored).\n"
     "The entry is printed in UTF-8 (under a locale whose character set is neither UTF-8 nor\n"
-    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
+    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n"
+    "Examples:\n"
+    "  quarrix show ~/client/CAB/GARDEN/THREAD01.MSG 2\n"
+    "  quarrix show --json ~/client/CAB/NEWS./MSG00001.MSG 0\n";
 
 // The message as one object: its own fields, not the dialog's two-line ones.
 std::string MessageJson(const std::string& path, const viewer::MessageView& message, bool european) {

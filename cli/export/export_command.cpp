@@ -33,7 +33,10 @@ const char kOutro[] =
     "export itself is UTF-8 always; --american sets the 'date' field of csv and jsonl.\n"
     "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
     "are passed over with a line each, and the export ends with how many messages it wrote.\n"
-    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n"
+    "Examples:\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --format mbox --out ~/cabinet.mbox\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --folder \"Club Meetings\" --format eml --out ~/club\n";
 
 class ExportObserver : public CommandObserver {
  public:
