@@ -1,14 +1,12 @@
 #include "search/hit_row.h"
 
+#include "text/text.h"
+
 namespace search {
 namespace {
 
 // As "%s" would take it from a buffer of `limit` characters: up to the first zero byte.
-std::string_view Shown(std::string_view text, std::size_t limit) {
-  std::size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
-  return text.substr(0, limit);
-}
+std::string_view Shown(std::string_view text, std::size_t limit) { return text::UpToZero(text).substr(0, limit); }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

@@ -12,18 +12,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::FILE* OpenForWriting(const fs::path& path) {
+dosfs::OwnedStream OpenForWriting(const fs::path& path) {
 #ifdef _WIN32
-  return _wfopen(path.c_str(), L"wb");
+  return dosfs::OwnedStream(_wfopen(path.c_str(), L"wb"));
 #else
-  return std::fopen(path.c_str(), "wb");
+  return dosfs::OwnedStream(std::fopen(path.c_str(), "wb"));
 #endif
 }
 
 }  // namespace
 
 ExportFile::~ExportFile() {
-  if (file_) std::fclose(file_);
+  // Closed before its removal, which Windows refuses for an open file.
+  file_.Close();
   if (!temporary_.empty()) {
     std::error_code ignored;
     fs::remove(temporary_, ignored);
@@ -44,10 +45,10 @@ bool ExportFile::Open(const fs::path& final, bool force, std::string& error) {
     file_ = OpenForWriting(candidate);
     if (file_) temporary_ = candidate;
     // The file's own buffer makes the large writes; the stream's would split them.
-    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (file_) std::setvbuf(file_.Get(), nullptr, _IONBF, 0);
   }
   if (!file_) error = "cannot create a file beside '" + final.string() + "'";
-  return file_ != nullptr;
+  return static_cast<bool>(file_);
 }
 
 bool ExportFile::Write(std::string_view bytes) {
@@ -63,8 +64,7 @@ bool ExportFile::Write(std::string_view bytes) {
 bool ExportFile::Commit(std::string& error) {
   Flush();
   ReleaseReserve();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
+  const bool closed = file_.Close();
   std::error_code code;
   if (!written_ || !closed) {
     error = "cannot write '" + final_.string() + "'";
@@ -97,7 +97,7 @@ void ExportFile::Flush() {
 void ExportFile::WriteOut(std::string_view bytes) {
   if (!written_ || bytes.empty()) return;
   Reserve(bytes.size());
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) written_ = false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.Get()) != bytes.size()) written_ = false;
   size_ += bytes.size();
 }
 
@@ -109,14 +109,14 @@ void ExportFile::WriteOut(std::string_view bytes) {
 void ExportFile::Reserve(std::size_t bytes) {
   constexpr off_t kReserveStep = off_t{64} << 20;
   if (size_ == 0 || !reserving_ || static_cast<off_t>(size_ + bytes) <= reserved_) return;
-  reserving_ = fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, reserved_, kReserveStep) == 0;
+  reserving_ = fallocate(fileno(file_.Get()), FALLOC_FL_KEEP_SIZE, reserved_, kReserveStep) == 0;
   if (reserving_) reserved_ += kReserveStep;
 }
 
 void ExportFile::ReleaseReserve() {
   if (reserved_ <= static_cast<off_t>(size_)) return;
   // The file holds what was written either way: a failure only leaves the blocks reserved.
-  const int released = ftruncate(fileno(file_), static_cast<off_t>(size_));
+  const int released = ftruncate(fileno(file_.Get()), static_cast<off_t>(size_));
   static_cast<void>(released);
 }
 #else

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosfs/owned.h"
+
 namespace dosfs {
 
 #ifdef _WIN32
@@ -35,8 +37,8 @@ bool ChangeDirectory(const std::string& path);
 // directories, hidden or system files. Returns false when the directory cannot be read.
 bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit);
 
-// fopen(path, "rb") on the native path; nullptr when it cannot be opened.
-std::FILE* OpenForReading(const std::string& path);
+// fopen(path, "rb") on the native path; none when it cannot be opened.
+OwnedStream OpenForReading(const std::string& path);
 
 // The bytes of one whole file, in storage that begins at a page boundary and is kept from file
 // to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel
@@ -67,8 +69,9 @@ class FileBytes {
 // Reads whole files of one directory by their names: the directory is opened once and every file
 // relative to it (POSIX openat; on Windows NtCreateFile with the directory's handle as its root,
 // which under Wine costs markedly less than CreateFile by the full path), so no file's path is
-// looked up from the root again. One reader serves one thread; readers of the same directory may work in
-// parallel.
+// looked up from the root again. Reading changes nothing in the reader (each read opens, reads
+// and closes a file of its own), so one reader may serve several threads at once, as the
+// parallel search shares a folder's reader among its workers.
 class FileReader {
  public:
   // `nativeDirectory`: a path NativePath has resolved (or "" for the current directory).
@@ -87,9 +90,9 @@ class FileReader {
 
   std::string prefix_;  // the directory and a separator, for opening by path
 #ifdef _WIN32
-  void* folder_ = nullptr;  // the directory's handle, or null to open by path
+  OwnedHandle folder_;  // the directory's handle, or none to open by path
 #else
-  int folder_ = -1;  // the directory's descriptor, or -1 to open by path
+  OwnedDescriptor folder_;  // the directory's descriptor, or none to open by path
 #endif
 };
 

@@ -142,7 +142,7 @@ bool FileSequence::Next(std::string_view& bytes) {
   const std::size_t index = next_++;
 #if defined(__linux__)
   // A directory that could not be opened as one is read by path, file by file.
-  if (ReadsAhead() && folder_->folder_ >= 0 && batches_->Take(folder_->folder_, names_, count_, index, bytes))
+  if (ReadsAhead() && folder_->folder_ && batches_->Take(folder_->folder_.Get(), names_, count_, index, bytes))
     return true;
 #endif
   if (!folder_->ReadWholeFile(names_[index], bytes_)) return false;
