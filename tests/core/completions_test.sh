@@ -7,13 +7,8 @@
 quarrix=$1
 completions=$2
 work=$3
-failures=0
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
-rm -rf "$work"
-mkdir -p "$work"
+. "$(dirname "$0")/../script_support.sh"
+work=$(fresh_directory "$work")
 PATH=$(cd "$(dirname "$quarrix")" && pwd):$PATH
 LC_ALL=C
 export PATH LC_ALL

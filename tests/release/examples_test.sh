@@ -12,14 +12,9 @@ maker=$2
 readme=$3
 page=$4
 work=$5
-failures=0
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
-rm -rf "$work"
+. "$(dirname "$0")/../script_support.sh"
+work=$(fresh_directory "$work")
 mkdir -p "$work/bin"
-work=$(cd "$work" && pwd)
 ln -s "$quarrix" "$work/bin/quarrix"
 export PATH="$work/bin:$PATH" LC_ALL=C.UTF-8
 

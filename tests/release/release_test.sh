@@ -16,14 +16,8 @@ version=$2
 wine_run=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 work=$4
 source_root=$(cd "$(dirname "$0")/../.." && pwd)
-failures=0
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+. "$source_root/tests/script_support.sh"
+work=$(fresh_directory "$work")
 shipped="CHANGELOG.txt KOBALTX1.DLL LICENSE.txt QRXCLI.EXE QUARRIX.EXE README.txt book.wav"
 cr=$(printf '\r')
 

@@ -7,14 +7,9 @@
 wine_run=$1
 qrxcli=$2
 work=$3
-failures=0
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
-rm -rf "$work"
+. "$(dirname "$0")/../script_support.sh"
+work=$(fresh_directory "$work")
 mkdir -p "$work/CAB/CAFES" "$work/basket.in" "$work/basket.out"
-work=$(cd "$work" && pwd)
 export LC_ALL=C.UTF-8
 # A cabinet of one folder "Cafés" (Windows-1252) holding one message: record type 5, sent
 # 5 March 1996, subject "Crème € 10", author "Zoë", text "café".
