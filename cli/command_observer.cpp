@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cabinet/message_file.h"
+#include "cli/commands.h"
 
 namespace cli {
 namespace {
@@ -15,10 +16,9 @@ std::string Counted(long count, const char* thing) {
 
 void ReadProblems::ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) {
   ++unlisted_;
-  std::fprintf(stderr,
-               "quarrix %s: cannot list the folder directory '%s': %s; only the files listed before it failed are "
-               "read\n",
-               command_, directory.c_str(), failure.Reason().c_str());
+  Say("quarrix %s: cannot list the folder directory '%s': %s; only the files listed before it failed are "
+      "read\n",
+      command_, directory.c_str(), failure.Reason().c_str());
 }
 
 void ReadProblems::FileFailed(const std::string& directory, const std::string& fileName,
@@ -30,15 +30,13 @@ void ReadProblems::FileFailed(const std::string& directory, const std::string& f
     case Kind::Gone: ++gone_; return;
     case Kind::TooLarge:
       ++cut_;
-      std::fprintf(stderr, "quarrix %s: '%s' is %s\n", command_, path.c_str(),
-                   failure.Reason(cabinet::kMessageFileRule.limit).c_str());
+      Say("quarrix %s: '%s' is %s\n", command_, path.c_str(), failure.Reason(cabinet::kMessageFileRule.limit).c_str());
       return;
     case Kind::NotRegularFile: ++notRegular_; break;
     case Kind::CannotOpen:
     case Kind::CannotRead: ++unreadable_; break;
   }
-  std::fprintf(stderr, "quarrix %s: cannot read '%s': %s; passed over\n", command_, path.c_str(),
-               failure.Reason().c_str());
+  Say("quarrix %s: cannot read '%s': %s; passed over\n", command_, path.c_str(), failure.Reason().c_str());
 }
 
 std::string ReadProblems::Summary() const {

@@ -36,7 +36,12 @@ const char kOutro[] =
     "over and why.\n"
     "Exit status: 0 the export is complete; 2 an error: bad usage, an index or output that\n"
     "cannot be used (nothing is left under the final name), or an export that could not read\n"
-    "everything (what it read is written and kept, and the closing line says what is missing).\n";
+    "everything (what it read is written and kept, and the closing line says what is missing).\n"
+    "SIGINT, SIGTERM and SIGHUP remove the temporary file (eml: the files written stay) and\n"
+    "exit 128 + the signal.\n"
+    "Examples:\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --format mbox --out ~/cabinet.mbox\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --folder \"Club Meetings\" --format eml --out ~/club\n";
 
 class ExportObserver : public CommandObserver {
  public:
@@ -116,12 +121,12 @@ class ExportObserver : public CommandObserver {
 
   void ShowProgress() {
     if (total_ < 0 || (written_ % 100 != 0 && written_ != total_)) return;
-    std::fprintf(stderr, "\rquarrix export: %ld / %ld messages", written_, total_);
+    Say("\rquarrix export: %ld / %ld messages", written_, total_);
     progressShown_ = true;
   }
 
   void EndProgressLine() {
-    if (progressShown_) std::fputc('\n', stderr);
+    if (progressShown_) Say("\n");
     progressShown_ = false;
   }
 
@@ -140,11 +145,11 @@ class ExportObserver : public CommandObserver {
 int Interrupted(const ExportOptions& options, long written) {
   const int signal = console::Interruption();
   if (options.format == ExportFormat::Eml)
-    std::fprintf(stderr, "quarrix export: stopped by %s; %ld message%s written to '%s' are kept, the rest is not\n",
-                 console::SignalName(signal), written, written == 1 ? "" : "s", options.out.c_str());
+    Say("quarrix export: stopped by %s; %ld message%s written to '%s' are kept, the rest is not\n",
+        console::SignalName(signal), written, written == 1 ? "" : "s", options.out.c_str());
   else
-    std::fprintf(stderr, "quarrix export: stopped by %s; nothing is written to '%s'\n", console::SignalName(signal),
-                 options.out.c_str());
+    Say("quarrix export: stopped by %s; nothing is written to '%s'\n", console::SignalName(signal),
+        options.out.c_str());
   return 128 + signal;
 }
 
@@ -188,8 +193,8 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (!argumentError.text.empty()) {
-    std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
-    if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
+    Say("quarrix export: %s\n", argumentError.text.c_str());
+    if (argumentError.form) Say("%s", UsageOf(Command::Export).c_str());
     return 2;
   }
 
@@ -210,7 +215,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   ExportObserver observer(options, parsed.dateOrder, total);
   std::string error;
   if (!observer.Begin(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
   // A run that failed has said why; its file is removed with the observer, uncommitted.
@@ -220,11 +225,11 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     return Interrupted(options, observer.Written());
   }
   if (!observer.Finish(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %s\n", observer.Written(),
-               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.Problems().Summary().c_str());
+  Say("quarrix export: %ld message%s written to '%s'; %s\n", observer.Written(), observer.Written() == 1 ? "" : "s",
+      options.out.c_str(), observer.Problems().Summary().c_str());
   return observer.Problems().Any() ? 2 : 0;
 }
 

@@ -5,7 +5,6 @@
 #include <liburing.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <new>
 #endif
 
@@ -39,10 +38,10 @@ struct FileSequence::Batches {
       io_uring_queue_exit(&ring);
       return;
     }
-    open = true;
+    ready = true;
   }
   ~Batches() {
-    if (open || abandoned) io_uring_queue_exit(&ring);
+    if (ready || abandoned) io_uring_queue_exit(&ring);
     // After a failed wait the kernel may still write into the slots: they are then kept.
     if (!abandoned) ::operator delete(slots, kPageAlignment);
   }
@@ -68,7 +67,7 @@ struct FileSequence::Batches {
     while (io_uring_cq_ready(&ring) < completions) {
       const int done = io_uring_submit_and_wait(&ring, completions);
       if (done < 0 && done != -EINTR && done != -EAGAIN && done != -EBUSY) {
-        open = false;
+        ready = false;
         abandoned = true;
         return false;
       }
@@ -83,6 +82,7 @@ struct FileSequence::Batches {
     filled = count;
     return true;
   }
+
   // File `index` of the walk `names[0, count)`, reading the batch from it on first when the
   // batch does not hold it. True with the whole file in `bytes` when it was read cleanly; false
   // when it must be read again on its own, whose answer holds: an open or a read refused (a
@@ -102,7 +102,7 @@ struct FileSequence::Batches {
 
   io_uring ring;
   char* const slots;
-  bool open = false;       // the ring is set up and usable
+  bool ready = false;      // the ring is set up and usable
   bool abandoned = false;  // the ring failed with requests perhaps in flight
   std::size_t first = 0;   // the walk's index of the file in slot 0
   std::size_t filled = 0;  // files in the batch
@@ -112,7 +112,7 @@ struct FileSequence::Batches {
 
 FileSequence::FileSequence() {
   batches_.reset(new (std::nothrow) Batches);
-  if (batches_ && !batches_->open) batches_.reset();
+  if (batches_ && !batches_->ready) batches_.reset();
 }
 #else
 // Files are read one by one: there is no read-ahead.
@@ -125,7 +125,7 @@ FileSequence::~FileSequence() = default;
 
 bool FileSequence::ReadsAhead() const {
 #if defined(__linux__)
-  return batches_ && batches_->open;
+  return batches_ && batches_->ready;
 #else
   return false;
 #endif
