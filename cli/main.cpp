@@ -14,7 +14,7 @@ const char kIntro[] =
     "Lists, searches, prints and exports the messages of a File Cabinet (cabinet.dat and its\n"
     "folder directories), reading it only.\n";
 
-// The program's own options: --help, --version and --generate, alone on the line.
+// The program's own options: --help, --version and --generate KIND, alone on the line.
 int RunProgramOption(const cli::Arguments& arguments) {
   cli::ArgumentReader reader(cli::Command::Program, arguments);
   cli::Word word;
@@ -25,12 +25,15 @@ int RunProgramOption(const cli::Arguments& arguments) {
       if (error.empty()) error = "'" + word.written + "' stands alone";
     } else if (word.option->id == cli::Option::Help) {
       return cli::PrintHelp("quarrix", cli::HelpOf(cli::Command::Program, kIntro, ""));
-    } else {
+    } else if (word.option->id == cli::Option::Version) {
       return cli::PrintHelp("quarrix", std::string("quarrix ") + QUARRIX_VERSION + "\n");
+    } else {
+      // "complete-bash" and the like: the table has checked the word.
+      return cli::PrintHelp("quarrix", cli::CompletionScript(word.value.substr(word.value.find('-') + 1)));
     }
   }
-  std::fprintf(stderr, "quarrix: %s\n", error.c_str());
-  std::fputs(cli::ProgramUsage().c_str(), stderr);
+  cli::Say("quarrix: %s\n", error.c_str());
+  cli::Say("%s", cli::ProgramUsage().c_str());
   return 2;
 }
 
@@ -39,7 +42,7 @@ int RunProgramOption(const cli::Arguments& arguments) {
 int main(int argc, char** argv) {
   console::UseBinaryOutput();
   if (argc < 2) {
-    std::fputs(cli::ProgramUsage().c_str(), stderr);
+    cli::Say("%s", cli::ProgramUsage().c_str());
     return 2;
   }
   // --raw right after the command's name takes the arguments as bytes; otherwise they are text.
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "search") == 0) return cli::RunSearch(arguments, codec);
   if (std::strcmp(argv[1], "show") == 0) return cli::RunShow(arguments, codec);
   if (std::strcmp(argv[1], "export") == 0) return cli::RunExport(arguments, codec);
-  std::fprintf(stderr, "quarrix: unknown command '%s'\n", argv[1]);
-  std::fputs(cli::ProgramUsage().c_str(), stderr);
+  cli::Say("quarrix: unknown command '%s'\n", argv[1]);
+  cli::Say("%s", cli::ProgramUsage().c_str());
   return 2;
 }

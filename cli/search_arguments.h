@@ -22,6 +22,11 @@ struct SearchArguments {
   int threads = 0;          // 0: the processors this process may use
   search::QueryList query;  // Count 0: no TERM given
   bool help = false;        // --help was given
+  // --sort: the files of a folder by name (the default), by the directory's listing, or every
+  // message by its date.
+  enum class Order { Path, Listing, Date } order = Order::Path;
+  long earliestDate = 0;  // --after, a search::DateNumber; 0: none
+  long latestDate = 0;    // --before
 };
 
 // A command's own option (one ParseSearchArguments does not know): true when it took it; sets

@@ -27,7 +27,10 @@ const char kOutro[] =
     "recipient_address, message_id, sent_iso, received_iso, date, date_kind, message_count,\n"
     "previous_position, next_position, text (as stored, line ends as stored).\n"
     "The entry is printed in UTF-8 (under a locale whose character set is neither UTF-8 nor\n"
-    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
+    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n"
+    "Examples:\n"
+    "  quarrix show ~/client/CAB/GARDEN/THREAD01.MSG 2\n"
+    "  quarrix show --json ~/client/CAB/NEWS./MSG00001.MSG 0\n";
 
 // The message as one object: its own fields, not the dialog's two-line ones.
 std::string MessageJson(const std::string& path, const viewer::MessageView& message, bool european) {
@@ -97,8 +100,8 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   if (usageError.empty() && (operands.size() != 2 || !ParseShowPosition(operands[1], position)))
     usageError = operands.size() != 2 ? "PATH and POSITION needed" : "POSITION is a number from 0 to 32767";
   if (!usageError.empty()) {
-    std::fprintf(stderr, "quarrix show: %s\n", usageError.c_str());
-    std::fputs(UsageOf(Command::Show).c_str(), stderr);
+    Say("quarrix show: %s\n", usageError.c_str());
+    Say("%s", UsageOf(Command::Show).c_str());
     return 2;
   }
   // The path as the disk spells it, whichever spelling was given: the entry's identifier and
@@ -107,7 +110,7 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
   if (error != viewer::ReadMessageError::None) {
-    std::fprintf(stderr, "quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
+    Say("quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
     return 2;
   }
   if (json) {
@@ -115,9 +118,8 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   }
   const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
   if (prepared.result.transposeFailed || prepared.result.cleanFailed) {
-    std::fputs(prepared.result.transposeFailed ? "quarrix show: Out of Memory Transposing buffers.\n"
-                                               : "quarrix show: Out of Memory cleaning buffers.\n",
-               stderr);
+    Say("%s", prepared.result.transposeFailed ? "quarrix show: Out of Memory Transposing buffers.\n"
+                                              : "quarrix show: Out of Memory cleaning buffers.\n");
     return 2;
   }
 

@@ -245,6 +245,7 @@ class ParallelRun {
     folder->entered = observer_.EnterDirectory(folder->directory);
     if (folder->entered) {
       dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
+      if (request_.filesByName) std::sort(folder->names.begin(), folder->names.end());
       const std::string nativeDirectory = dosfs::NativePath(folder->directory);
       folder->rowDirectory = request_.diskPaths ? nativeDirectory : folder->directory;
       folder->reader = std::make_unique<dosfs::FileReader>(nativeDirectory);

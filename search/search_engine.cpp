@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include <algorithm>
+
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
@@ -52,6 +54,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // as enumerating twice. A directory that was entered but cannot be listed has no files.
     names.clear();
     dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+    if (request.filesByName) std::sort(names.begin(), names.end());
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
     // The names come from the listing exactly as the file system spells them, so they open

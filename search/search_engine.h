@@ -98,6 +98,14 @@ struct SearchRequest {
   // as they stand (the command line). Otherwise as the index resolves it, as the result list
   // of the window shows it.
   bool diskPaths = false;
+  // The files of each folder in the byte order of their names instead of the directory's
+  // listing order, which differs from file system to file system (the command line's default).
+  bool filesByName = false;
+  // Only the messages dated from `earliestDate` to `latestDate`, both included (DateNumber
+  // values; 0: no bound), by the date their row shows (DateOf). A message whose date names no
+  // day of the calendar is left out once either bound is set.
+  long earliestDate = 0;
+  long latestDate = 0;
 };
 
 enum class SearchEnd {

@@ -33,7 +33,10 @@ const char kOutro[] =
     "export itself is UTF-8 always; --american sets the 'date' field of csv and jsonl.\n"
     "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
     "are passed over with a line each, and the export ends with how many messages it wrote.\n"
-    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n"
+    "Examples:\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --format mbox --out ~/cabinet.mbox\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --folder \"Club Meetings\" --format eml --out ~/club\n";
 
 class ExportObserver : public CommandObserver {
  public:
@@ -47,8 +50,8 @@ class ExportObserver : public CommandObserver {
 
   bool OpenFailed(const std::string& fileName) override {
     EndProgressLine();
-    std::fprintf(stderr, "quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n",
-                 fileName.c_str(), cabinet::Windows1252ToUtf8(folderName_).c_str());
+    Say("quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n", fileName.c_str(),
+        cabinet::Windows1252ToUtf8(folderName_).c_str());
     ++passedOver_;
     return true;
   }
@@ -108,12 +111,12 @@ class ExportObserver : public CommandObserver {
 
   void ShowProgress() {
     if (total_ < 0 || (written_ % 100 != 0 && written_ != total_)) return;
-    std::fprintf(stderr, "\rquarrix export: %ld / %ld messages", written_, total_);
+    Say("\rquarrix export: %ld / %ld messages", written_, total_);
     progressShown_ = true;
   }
 
   void EndProgressLine() {
-    if (progressShown_) std::fputc('\n', stderr);
+    if (progressShown_) Say("\n");
     progressShown_ = false;
   }
 
@@ -166,8 +169,8 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (!argumentError.text.empty()) {
-    std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
-    if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
+    Say("quarrix export: %s\n", argumentError.text.c_str());
+    if (argumentError.form) Say("%s", UsageOf(Command::Export).c_str());
     return 2;
   }
 
@@ -184,18 +187,18 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   ExportObserver observer(options, parsed.dateOrder, total);
   std::string error;
   if (!observer.Begin(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
   // A run that failed has said why; its file is removed with the observer, uncommitted.
   if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
   if (!observer.Finish(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
-               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
-               observer.PassedOver() == 1 ? "" : "s");
+  Say("quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
+      observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
+      observer.PassedOver() == 1 ? "" : "s");
   return 0;
 }
 

@@ -3,8 +3,8 @@
 //
 // On POSIX the arguments and paths are bytes as given, and the locale's character set
 // (nl_langinfo(CODESET)) is the terminal's encoding. On Windows the arguments come from the
-// wide command line, the console's output code page is the terminal's encoding, and paths are
-// in the ANSI code page, as the file services take them.
+// wide command line (GetCommandLineW), text goes to a console as UTF-16 and elsewhere as
+// UTF-8, and paths are in the ANSI code page, as the file services take them.
 #pragma once
 
 #include <cstdio>
@@ -25,9 +25,11 @@ std::vector<std::string> ByteArguments(int argc, char** argv);
 // on Windows always, the output being converted to the console's code page.
 bool TakesUtf8();
 
-// UTF-8 text as the terminal's encoding writes it (Windows: the console output code page,
-// a character it lacks shown as '?'; POSIX: unchanged).
-std::string FromUtf8(const std::string& text);
+// Writes UTF-8 `text` to `stream` (stdout or stderr). On Windows a console gets it as UTF-16
+// through WriteConsoleW, so that every character shows whatever the console's code page is;
+// a file or a pipe (and every stream on POSIX) gets the UTF-8 bytes as they are. False when the
+// write fails.
+bool Write(std::FILE* stream, std::string_view text);
 
 // A path given as UTF-8 text, as the file services take it (Windows: the ANSI code page;
 // POSIX: unchanged).

@@ -20,7 +20,9 @@ bool TakesUtf8() {
   return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
 }
 
-std::string FromUtf8(const std::string& text) { return text; }
+bool Write(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && !std::ferror(stream);
+}
 
 std::string PathFromUtf8(const std::string& text) { return text; }
 

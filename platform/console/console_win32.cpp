@@ -43,10 +43,21 @@ std::vector<std::string> ByteArguments(int argc, char** argv) {
 
 bool TakesUtf8() { return true; }
 
-std::string FromUtf8(const std::string& text) {
-  const UINT codePage = GetConsoleOutputCP();
-  if (codePage == CP_UTF8 || codePage == 0) return text;
-  return Narrow(Wide(text, CP_UTF8), codePage);
+bool Write(std::FILE* stream, std::string_view text) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && !std::ferror(stream);
+  if (std::fflush(stream) != 0) return false;
+  const std::wstring wide = Wide(std::string(text), CP_UTF8);
+  // A console takes a limited number of characters per call.
+  constexpr std::size_t kPiece = 8192;
+  for (std::size_t at = 0; at < wide.size(); at += kPiece) {
+    const DWORD count = static_cast<DWORD>(wide.size() - at < kPiece ? wide.size() - at : kPiece);
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, wide.data() + at, count, &written, nullptr) || written != count) return false;
+  }
+  return true;
 }
 
 std::string PathFromUtf8(const std::string& text) { return Narrow(Wide(text, CP_UTF8), CP_ACP); }
