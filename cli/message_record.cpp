@@ -9,6 +9,7 @@
 #include "cli/output_buffer.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
+#include "text/text.h"
 #include "viewer/text_preparation.h"
 
 namespace cli {
@@ -80,9 +81,9 @@ const cabinet::MessageDate* MailDateOf(const search::HitFields& hit) {
   return nullptr;
 }
 
-std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
-
-std::string Utf8UpToZero(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
+std::string Utf8UpToZero(std::string_view cabinetText) {
+  return cabinet::Windows1252ToUtf8(text::UpToZero(cabinetText));
+}
 
 std::string_view FileNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of(dosfs::kSeparator);
@@ -139,7 +140,7 @@ std::string_view UpToZeroFindingCodes(std::string_view text, bool& codes) {
     }
     codes = found != 0;
   }
-  if (codes) return UpToZero(text);
+  if (codes) return text::UpToZero(text);
 #endif
   for (; at < text.size() && text[at] != '\0'; ++at) codes = codes || text[at] == '@' || text[at] == '\xAC';
   return text.substr(0, at);

@@ -28,9 +28,8 @@ char* PutMboxDate(const cabinet::MessageDate& date, char* out);
 // (RFC 5322 has no earlier years), else the sent date when it is one; else none.
 const cabinet::MessageDate* MailDateOf(const search::HitFields& hit);
 
-// A header string or text as the program shows it: up to its first zero byte.
-std::string_view UpToZero(std::string_view text);
-// Such a string of the cabinet's (Windows-1252) in UTF-8.
+// A header string or text of the cabinet's (Windows-1252) as the program shows it, up to its
+// first zero byte, in UTF-8.
 std::string Utf8UpToZero(std::string_view cabinetText);
 
 // The file name of a row's path (after its last separator).

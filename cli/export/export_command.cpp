@@ -1,9 +1,10 @@
 // quarrix export: every message of the chosen folders, or those a query matches, written out in
 // a format today's mail programs and scripts read: mbox (mboxrd), a tree of .eml files, CSV or
-// JSON Lines. The core's search walks the cabinet; each message found is written at once, so
-// only one message file is held in memory. The rooms of the export: the output file
+// JSON Lines, a Maildir++ tree, a mailbox per folder. The core's search walks the cabinet; each message found is
+// written at once, so only one message file is held in memory. The rooms of the export: the output file
 // (export_file.h), the mail headers (mail_headers.h, mail_format.h), the records of the single
-// file formats (record_formatter.h) and the eml tree (eml_tree.h).
+// file formats (record_formatter.h), the eml and Maildir trees (eml_tree.h) and what --out may
+// name (out_path.h).
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "cabinet/cabinet.h"
-#include "cabinet/windows1252.h"
+
 #include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/export/eml_tree.h"
@@ -49,14 +50,24 @@ const char kOutro[] =
     "--out never names a device, a pipe or a path inside the cabinet's directories; a symbolic\n"
     "link is followed only with --force, to a regular file outside the cabinet; '-' writes\n"
     "mbox, csv and jsonl to the standard output.\n"
-    "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
-    "are passed over with a line each, and the export ends with how many messages it wrote.\n"
-    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+    "A progress line goes to standard error when it is a terminal; a folder directory that\n"
+    "cannot be listed and a file that cannot be read whole are named with the reason, one line\n"
+    "each, and the export goes on; it ends with how many messages it wrote and what it passed\n"
+    "over and why.\n"
+    "Exit status: 0 the export is complete; 2 an error: bad usage, an index or output that\n"
+    "cannot be used (nothing is left under the final name), or an export that could not read\n"
+    "everything (what it read is written and kept, and the closing line says what is missing).\n"
+    "SIGINT, SIGTERM and SIGHUP remove the temporary file (eml: the files written stay) and\n"
+    "exit 128 + the signal.\n"
+    "Examples:\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --format mbox --out ~/cabinet.mbox\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --folder \"Club Meetings\" --format eml --out ~/club\n";
 
 class ExportObserver : public CommandObserver {
  public:
   ExportObserver(const ExportOptions& options, const OutTarget& target, search::DateOrder order, long total)
-      : options_(options),
+      : CommandObserver("export"),
+        options_(options),
         target_(target),
         total_(total),
         formatter_(options, order),
@@ -68,12 +79,15 @@ class ExportObserver : public CommandObserver {
     if (options_.perFolder) StartFolderMailbox();
   }
 
-  bool OpenFailed(const std::string& fileName) override {
+  void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) override {
     EndProgressLine();
-    std::fprintf(stderr, "quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n",
-                 fileName.c_str(), cabinet::Windows1252ToUtf8(folderName_).c_str());
-    ++passedOver_;
-    return true;
+    CommandObserver::ListFailed(directory, failure);
+  }
+
+  bool FileFailed(const std::string& directory, const std::string& fileName,
+                  const dosfs::ReadFailure& failure) override {
+    EndProgressLine();
+    return CommandObserver::FileFailed(directory, fileName, failure);
   }
 
   bool AddRow(const std::string&, const search::FoundMessage& message) override {
@@ -114,6 +128,8 @@ class ExportObserver : public CommandObserver {
     return true;
   }
 
+  void EndProgress() { EndProgressLine(); }
+
   bool Finish(std::string& error) {
     EndProgressLine();
     if (error_.empty() && single_) single_->Commit(error_);
@@ -122,7 +138,6 @@ class ExportObserver : public CommandObserver {
   }
 
   long Written() const { return written_; }
-  long PassedOver() const { return passedOver_; }
 
  private:
   bool Tree() const { return options_.format == ExportFormat::Eml || options_.format == ExportFormat::Maildir; }
@@ -149,12 +164,12 @@ class ExportObserver : public CommandObserver {
 
   void ShowProgress() {
     if (total_ < 0 || (written_ % 100 != 0 && written_ != total_)) return;
-    std::fprintf(stderr, "\rquarrix export: %ld / %ld messages", written_, total_);
+    Say("\rquarrix export: %ld / %ld messages", written_, total_);
     progressShown_ = true;
   }
 
   void EndProgressLine() {
-    if (progressShown_) std::fputc('\n', stderr);
+    if (progressShown_) Say("\n");
     progressShown_ = false;
   }
 
@@ -166,17 +181,32 @@ class ExportObserver : public CommandObserver {
   std::unique_ptr<ExportFile> single_;  // the single file, or the folder's mailbox
   std::unordered_set<std::string> folderKeys_;
   EmlTree eml_;
-  std::string error_;
   std::string folderName_;
+  std::string error_;
   long written_ = 0;
-  long passedOver_ = 0;
   bool progressShown_ = false;
 };
 
-// Counts what an export will write, for its progress line.
+// The end of an export a signal stopped: one line, and the shell's code for the signal (128 +
+// its number). The temporary file goes with its owner; eml files already written stay.
+int Interrupted(const ExportOptions& options, long written) {
+  const int signal = console::Interruption();
+  if (options.format == ExportFormat::Eml || options.format == ExportFormat::Maildir)
+    Say("quarrix export: stopped by %s; %ld message%s written to '%s' are kept, the rest is not\n",
+        console::SignalName(signal), written, written == 1 ? "" : "s", options.out.c_str());
+  else
+    Say("quarrix export: stopped by %s; nothing is written to '%s'\n", console::SignalName(signal),
+        options.out.c_str());
+  return 128 + signal;
+}
+
+// Counts what an export will write, for its progress line, without a word: the export itself
+// says what it cannot read.
 class CountingObserver : public CommandObserver {
  public:
-  bool OpenFailed(const std::string&) override { return true; }
+  CountingObserver() : CommandObserver("export") {}
+  void ListFailed(const std::string&, const dosfs::ReadFailure&) override {}
+  bool FileFailed(const std::string&, const std::string&, const dosfs::ReadFailure&) override { return true; }
   bool AddRow(const std::string&, const search::FoundMessage&) override { return true; }
 };
 
@@ -214,8 +244,8 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   if (argumentError.text.empty() && options.perFolder && options.format != ExportFormat::Mbox)
     argumentError = "--per-folder goes with --format mbox";
   if (!argumentError.text.empty()) {
-    std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
-    if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
+    Say("quarrix export: %s\n", argumentError.text.c_str());
+    if (argumentError.form) Say("%s", UsageOf(Command::Export).c_str());
     return 2;
   }
 
@@ -223,7 +253,15 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   const std::string index = AbsoluteIndexPath(parsed.indexPath);
   std::vector<std::string> cabinetTrees{cabinet::CabinetDirectory(index)};
   std::vector<cabinet::FolderRow> rows;
-  cabinet::ReadFolderRows(index, rows);
+  search::SearchRequest request;
+  search::SearchOutcome outcome;
+  if (cabinet::ReadFolderRows(index, rows) != cabinet::IndexError::None) {
+    // The run says what is wrong with the index, as every command does, and writes nothing;
+    // an index that reads the second time is read again.
+    CountingObserver counter;
+    if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
+    cabinet::ReadFolderRows(index, rows);
+  }
   for (const cabinet::FolderRow& row : rows)
     cabinetTrees.push_back(dosfs::NativePath(cabinet::ResolveFolderDirectory(cabinetTrees.front(), row)));
   OutTarget target;
@@ -233,37 +271,42 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
                       ? OutKind::Directory
                       : OutKind::File,
                   options.force, cabinetTrees, target, error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
 
-  search::SearchRequest request;
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
   request.fileKeys = true;
-  search::SearchOutcome outcome;
+  // SIGINT, SIGTERM and SIGHUP stop the run after the file in hand, so that the temporary file
+  // is removed (and the eml files written so far counted) before the process ends.
+  console::CatchInterruptions();
   long total = -1;
   if (console::IsTerminal(stderr)) {
     CountingObserver counter;
     if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
+    if (console::Interruption() != 0) return Interrupted(options, 0);
     total = outcome.rowsAdded;
   }
   ExportObserver observer(options, target, parsed.dateOrder, total);
   if (!observer.Begin(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
   // A run that failed has said why; its file is removed with the observer, uncommitted.
   if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
+  if (console::Interruption() != 0) {
+    observer.EndProgress();
+    return Interrupted(options, observer.Written());
+  }
   if (!observer.Finish(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
   const std::string where = target.standardOutput ? "the standard output" : "'" + options.out + "'";
-  std::fprintf(stderr, "quarrix export: %ld message%s written to %s; %ld file%s passed over\n", observer.Written(),
-               observer.Written() == 1 ? "" : "s", where.c_str(), observer.PassedOver(),
-               observer.PassedOver() == 1 ? "" : "s");
-  return 0;
+  Say("quarrix export: %ld message%s written to %s; %s\n", observer.Written(), observer.Written() == 1 ? "" : "s",
+      where.c_str(), observer.Problems().Summary().c_str());
+  return observer.Problems().Any() ? 2 : 0;
 }
 
 }  // namespace cli

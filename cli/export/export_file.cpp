@@ -1,7 +1,11 @@
 #include "cli/export/export_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
+
+#include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -78,9 +82,10 @@ ExportDirectory::~ExportDirectory() {
 
 bool ExportDirectory::Open(const fs::path& path, std::string& error) {
   path_ = path;
-  descriptor_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  descriptor_ =
+      dosfs::OpenWaitingForDescriptors([&path] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (descriptor_ >= 0) return true;
-  error = "cannot open the directory '" + path.string() + "'";
+  error = "cannot open the directory '" + path.string() + "': " + std::strerror(errno);
   return false;
 }
 
@@ -89,12 +94,16 @@ bool ExportDirectory::OpenChild(const ExportDirectory& parent, const std::string
   // An existing name is taken as it is, never followed: a symbolic link planted in an earlier
   // export's tree does not lead this one out of it.
   if (mkdirat(parent.descriptor_, name.c_str(), 0777) != 0 && errno != EEXIST) {
-    error = "cannot make the directory '" + path_.string() + "'";
+    error = "cannot make the directory '" + path_.string() + "': " + std::strerror(errno);
     return false;
   }
-  descriptor_ = openat(parent.descriptor_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  descriptor_ = dosfs::OpenWaitingForDescriptors([&parent, &name] {
+    return openat(parent.descriptor_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  });
   if (descriptor_ >= 0) return true;
-  error = "'" + path_.string() + "' is not a directory of the export's own (a file or a symbolic link)";
+  error = errno == ELOOP || errno == ENOTDIR
+              ? "'" + path_.string() + "' is not a directory of the export's own (a file or a symbolic link)"
+              : "cannot open the directory '" + path_.string() + "': " + std::strerror(errno);
   return false;
 }
 
@@ -106,8 +115,9 @@ bool ExportDirectory::Holds(const std::string& name) const {
 namespace {
 
 std::FILE* CreateNew(const ExportDirectory& directory, const std::string& name) {
-  const int descriptor =
-      openat(directory.Descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int descriptor = dosfs::OpenWaitingForDescriptors([&directory, &name] {
+    return openat(directory.Descriptor(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
   if (descriptor < 0) return nullptr;
   std::FILE* file = fdopen(descriptor, "wb");
   if (!file) close(descriptor);
@@ -144,6 +154,24 @@ void RemoveWithin(const ExportDirectory& directory, const std::string& name) {
 }  // namespace
 #endif
 
+namespace {
+
+// Removes the temporary files `stem`NUMBER in `directory` whose process no longer runs.
+void RemoveStaleTemporaries(const ExportDirectory& directory, const std::string& stem) {
+  std::error_code code;
+  for (fs::directory_iterator entry(directory.Path(), code), end; !code && entry != end; entry.increment(code)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+    const std::string digits = name.substr(stem.size());
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const unsigned long id = std::stoul(digits);
+    if (id == console::ProcessId() || console::ProcessRuns(id)) continue;
+    RemoveWithin(directory, name);
+  }
+}
+
+}  // namespace
+
 ExportFile::~ExportFile() {
   if (file_ && directory_) std::fclose(file_);
   if (!temporary_.empty()) RemoveWithin(*directory_, temporary_);
@@ -157,16 +185,22 @@ bool ExportFile::Open(const ExportDirectory& directory, const std::string& name,
     error = "'" + FinalPath() + "' exists (--force replaces it)";
     return false;
   }
-  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-    const std::string candidate = "." + name + ".part" + std::to_string(attempt);
-    if (directory.Holds(candidate)) continue;
-    file_ = CreateNew(directory, candidate);
-    if (file_) temporary_ = candidate;
+  // ".NAME.partPID": a run leaves none behind when it ends (even by a signal or an error); one
+  // left by a process that was killed outright is removed here, by the next export to the name,
+  // or taken over when it bears this process's number.
+  const std::string stem = "." + name + ".part";
+  RemoveStaleTemporaries(directory, stem);
+  const std::string candidate = stem + std::to_string(console::ProcessId());
+  RemoveWithin(directory, candidate);
+  file_ = CreateNew(directory, candidate);
+  if (!file_) {
+    error = "cannot create a file beside '" + FinalPath() + "': " + std::strerror(errno);
+    return false;
   }
+  temporary_ = candidate;
   // The file's own buffer makes the large writes; the stream's would split them.
-  if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
-  if (!file_) error = "cannot create a file beside '" + FinalPath() + "'";
-  return file_ != nullptr;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  return true;
 }
 
 void ExportFile::OpenStandardOutput() {
@@ -205,7 +239,7 @@ bool ExportFile::Commit(std::string& error) {
   bool taken = false;
   if (!RenameWithin(*directory_, temporary_, final_, force_, taken)) {
     error = taken ? "'" + FinalPath() + "' was made by another program while this export ran; it is left as it is"
-                  : "cannot rename the finished export to '" + FinalPath() + "'";
+                  : "cannot rename the finished export to '" + FinalPath() + "': " + std::strerror(errno);
     return false;
   }
   temporary_.clear();

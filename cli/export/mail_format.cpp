@@ -1,9 +1,9 @@
 #include "cli/export/mail_format.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "cabinet/windows1252.h"
+#include "text/text.h"
 
 namespace cli {
 namespace {

@@ -8,6 +8,7 @@
 #include "cli/export/mail_format.h"
 #include "cli/message_record.h"
 #include "platform/console/console.h"
+#include "text/text.h"
 
 namespace cli {
 namespace {
@@ -17,13 +18,13 @@ namespace {
 constexpr long kReferencesKept = 10;
 
 std::string_view FieldBytes(const cabinet::FieldText& field) {
-  return field.located ? UpToZero(field.text) : std::string_view();
+  return field.located ? text::UpToZero(field.text) : std::string_view();
 }
 
 // A header string up to its zero byte in UTF-8: itself when it is ASCII (most are), else
 // converted into `converted`.
 std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
-  const std::string_view text = UpToZero(cabinetText);
+  const std::string_view text = text::UpToZero(cabinetText);
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
       converted = cabinet::Windows1252ToUtf8(text);
