@@ -115,6 +115,19 @@ class CliExportReadersTest : public testing::Test {
                                         scratch_.Path("notmuch-config") + "' notmuch " + arguments});
   }
 
+  // Both cabinets exported as jsonl records and as the tree `format` under `trees`/main and
+  // `trees`/aux, each tree checked by check_mail.py against its records.
+  void ExportBothAndCheck(const std::string& format, const std::string& trees) {
+    for (const auto& [index, name] : {std::pair{main_, "main"}, std::pair{aux_, "aux"}}) {
+      const std::string records = scratch_.Path(std::string(name) + ".jsonl");
+      const std::string tree = trees + "/" + name;
+      Export(index, "jsonl", records);
+      Export(index, format, tree);
+      EXPECT_EQ(Check(format, tree, records), std::vector<std::string>{"messages " + std::to_string(kMessages)})
+          << name;
+    }
+  }
+
   // What notmuch counts in `directory` once it has indexed it.
   std::string NotmuchCount(const std::string& directory, const std::string& what) {
     scratch_.Write("notmuch-config",
@@ -158,13 +171,7 @@ TEST_F(CliExportReadersTest, MboxParsesStrictlyAndMuttCountsEveryMessage) {
 
 TEST_F(CliExportReadersTest, EmlParsesStrictlyAndNotmuchKeepsBothCabinetsApart) {
   const std::string trees = scratch_.Path("eml");
-  for (const auto& [index, name] : {std::pair{main_, "main"}, std::pair{aux_, "aux"}}) {
-    const std::string records = scratch_.Path(std::string(name) + ".jsonl");
-    const std::string tree = trees + "/" + name;
-    Export(index, "jsonl", records);
-    Export(index, "eml", tree);
-    EXPECT_EQ(Check("eml", tree, records), std::vector<std::string>{"messages " + std::to_string(kMessages)}) << name;
-  }
+  ExportBothAndCheck("eml", trees);
   // Both cabinets in one database: a message per file, none merged with another, and every
   // subject as GMime decodes it.
   EXPECT_EQ(NotmuchCount(trees, "--output=files"), std::to_string(2 * kMessages) + "\n");
@@ -180,15 +187,10 @@ TEST_F(CliExportReadersTest, EmlParsesStrictlyAndNotmuchKeepsBothCabinetsApart) 
 // folder.
 TEST_F(CliExportReadersTest, MaildirAndMailboxesPerFolderOpenAsTheyAre) {
   const std::string trees = scratch_.Path("maildir");
-  for (const auto& [index, name] : {std::pair{main_, "main"}, std::pair{aux_, "aux"}}) {
-    const std::string records = scratch_.Path(std::string(name) + ".jsonl");
-    const std::string tree = trees + "/" + name;
-    Export(index, "jsonl", records);
-    Export(index, "maildir", tree);
-    EXPECT_EQ(Check("maildir", tree, records), std::vector<std::string>{"messages " + std::to_string(kMessages)})
-        << name;
-    EXPECT_TRUE(std::filesystem::is_regular_file(tree + "/.News/maildirfolder"));
-    EXPECT_EQ(MuttCount(tree + "/.News"), std::to_string(kFiles + 5)) << name;
+  ExportBothAndCheck("maildir", trees);
+  for (const char* name : {"main", "aux"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(trees + "/" + name + "/.News/maildirfolder"));
+    EXPECT_EQ(MuttCount(trees + "/" + name + "/.News"), std::to_string(kFiles + 5)) << name;
   }
   EXPECT_EQ(NotmuchCount(trees, "--output=files"), std::to_string(2 * kMessages) + "\n");
   EXPECT_EQ(NotmuchCount(trees, "--output=messages"), std::to_string(2 * kMessages) + "\n");
