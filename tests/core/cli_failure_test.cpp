@@ -266,8 +266,8 @@ TEST_F(CliFailureTest, AThreeGibMessageFileIsReadAsFarAsItsLayoutNeeds) {
   fs::resize_file(path, std::uintmax_t{3} << 30);
   for (const char* threads : {"1", "4"}) {
     const CliRun run = RunWithin({"search", index_, "--threads", threads, "text", "needle"}, 60, [] {
-      // AddressSanitizer maps terabytes of shadow memory at its start, which no address-space
-      // limit lets through: the sanitized build runs without it (and still must not read 3 GiB).
+    // AddressSanitizer maps terabytes of shadow memory at its start, which no address-space
+    // limit lets through: the sanitized build runs without it (and still must not read 3 GiB).
 #if !defined(__SANITIZE_ADDRESS__)
       const rlimit memory{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
       ::setrlimit(RLIMIT_AS, &memory);
