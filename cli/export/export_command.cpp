@@ -249,6 +249,9 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     return 2;
   }
 
+  // SIGINT, SIGTERM and SIGHUP stop the run after the file in hand, so that the temporary file
+  // is removed (and the eml files written so far counted) before the process ends.
+  console::CatchInterruptions();
   // The cabinet's own directories: its directory and every folder's (the baskets beside it).
   const std::string index = AbsoluteIndexPath(parsed.indexPath);
   std::vector<std::string> cabinetTrees{cabinet::CabinetDirectory(index)};
@@ -278,9 +281,6 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
   request.fileKeys = true;
-  // SIGINT, SIGTERM and SIGHUP stop the run after the file in hand, so that the temporary file
-  // is removed (and the eml files written so far counted) before the process ends.
-  console::CatchInterruptions();
   long total = -1;
   if (console::IsTerminal(stderr)) {
     CountingObserver counter;
