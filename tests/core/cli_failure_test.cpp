@@ -350,8 +350,10 @@ TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
       ::_exit(127);
     }
     ::close(errorPipe[1]);
-    // Let it run a moment, then signal it while it writes.
-    ::usleep(30000);
+    // Signal it while it writes: once its first file (the temporary one, or an eml file) is
+    // there, so that a slow start (a sanitized build, a loaded machine) is not signalled before
+    // it can catch the signal.
+    for (int waited = 0; waited < 1000 && fs::is_empty(out); ++waited) ::usleep(5000);
     ::kill(child, signal);
     std::string err;
     char buffer[4096];
