@@ -314,11 +314,10 @@ TEST_F(CliFailureTest, FewDescriptorsAndManyThreadsGiveTheWholeCount) {
   const CliRun whole = testsupport::RunQuarrix({"search", index_, "--threads", "1", "--count", "text", "budget"});
   ASSERT_EQ(whole.exitCode, 0);
   for (const auto& [descriptors, threads] : {std::pair<int, const char*>{24, "15"}, {64, "1024"}, {1024, "1024"}}) {
-    const CliRun run =
-        RunWithin({"search", index_, "--threads", threads, "--count", "text", "budget"}, 30, [descriptors] {
-          const rlimit limit{static_cast<rlim_t>(descriptors), static_cast<rlim_t>(descriptors)};
-          ::setrlimit(RLIMIT_NOFILE, &limit);
-        });
+    const CliRun run = RunWithin({"search", index_, "--threads", threads, "--count", "text", "budget"}, 30,
+                                 [limit = rlimit{static_cast<rlim_t>(descriptors), static_cast<rlim_t>(descriptors)}] {
+                                   ::setrlimit(RLIMIT_NOFILE, &limit);
+                                 });
     EXPECT_EQ(run.exitCode, 0) << descriptors << " " << threads << ": " << run.err;
     EXPECT_EQ(run.out, whole.out) << descriptors << " " << threads;
     EXPECT_EQ(run.err, "");
