@@ -1,5 +1,6 @@
 #include "searchwin/QuarrixFileSearch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/owl/seam.h"
@@ -18,6 +19,9 @@ namespace {
 // travel hidden; the folder stop hides the directory reference the same way.
 const std::vector<int> kResultTabStops{82, 164, 260, 352};
 const std::vector<int> kFolderTabStops{100};
+
+// The result list keeps at least this many rows when the window is made to fit its frame.
+constexpr int kFewestResultRows = 3;
 
 // The display's lines are inserted one by one; the view goes back up after each.
 constexpr int kDisplayScrollLines = -10;
@@ -60,6 +64,7 @@ void QuarrixFileSearch::Box(const char* text, const char* caption, UINT type) co
 
 void QuarrixFileSearch::SetupWindow() {
   owl::TDialog::SetupWindow();
+  FitIntoFrame();
   ResultList->SetTabStops(kResultTabStops);
   FolderList->SetTabStops(kFolderTabStops);
   const cabinet::CabinetKind kind = ChooseCabinet();
@@ -67,6 +72,36 @@ void QuarrixFileSearch::SetupWindow() {
   if (kind == cabinet::CabinetKind::Aux) auxBox_->Check();
   // The Cancel routine is posted: the window is still being created here.
   if (!LoadFolderList(kind)) PostMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+// A window opened into an MDI client area lower than itself gives up rows of its result list,
+// and the controls below the list move up with it, so that every button stays in reach.
+void QuarrixFileSearch::FitIntoFrame() {
+  owl::TWindow* frame = GetParentObject();
+  owl::TWindow* area = frame ? frame->GetParentObject() : nullptr;
+  if (!area || !frame->GetHandle() || !area->GetHandle()) return;
+  const RECT outer = frame->GetWindowRect();
+  const RECT inner = frame->GetClientRect();
+  const int room = area->GetClientRect().bottom - ((outer.bottom - outer.top) - inner.bottom);
+  const RECT own = GetWindowRect();
+  RECT list = ResultList->GetWindowRect();
+  const int listHeight = list.bottom - list.top;
+  const int listBorders = listHeight - ResultList->GetClientRect().bottom;
+  const int rowHeight = static_cast<int>(ResultList->SendMessage(LB_GETITEMHEIGHT));
+  const int spare = listHeight - listBorders - kFewestResultRows * rowHeight;
+  const int cut = std::min<int>((own.bottom - own.top) - room, spare);
+  if (cut <= 0) return;
+  MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&list), 2);
+  for (HWND control = ::GetWindow(GetHandle(), GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+    RECT place;
+    ::GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&place), 2);
+    if (place.top >= list.bottom)
+      SetWindowPos(control, nullptr, place.left, place.top - cut, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ResultList->MoveWindow(list.left, list.top, list.right - list.left, listHeight - cut, false);
+  SetWindowPos(GetHandle(), nullptr, 0, 0, own.right - own.left, own.bottom - own.top - cut,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool QuarrixFileSearch::LoadFolderList(cabinet::CabinetKind kind) {

@@ -86,6 +86,12 @@ class TWindow {
   void CentreOver(const RECT& outer);
   // CentreOver the parent window's rectangle; nothing without a parent.
   void CentreOverParent();
+  // Moves the window, keeping its size and without repainting, by as little as it takes to lie
+  // inside `area` (screen coordinates); a window larger than the area keeps its left and top
+  // edges on the area's, so that its caption and its first controls stay in reach.
+  void MoveInside(const RECT& area);
+  // The work area (the screen less the task bar) of the monitor the window lies most on.
+  RECT GetWorkArea() const;
 
   TWindowAttr Attr;
 
@@ -124,6 +130,8 @@ class TWindow {
   friend class TDialog;
   void Unbind();
   void CreateChildren();
+  // Moves the window's top left corner to this screen point, keeping its size, without repainting.
+  void MoveTopLeftTo(int left, int top);
 
   HWND handle_ = nullptr;
   WNDPROC previousProc_ = nullptr;  // of an attached system-class window
