@@ -340,6 +340,16 @@ RECT TWindow::GetWorkArea() const {
   return monitor.rcWork;
 }
 
+SIZE TWindow::GetTextExtent(const std::string& text) const {
+  SIZE extent{};
+  HDC dc = GetDC(handle_);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(handle_, dc);
+  return extent;
+}
+
 void TWindow::MoveTopLeftTo(int left, int top) {
   // A child window is placed in its parent's client coordinates.
   POINT origin{left, top};

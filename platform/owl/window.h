@@ -92,6 +92,8 @@ class TWindow {
   void MoveInside(const RECT& area);
   // The work area (the screen less the task bar) of the monitor the window lies most on.
   RECT GetWorkArea() const;
+  // The extent of `text` in the window's font (WM_GETFONT; the system font when it has none).
+  SIZE GetTextExtent(const std::string& text) const;
 
   TWindowAttr Attr;
 

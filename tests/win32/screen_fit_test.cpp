@@ -1,6 +1,6 @@
-// The windows on small screens: dialogs opened from a search window in the far corner of the
-// screen stay inside the work area, and a search window opened into a small frame fits its
-// client area.
+// The windows on small screens and in the running fonts: dialogs opened from a search window in
+// the far corner of the screen stay inside the work area, a search window opened into a small
+// frame fits its client area, and the date column shows the widest date with its mark.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +46,48 @@ bool Inside(const RECT& inner, const RECT& outer) {
 std::string Text(const RECT& rect) {
   return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
          std::to_string(rect.bottom) + "]";
+}
+
+SIZE TextExtentIn(HWND control, const std::string& text) {
+  SIZE extent{};
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return extent;
+}
+
+// The control drawn (WM_PRINTCLIENT) as if it were `width` pixels wide, its height kept: for
+// every column, whether it holds a dark (text) pixel. The control gets its own size back.
+std::vector<bool> DarkColumns(HWND control, int width) {
+  RECT client{};
+  GetClientRect(control, &client);
+  const RECT outer = WindowRect(control);
+  const int extra = (outer.right - outer.left) - client.right;
+  SetWindowPos(control, nullptr, 0, 0, width + extra, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HDC screen = GetDC(control);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, client.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  RECT all{0, 0, width, client.bottom};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<bool> dark(width, false);
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < client.bottom && !dark[x]; ++y) {
+      const COLORREF pixel = GetPixel(memory, x, y);
+      dark[x] = GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 200;
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(control, screen);
+  SetWindowPos(control, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return dark;
 }
 
 class ScreenFit : public SearchWindowTest {
@@ -145,6 +187,30 @@ TEST_F(ScreenFit, ASearchWindowFitsTheClientAreaOfASmallFrameAndKeepsItsTemplate
   const RECT outer = WindowRect(ChildOf(dialog));
   EXPECT_EQ(window->MaxHeight, outer.bottom - outer.top);
   EXPECT_EQ(window->MinTrackHeight, outer.bottom - outer.top);
+}
+
+TEST_F(ScreenFit, TheDateColumnHoldsTheWidestDateWithItsMarkInTheListsFont) {
+  QuarrixFileSearch& dialog = OpenSearchWindow();
+  HWND list = dialog.ResultList->GetHandle();
+  std::string widest;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    for (const char* mark : {" (Rcv)", " (Snd)"}) {
+      const std::string d(2, digit);
+      const std::string date = d + "/" + d + "/" + d + d + mark;
+      if (TextExtentIn(list, date).cx > TextExtentIn(list, widest).cx) widest = date;
+    }
+  }
+  dialog.ResultList->AddString("\t\t\t" + widest + "\t" + CabinetDirectory() + "LETTERS\\m1.msg\t0");
+  const int width = dialog.ResultList->GetClientRect().right;
+  // Drawn twice as wide, nothing is cut: the date begins at its column's stop; the path after
+  // it begins at the hidden stop, beyond the list's own width.
+  const std::vector<bool> dark = DarkColumns(list, 2 * width);
+  int start = 0;
+  while (start < width && !dark[start]) ++start;
+  ASSERT_LT(start, width) << "the date is drawn";
+  const int end = start + TextExtentIn(list, widest).cx;
+  EXPECT_LE(end, width) << widest << " from " << start << " in a list " << width << " wide";
+  for (int x = end; x < width; ++x) EXPECT_FALSE(dark[x]) << "nothing between the date and the list's edge: " << x;
 }
 
 }  // namespace
