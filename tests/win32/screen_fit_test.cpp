@@ -1,6 +1,7 @@
 // The windows on small screens and in the running fonts: dialogs opened from a search window in
 // the far corner of the screen stay inside the work area, a search window opened into a small
-// frame fits its client area, and the date column shows the widest date with its mark.
+// frame fits its client area, the date column shows the widest date with its mark, and the
+// Query Helper's boxes show their whole texts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,32 @@ TEST_F(ScreenFit, TheDateColumnHoldsTheWidestDateWithItsMarkInTheListsFont) {
   const int end = start + TextExtentIn(list, widest).cx;
   EXPECT_LE(end, width) << widest << " from " << start << " in a list " << width << " wide";
   for (int x = end; x < width; ++x) EXPECT_FALSE(dark[x]) << "nothing between the date and the list's edge: " << x;
+}
+
+TEST_F(ScreenFit, TheQueryHelpersBoxesShowTheirWholeTexts) {
+  QuarrixFileSearch& dialog = OpenSearchWindow();
+  bool ran = false;
+  seam_.OnModal(IDD_QUERY_HELPER, [&](HWND helper) {
+    ran = true;
+    RECT area{};
+    GetClientRect(helper, &area);
+    for (int id : {IDC_QUERY_CONTAINS, IDC_QUERY_NOT_CONTAINS, IDC_QUERY_CASE_SENSITIVE, IDC_QUERY_WHOLE_WORDS}) {
+      HWND box = GetDlgItem(helper, id);
+      const int width = static_cast<int>(ScreenClientRect(box).right - ScreenClientRect(box).left);
+      // Drawn twice as wide, the text must end where it ends at the box's own width.
+      const std::vector<bool> dark = DarkColumns(box, 2 * width);
+      int inked = 0, beyond = 0;
+      for (int x = 0; x < 2 * width; ++x) (x < width ? inked : beyond) += dark[x] ? 1 : 0;
+      EXPECT_GT(inked, 0) << ControlText(helper, id);
+      EXPECT_EQ(beyond, 0) << "\"" << ControlText(helper, id) << "\" runs past its box";
+      RECT place = WindowRect(box);
+      MapWindowPoints(nullptr, helper, reinterpret_cast<POINT*>(&place), 2);
+      EXPECT_LE(place.right, area.right) << ControlText(helper, id);
+    }
+    Click(helper, IDCANCEL);
+  });
+  Click(dialog.GetHandle(), IDC_SEARCH_SET_QUERY);
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace
