@@ -1,7 +1,7 @@
 // The windows on small screens and in the running fonts: dialogs opened from a search window in
 // the far corner of the screen stay inside the work area, a search window opened into a small
-// frame fits its client area, the date column shows the widest date with its mark, and the
-// Query Helper's boxes show their whole texts.
+// frame fits its client area, the date column shows the widest date with its mark, the Query
+// Helper's boxes show their whole texts, and the about box's title picture stays in its panel.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -237,6 +237,23 @@ TEST_F(ScreenFit, TheQueryHelpersBoxesShowTheirWholeTexts) {
     Click(helper, IDCANCEL);
   });
   Click(dialog.GetHandle(), IDC_SEARCH_SET_QUERY);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(ScreenFit, TheAboutBoxsTitlePictureLiesInsideItsPanel) {
+  if (!program_) program_ = std::make_unique<RunningFrame>();
+  bool ran = false;
+  seam_.OnModal(IDD_ABOUT, [&](HWND about) {
+    ran = true;
+    HWND panel = GetDlgItem(about, IDC_ABOUT_PANEL);
+    ASSERT_NE(panel, nullptr);
+    RECT inside = WindowRect(panel);
+    InflateRect(&inside, -1, -1);  // within the panel's sunken edge
+    const RECT title = WindowRect(GetDlgItem(about, IDC_ABOUT_TITLE_BUTTON));
+    EXPECT_TRUE(Inside(title, inside)) << "title " << Text(title) << ", panel " << Text(WindowRect(panel));
+    Click(about, IDOK);
+  });
+  SendMessageA(program_->FrameHandle(), WM_COMMAND, IDM_ABOUT, 0);
   EXPECT_TRUE(ran);
 }
 
