@@ -14,7 +14,8 @@
 #    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000.
 # Each ratio is the median of interleaved pairs (A B A B ...) with their min-max; lower is faster.
 # Every timed command is pinned with taskset to the CPUs that were least loaded when the bench
-# began; the load is printed first and last. Ratios only: absolute times depend on the machine.
+# began, among those it was started on (`taskset -c 12-14 sh bench/run.sh` times on 12-14 only);
+# the load is printed first and last. Ratios only: absolute times depend on the machine.
 #
 # usage: bench/run.sh [HOST_BUILD_DIR [CABINET_DIR [WIN32_BUILD_DIR]]]
 #   HOST_BUILD_DIR   a host build of this tree (default build-bench-host; configured as Release and
@@ -57,12 +58,17 @@ files=$(find "$cabinet/CAB" -type f | wc -l)
 bytes=$(du -sb "$cabinet/CAB" | cut -f1)
 all=$(nproc)
 
-# The CPUs by their load over one second, least loaded first.
+# The CPUs this script was started on ("0-3,8" in /proc/self/status), one number each.
+allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' |
+  awk -F- '{ last = NF > 1 ? $2 : $1; for (cpu = $1; cpu <= last; cpu++) printf "%d ", cpu }')
+# The allowed CPUs by their load over one second, least loaded first.
 cpus_by_load() {
   a=$(grep '^cpu[0-9]' /proc/stat)
   sleep 1
   b=$(grep '^cpu[0-9]' /proc/stat)
-  printf '%s\n%s\n' "$a" "$b" | awk '
+  printf '%s\n%s\n' "$a" "$b" | awk -v allowed="$allowed" '
+    BEGIN { split(allowed, list, " "); for (i in list) mayUse["cpu" list[i]] = 1 }
+    !($1 in mayUse) { next }
     { busy = $2 + $3 + $4 + $7 + $8; total = busy + $5 + $6
       if ($1 in first) printf "%d %s\n", 1000 * (busy - firstBusy[$1]) / (total - first[$1] + 1), substr($1, 4)
       else { first[$1] = total; firstBusy[$1] = busy } }' | sort -n | awk '{ print $2 }' | tr '\n' ' '
@@ -72,7 +78,7 @@ least=$(cpus_by_load)
 cpus() { echo "$least" | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
 
 echo "cabinet: $files files, $((bytes / 1048576)) MiB, $(echo "$folders" | wc -w) folders; $all CPUs"
-echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); least loaded CPUs first: $least"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); the CPUs it may use, least loaded first: $least"
 
 # Warm the page cache.
 "$floor" $folders >/dev/null

@@ -54,7 +54,7 @@ inline constexpr int kThreadRecordType = 3;
 inline constexpr int kThreadRecordMinimumW = 31;
 
 // The input stream over the bytes of one message file: absolute and relative positioning, the
-// current position, the end of file. Positions never leave [0, Size()].
+// current position and the size. Positions never leave [0, Size()].
 class MessageStream {
  public:
   MessageStream() = default;
@@ -62,7 +62,6 @@ class MessageStream {
 
   std::size_t Position() const { return position_; }
   std::size_t Size() const { return size_; }
-  bool AtEnd() const { return position_ >= size_; }
   const char* Data() const { return data_; }
 
   // Absolute positioning; beyond the end is the end.

@@ -13,9 +13,6 @@
 
 namespace cli {
 
-// Whether the stored date names a day of the calendar (present, month 1 to 12, a day the
-// month has). Dates that do not are shown as stored in the rows, and left out elsewhere.
-bool IsCalendarDate(const cabinet::MessageDate& date);
 // "1996-03-05"; empty when not a calendar date.
 std::string IsoDate(const cabinet::MessageDate& date);
 // The most bytes PutMailDate and PutMboxDate write.
@@ -27,12 +24,8 @@ char* PutMailDate(const cabinet::MessageDate& date, char* out);
 // 1970 when not a calendar date.
 char* PutMboxDate(const cabinet::MessageDate& date, char* out);
 
-// The date a message is dated by: the receipt date, or else the sent date.
-const cabinet::MessageDate& DateOf(const search::HitFields& hit);
-
-// A header string or text as the program shows it: up to its first zero byte.
-std::string_view UpToZero(std::string_view text);
-// Such a string of the cabinet's (Windows-1252) in UTF-8.
+// A header string or text of the cabinet's (Windows-1252) as the program shows it, up to its
+// first zero byte, in UTF-8.
 std::string Utf8UpToZero(std::string_view cabinetText);
 
 // The file name of a row's path (after its last separator).

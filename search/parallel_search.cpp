@@ -34,6 +34,7 @@ constexpr std::size_t kFormattedChunksAheadPerThread = 2;
 struct Folder {
   cabinet::FolderRow row;
   std::string directory;
+  std::string rowDirectory;  // as the rows' paths spell it
   bool entered = false;
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
@@ -244,7 +245,9 @@ class ParallelRun {
     folder->entered = observer_.EnterDirectory(folder->directory);
     if (folder->entered) {
       dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
-      folder->reader = std::make_unique<dosfs::FileReader>(dosfs::NativePath(folder->directory));
+      const std::string nativeDirectory = dosfs::NativePath(folder->directory);
+      folder->rowDirectory = request_.diskPaths ? nativeDirectory : folder->directory;
+      folder->reader = std::make_unique<dosfs::FileReader>(nativeDirectory);
     }
     lock.lock();
     if (!folder->entered) listingEnded_ = true;
@@ -288,7 +291,7 @@ class ParallelRun {
         std::string_view bytes;
         result.opened = files.Next(bytes);
         if (!result.opened) continue;
-        rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
+        rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, cabinet::MessageStream(bytes.data(), bytes.size()), sink);

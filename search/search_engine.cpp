@@ -8,9 +8,6 @@
 namespace search {
 namespace {
 
-// A type byte of 255 is passed over like a file without the signature.
-constexpr int kPassedOverRecordType = -1;
-
 // The one-thread run's rows go to the observer as they are found; a refused row stops the run.
 class ObserverSink : public RowSink {
  public:
@@ -31,47 +28,6 @@ class ObserverSink : public RowSink {
 };
 
 }  // namespace
-
-FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
-    : matcher_(matcher),
-      everyMessage_(request.everyMessage),
-      wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
-      order_(request.dateOrder) {}
-
-void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
-                        RowSink& sink) const {
-  std::optional<int> type = cabinet::RecognizeMessageFile(stream);
-  if (!type || *type == kPassedOverRecordType) return;
-  const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
-  HitFields hit;
-  hit.folderName = folder.displayName;
-  hit.secondHeader = fields.secondHeader;
-  hit.subject = fields.subject;
-  hit.path = path;
-  if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
-    long number = 0;
-    for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
-      const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
-      ++number;
-      const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
-      if (everyMessage_ || matcher_.Matches(texts)) {
-        hit.sent = record.sent;
-        hit.received = record.received;
-        hit.position = number;
-        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
-      }
-      at = record.next;
-    }
-    return;
-  }
-  const MessageTexts texts = TextsOfMessage(fields);
-  if (everyMessage_ || matcher_.Matches(texts)) {
-    hit.sent = fields.sent;
-    hit.received = fields.received;
-    hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
-    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
-  }
-}
 
 SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer) {
   SearchOutcome outcome;
@@ -100,12 +56,14 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     int filesDone = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
-    const dosfs::FileReader folder(dosfs::NativePath(directory));
+    const std::string nativeDirectory = dosfs::NativePath(directory);
+    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
+    const dosfs::FileReader folder(nativeDirectory);
     files_.Begin(folder, names.data(), names.size());
     for (const std::string& name : names) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
+      rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(name);
       std::string_view bytes;
       if (files_.Next(bytes)) {
         fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);

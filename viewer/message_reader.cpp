@@ -6,6 +6,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "search/hit_row.h"
+#include "text/text.h"
 
 namespace viewer {
 namespace {
@@ -14,7 +15,7 @@ std::string Text(const cabinet::FieldText& field) { return field.located ? std::
 
 // A header string as the dialog's controls, the result list and the dump hold it: a
 // zero-terminated string, so a zero byte ends it.
-std::string HeaderString(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string HeaderString(std::string_view text) { return std::string(text::UpToZero(text)); }
 
 std::string HeaderString(const cabinet::FieldText& field) {
   return field.located ? HeaderString(field.text) : std::string();

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosfs/owned.h"
+
 namespace dosfs {
 
 #ifdef _WIN32
@@ -35,8 +37,8 @@ bool ChangeDirectory(const std::string& path);
 // directories, hidden or system files. Returns false when the directory cannot be read.
 bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit);
 
-// fopen(path, "rb") on the native path; nullptr when it cannot be opened.
-std::FILE* OpenForReading(const std::string& path);
+// fopen(path, "rb") on the native path; none when it cannot be opened.
+OwnedStream OpenForReading(const std::string& path);
 
 // The bytes of one whole file, in storage that begins at a page boundary and is kept from file
 // to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel
@@ -67,8 +69,9 @@ class FileBytes {
 // Reads whole files of one directory by their names: the directory is opened once and every file
 // relative to it (POSIX openat; on Windows NtCreateFile with the directory's handle as its root,
 // which under Wine costs markedly less than CreateFile by the full path), so no file's path is
-// looked up from the root again. One reader serves one thread; readers of the same directory may work in
-// parallel.
+// looked up from the root again. Reading changes nothing in the reader (each read opens, reads
+// and closes a file of its own), so one reader may serve several threads at once, as the
+// parallel search shares a folder's reader among its workers.
 class FileReader {
  public:
   // `nativeDirectory`: a path NativePath has resolved (or "" for the current directory).
@@ -87,17 +90,21 @@ class FileReader {
 
   std::string prefix_;  // the directory and a separator, for opening by path
 #ifdef _WIN32
-  void* folder_ = nullptr;  // the directory's handle, or null to open by path
+  OwnedHandle folder_;  // the directory's handle, or none to open by path
 #else
-  int folder_ = -1;  // the directory's descriptor, or -1 to open by path
+  OwnedDescriptor folder_;  // the directory's descriptor, or none to open by path
 #endif
 };
 
 // The files of one directory read whole, one after another in a given order, as a search walks
-// them. Where the system allows it (io_uring on Linux) several files ahead are opened and read by
-// one system call, which costs markedly less than an open, a read and a close for each; elsewhere,
-// and where the system refuses it, each file is read when it is asked for. The results are the
-// same either way. One sequence serves one thread and keeps its storage from walk to walk.
+// them. A message file is a few KiB, so reading one costs mostly its open, read and close, not
+// its bytes; on Linux the sequence therefore opens and reads sixteen files ahead with one system
+// call (io_uring through liburing, linked statically: the programs need no liburing to run).
+// bench/run.sh's "batched floor / floor" (50,000 files of 300 MB, page cache warm, two CPUs,
+// load 3 to 7) measured that reading at 0.79 (0.55-1.05) of the time of an open, a read and a
+// close per file. Elsewhere, and where the kernel refuses io_uring, each file is read when it is
+// asked for. The results are the same either way. One sequence serves one thread and keeps its
+// storage from walk to walk.
 class FileSequence {
  public:
   FileSequence();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace dosfs {
@@ -28,17 +29,12 @@ std::string MatchComponent(const std::string& directory, std::string component) 
   while (component.size() > 1 && component.back() == '.' && component != "..") component.pop_back();
   if (component == "." || component == "..") return component;
   if (Exists(Join(directory, component))) return component;
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  const OwnedListing listing(opendir(directory.empty() ? "." : directory.c_str()));
   if (!listing) return component;
-  std::string match = component;
-  while (dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
-      match = entry->d_name;
-      break;
-    }
+  while (dirent* entry = readdir(listing.Get())) {
+    if (strcasecmp(entry->d_name, component.c_str()) == 0) return entry->d_name;
   }
-  closedir(listing);
-  return match;
+  return component;
 }
 
 }  // namespace
@@ -67,10 +63,10 @@ bool ChangeDirectory(const std::string& path) { return chdir(NativePath(path).c_
 
 bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   std::string native = NativePath(directory);
-  DIR* listing = opendir(native.c_str());
+  OwnedListing listing(opendir(native.c_str()));
   if (!listing) return false;
   std::vector<std::string> names;
-  while (dirent* entry = readdir(listing)) {
+  while (dirent* entry = readdir(listing.Get())) {
     if (entry->d_name[0] == '.') continue;
     // The entry's type usually comes with it; only links and file systems that do not report
     // types need a stat.
@@ -81,19 +77,16 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
     }
     if (regular) names.push_back(entry->d_name);
   }
-  closedir(listing);
+  listing.Close();  // before the visits, which open files
   for (const std::string& name : names) visit(name);
   return true;
 }
 
 // POSIX opens a directory for reading and fails only at the first read; DOS refuses to open it.
-std::FILE* OpenForReading(const std::string& path) {
-  std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+OwnedStream OpenForReading(const std::string& path) {
+  OwnedStream file(std::fopen(NativePath(path).c_str(), "rb"));
   struct stat info;
-  if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
+  if (file && fstat(fileno(file.Get()), &info) == 0 && S_ISDIR(info.st_mode)) return OwnedStream();
   return file;
 }
 
@@ -101,12 +94,12 @@ namespace {
 
 // Reads the open `file` whole into `bytes` and closes it. False only for a directory, which
 // POSIX opens and refuses at the first read, where DOS refuses to open it.
-bool ReadAndClose(int file, FileBytes& bytes) {
+bool ReadAndClose(const OwnedDescriptor file, FileBytes& bytes) {
   bool isFile = true;
   for (;;) {
     std::size_t wanted = 0;
     char* room = bytes.Room(wanted);
-    const ssize_t got = read(file, room, wanted);
+    const ssize_t got = read(file.Get(), room, wanted);
     if (got < 0) {
       isFile = !(errno == EISDIR && bytes.Size() == 0);
       break;
@@ -115,7 +108,6 @@ bool ReadAndClose(int file, FileBytes& bytes) {
     // A regular file reads short only at its end: no further read is needed to see it.
     if (static_cast<std::size_t>(got) < wanted) break;
   }
-  close(file);
   return isFile;
 }
 
@@ -125,23 +117,21 @@ FileReader::FileReader(const std::string& nativeDirectory)
     : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '/' ? nativeDirectory : nativeDirectory + "/"),
       folder_(open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
-FileReader::~FileReader() {
-  if (folder_ >= 0) close(folder_);
-}
+FileReader::~FileReader() = default;
 
 bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
   bytes.Clear();
   // A directory that could not be opened as one is still tried by path, as a listing that
   // worked without it would be.
-  const int file = folder_ >= 0 ? openat(folder_, name.c_str(), O_RDONLY | O_CLOEXEC)
-                                : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
-  return file >= 0 && ReadAndClose(file, bytes);
+  OwnedDescriptor file(folder_ ? openat(folder_.Get(), name.c_str(), O_RDONLY | O_CLOEXEC)
+                               : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC));
+  return file && ReadAndClose(std::move(file), bytes);
 }
 
 bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) {
   bytes.Clear();
-  const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  return file >= 0 && ReadAndClose(file, bytes);
+  OwnedDescriptor file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+  return file && ReadAndClose(std::move(file), bytes);
 }
 
 }  // namespace dosfs

@@ -4,6 +4,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace dosfs {
 
@@ -21,32 +22,30 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
   if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
   pattern += "*.*";
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  const OwnedSearch search(FindFirstFileA(pattern.c_str(), &found));
+  if (!search) return GetLastError() == ERROR_FILE_NOT_FOUND;
   const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
     if (!(found.dwFileAttributes & excluded)) visit(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
   return true;
 }
 
-std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+OwnedStream OpenForReading(const std::string& path) { return OwnedStream(std::fopen(path.c_str(), "rb")); }
 
 namespace {
 
 // Reads the open `file` whole into `bytes` and closes it.
-bool ReadAndClose(HANDLE file, FileBytes& bytes) {
+bool ReadAndClose(const OwnedHandle file, FileBytes& bytes) {
   for (;;) {
     std::size_t room = 0;
     char* at = bytes.Room(room);
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(file, at, wanted, &got, nullptr)) break;
+    if (!ReadFile(file.Get(), at, wanted, &got, nullptr)) break;
     bytes.Added(got);
     if (got < wanted) break;  // a file reads short only at its end
   }
-  CloseHandle(file);
   return true;
 }
 
@@ -54,23 +53,19 @@ constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 bool ReadFileByPath(const std::string& path, FileBytes& bytes) {
   bytes.Clear();
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  return file != INVALID_HANDLE_VALUE && ReadAndClose(file, bytes);
+  OwnedHandle file(
+      CreateFileA(path.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  return file && ReadAndClose(std::move(file), bytes);
 }
 
 }  // namespace
 
 FileReader::FileReader(const std::string& nativeDirectory)
-    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\") {
-  HANDLE folder = CreateFileA(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), GENERIC_READ, kShareMode,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder != INVALID_HANDLE_VALUE) folder_ = folder;
-}
+    : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '\\' ? nativeDirectory : nativeDirectory + "\\"),
+      folder_(CreateFileA(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), GENERIC_READ, kShareMode, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
 
-FileReader::~FileReader() {
-  if (folder_) CloseHandle(folder_);
-}
+FileReader::~FileReader() = default;
 
 bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
   if (!folder_) return ReadFileByPath(prefix_ + name, bytes);
@@ -82,13 +77,13 @@ bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const 
   UNICODE_STRING relative{static_cast<USHORT>(length * sizeof(wchar_t)), static_cast<USHORT>(length * sizeof(wchar_t)),
                           wide};
   OBJECT_ATTRIBUTES attributes;
-  InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_, nullptr);
+  InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, folder_.Get(), nullptr);
   IO_STATUS_BLOCK status;
   HANDLE file = nullptr;
   if (NtCreateFile(&file, GENERIC_READ | SYNCHRONIZE, &attributes, &status, nullptr, 0, kShareMode, FILE_OPEN,
                    FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY, nullptr, 0) < 0)
     return false;
-  return ReadAndClose(file, bytes);
+  return ReadAndClose(OwnedHandle(file), bytes);
 }
 
 bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) { return ReadFileByPath(nativePath, bytes); }

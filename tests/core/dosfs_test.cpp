@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -41,11 +42,9 @@ TEST_F(DosFsTest, ComponentsMatchWithoutCaseAndATrailingDotIsIgnored) {
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS.")));
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("cab/news")));
   EXPECT_FALSE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS./MSG1")));
-  std::FILE* file = dosfs::OpenForReading(scratch_.Path("CAB/NEWS./MSG1"));
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  EXPECT_EQ(dosfs::OpenForReading(scratch_.Path("CAB/OLDS./MSG1")), nullptr);
-  EXPECT_EQ(dosfs::OpenForReading(scratch_.Path("CAB/NEWS.")), nullptr) << "a directory is not a file to read";
+  EXPECT_TRUE(dosfs::OpenForReading(scratch_.Path("CAB/NEWS./MSG1")));
+  EXPECT_FALSE(dosfs::OpenForReading(scratch_.Path("CAB/OLDS./MSG1")));
+  EXPECT_FALSE(dosfs::OpenForReading(scratch_.Path("CAB/NEWS."))) << "a directory is not a file to read";
 }
 
 // An absolute path is matched from the root, whatever the current directory holds: here the
@@ -147,6 +146,28 @@ TEST_F(FileSequenceTest, EveryFileComesWholeInOrderAndUnreadableNamesAreRefused)
   if (!files.ReadsAhead()) RecordProperty("note", "io_uring refused here: files were read one by one");
 #endif
   EXPECT_EQ(WalkMismatch(files), "");
+}
+
+// Reading changes nothing in a reader: threads that share one, each with a sequence of its own
+// as the parallel search's workers have, all get every file whole, walk after walk.
+TEST_F(FileSequenceTest, ThreadsSharingOneReaderEachGetEveryFileWhole) {
+  const dosfs::FileReader folder(scratch_.Path("Folder"));
+  std::vector<std::string> mismatches(4);
+  std::vector<std::thread> threads;
+  for (std::string& mismatch : mismatches) {
+    threads.emplace_back([&] {
+      dosfs::FileSequence files;
+      for (int walk = 0; walk < 5 && mismatch.empty(); ++walk) {
+        files.Begin(folder, names_.data(), names_.size());
+        for (std::size_t i = 0; i < names_.size() && mismatch.empty(); ++i) {
+          std::string_view bytes;
+          if (files.Next(bytes) != readable_[i] || (readable_[i] && bytes != expected_[i])) mismatch = names_[i];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<std::string>(mismatches.size()));
 }
 
 #if defined(__linux__)

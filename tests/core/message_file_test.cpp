@@ -32,7 +32,7 @@ TEST(ReadPrimitives, SignedWidthsLittleEndian) {
   EXPECT_EQ(cabinet::ReadWord(stream), -1);
   EXPECT_EQ(cabinet::ReadLong(stream), 0x12345678);
   EXPECT_EQ(cabinet::ReadLong(stream), INT32_MIN);
-  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(ReadPrimitives, NumberCutShortReadsZeroAndLeavesTheStreamAtTheEnd) {
@@ -40,7 +40,7 @@ TEST(ReadPrimitives, NumberCutShortReadsZeroAndLeavesTheStreamAtTheEnd) {
   MessageStream stream = StreamOver(bytes);
   stream.Seek(1);
   EXPECT_EQ(cabinet::ReadLong(stream), 0);
-  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(stream.Position(), stream.Size());
   EXPECT_EQ(cabinet::ReadByte(stream), 0);
   EXPECT_EQ(stream.Position(), 3u);
 }
@@ -87,7 +87,7 @@ TEST(ReadPrimitives, StepOverBlockWithHighBitLengthGoesToTheEnd) {
   const std::string bytes = Word(0x8000) + std::string(10, 'x');
   MessageStream stream = StreamOver(bytes);
   cabinet::StepOverBlock(stream);
-  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(ReadPrimitives, PositioningStaysInsideTheFile) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cabinet/windows1252.h"
+#include "cabinet/windows1252_testing.h"
 #include "platform/console/console.h"
 
 namespace {

@@ -1,0 +1,32 @@
+#include <string>
+
+#include "platform/console/console.h"
+#include "text/text.h"
+
+namespace console {
+
+bool IsUtf8(std::string_view bytes) {
+  char32_t character = 0;
+  for (std::size_t at = text::AsciiLength(bytes); at < bytes.size();) {
+    if (!text::NextUtf8Character(bytes, at, character)) return false;
+  }
+  return true;
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  char32_t character = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t start = at;
+    if (text::NextUtf8Character(bytes, at, character)) {
+      out.append(bytes.substr(start, at - start));
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++at;
+    }
+  }
+  return out;
+}
+
+}  // namespace console

@@ -1,0 +1,54 @@
+#include "search/file_search.h"
+
+#include <optional>
+
+namespace search {
+namespace {
+
+// A type byte of 255 is passed over like a file without the signature.
+constexpr int kPassedOverRecordType = -1;
+
+}  // namespace
+
+FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
+    : matcher_(matcher),
+      everyMessage_(request.everyMessage),
+      wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
+      order_(request.dateOrder) {}
+
+void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
+                        RowSink& sink) const {
+  std::optional<int> type = cabinet::RecognizeMessageFile(stream);
+  if (!type || *type == kPassedOverRecordType) return;
+  const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  HitFields hit;
+  hit.folderName = folder.displayName;
+  hit.secondHeader = fields.secondHeader;
+  hit.subject = fields.subject;
+  hit.path = path;
+  if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
+    long number = 0;
+    for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
+      const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+      ++number;
+      const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
+      if (everyMessage_ || matcher_.Matches(texts)) {
+        hit.sent = record.sent;
+        hit.received = record.received;
+        hit.position = number;
+        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
+      }
+      at = record.next;
+    }
+    return;
+  }
+  const MessageTexts texts = TextsOfMessage(fields);
+  if (everyMessage_ || matcher_.Matches(texts)) {
+    hit.sent = fields.sent;
+    hit.received = fields.received;
+    hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
+    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
+  }
+}
+
+}  // namespace search
