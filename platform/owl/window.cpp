@@ -341,13 +341,7 @@ RECT TWindow::GetWorkArea() const {
 }
 
 SIZE TWindow::GetTextExtent(const std::string& text) const {
-  SIZE extent{};
-  HDC dc = GetDC(handle_);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(handle_, dc);
-  return extent;
+  return TextExtent(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)), text);
 }
 
 void TWindow::MoveTopLeftTo(int left, int top) {
@@ -359,6 +353,16 @@ void TWindow::MoveTopLeftTo(int left, int top) {
 
 void TWindow::CentreOverParent() {
   if (TWindow* parent = GetParentObject()) CentreOver(parent->GetWindowRect());
+}
+
+SIZE TextExtent(HFONT font, const std::string& text) {
+  SIZE extent{};
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return extent;
 }
 
 }  // namespace owl

@@ -24,6 +24,9 @@ namespace owl {
 
 class TApplication;
 
+// The extent of `text` in `font` (GetTextExtentPoint32 on the screen; the system font for none).
+SIZE TextExtent(HFONT font, const std::string& text);
+
 struct TWindowAttr {
   DWORD Style = WS_CHILD | WS_VISIBLE;
   DWORD ExStyle = 0;

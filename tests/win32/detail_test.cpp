@@ -154,10 +154,7 @@ TEST_F(DetailTest, TheDialogOpensCentredOverItsParentMovedJustInsideTheWorkArea)
     RunView(parent, 0, path, [&](HWND dialog) {
       RECT own;
       GetWindowRect(dialog, &own);
-      MONITORINFO monitor{};
-      monitor.cbSize = sizeof(monitor);
-      GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
-      const RECT work = monitor.rcWork;
+      const RECT work = WorkAreaOf(dialog);
       const int width = own.right - own.left;
       const int height = own.bottom - own.top;
       const int centredLeft = outer.left + (outer.right - outer.left) / 2 - width / 2;

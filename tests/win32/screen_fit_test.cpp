@@ -18,13 +18,6 @@
 
 namespace {
 
-RECT WorkAreaOf(HWND window) {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-  return monitor.rcWork;
-}
-
 RECT WindowRect(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -47,16 +40,6 @@ bool Inside(const RECT& inner, const RECT& outer) {
 std::string Text(const RECT& rect) {
   return "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
          std::to_string(rect.bottom) + "]";
-}
-
-SIZE TextExtentIn(HWND control, const std::string& text) {
-  SIZE extent{};
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return extent;
 }
 
 // The control drawn (WM_PRINTCLIENT) as if it were `width` pixels wide, its height kept: for
@@ -198,7 +181,7 @@ TEST_F(ScreenFit, TheDateColumnHoldsTheWidestDateWithItsMarkInTheListsFont) {
     for (const char* mark : {" (Rcv)", " (Snd)"}) {
       const std::string d(2, digit);
       const std::string date = d + "/" + d + "/" + d + d + mark;
-      if (TextExtentIn(list, date).cx > TextExtentIn(list, widest).cx) widest = date;
+      if (dialog.ResultList->GetTextExtent(date).cx > dialog.ResultList->GetTextExtent(widest).cx) widest = date;
     }
   }
   dialog.ResultList->AddString("\t\t\t" + widest + "\t" + CabinetDirectory() + "LETTERS\\m1.msg\t0");
@@ -209,7 +192,7 @@ TEST_F(ScreenFit, TheDateColumnHoldsTheWidestDateWithItsMarkInTheListsFont) {
   int start = 0;
   while (start < width && !dark[start]) ++start;
   ASSERT_LT(start, width) << "the date is drawn";
-  const int end = start + TextExtentIn(list, widest).cx;
+  const int end = start + dialog.ResultList->GetTextExtent(widest).cx;
   EXPECT_LE(end, width) << widest << " from " << start << " in a list " << width << " wide";
   for (int x = end; x < width; ++x) EXPECT_FALSE(dark[x]) << "nothing between the date and the list's edge: " << x;
 }
