@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     }
     directory.Close();
     const dosfs::FileReader folder(argv[i]);
-    files.Begin(folder, names.data(), names.size());
+    files.Begin(folder, names.data(), names.size(), dosfs::ReadRule());
     for (std::size_t f = 0; f < names.size(); ++f) {
       std::string_view bytes;
       if (files.Next(bytes)) total += bytes.size();

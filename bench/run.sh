@@ -9,7 +9,9 @@
 #  - `quarrix export` of the whole cabinet to mbox (and jsonl) against a search of it, on one
 #    thread and on all; the floor of an export (read_floor, then dd writing as many bytes as the
 #    mbox holds) against the search and the export; its peak memory;
-#  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all;
+#  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all; and of one
+#    folder of 40,000 files whose rows are read slowly, on 1, 4 and all threads (bounded by the
+#    threads, not by the folder);
 #  - under Wine and Xvfb: the search window's Search (pressed until the progress dialog is gone)
 #    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000.
 # Each ratio is the median of interleaved pairs (A B A B ...) with their min-max; lower is faster.
@@ -75,7 +77,7 @@ cpus_by_load() {
 }
 least=$(cpus_by_load)
 # The N least loaded CPUs, as taskset takes them.
-cpus() { echo "$least" | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
+cpus() { echo $least | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
 
 echo "cabinet: $files files, $((bytes / 1048576)) MiB, $(echo "$folders" | wc -w) folders; $all CPUs"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); the CPUs it may use, least loaded first: $least"
@@ -126,7 +128,8 @@ pair "batched floor / floor" "$one" "$batched $folders" "$floor $folders"
 
 echo
 echo "parallel: text quarterly --threads N, each pinned to the N least loaded CPUs"
-for n in 1 2 4 "$all"; do
+# 1, 2, 4 and all of the CPUs it may use, as far as there are that many.
+for n in $(printf '%s\n' 1 2 4 "$all" | awk -v all="$all" '$1 <= all && !seen[$1]++'); do
   set -- $(cpus "$n")
   pair "--threads $n / rg -j$n -F -c (taskset -c $1)" "$1" "$q --threads $n text quarterly" "rg -j$n -F -c quarterly $folders"
   pair "--threads $n / rg -j$n -a -F -c" "$1" "$q --threads $n text quarterly" "rg -j$n -a -F -c quarterly $folders"
@@ -176,6 +179,22 @@ for count in 1 10 40; do
   all_kib=$( { /usr/bin/time -f %M "$quarrix" search "$index" "$@" --threads "$all" text quarterly >/dev/null; } 2>&1 | tail -1)
   printf '%3d folders: %10s %10s\n' "$count" "$one_kib" "$all_kib"
 done
+
+# One folder of 40,000 files, searched for a word nearly every message holds, its JSON rows read
+# only after 5 s: the workers may read no further ahead than the delivery window meanwhile.
+large="$build/bench-large-folder"
+if [ ! -f "$large/CAB/cabinet.dat" ]; then
+  echo "generating one folder of 40,000 files in $large"
+  "$build/bench/make_bench_cabinet" "$large" 40000 1 >/dev/null
+  mkdir -p "$large/basket.in" "$large/basket.out"
+fi
+echo "peak memory of one folder of 40,000 files, --json text the, its rows read after 5 s (KiB)"
+for n in 1 4 "$all"; do
+  /usr/bin/time -f %M -o "$build/bench-large.kib" "$quarrix" search "$large/CAB/cabinet.dat" --folder 'Bench folder 001' \
+    --threads "$n" --json text the | (sleep 5; cat >/dev/null)
+  printf '%3d thread(s): %10s\n' "$n" "$(tail -1 "$build/bench-large.kib")"
+done
+rm -f "$build/bench-large.kib"
 
 echo
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && command -v xvfb-run >/dev/null; then

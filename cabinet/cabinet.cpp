@@ -1,7 +1,7 @@
 #include "cabinet/cabinet.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 #include "platform/dosfs/dosfs.h"
 #include "text/text.h"
@@ -65,16 +65,13 @@ FolderRow FolderRowFromText(const std::string& text) {
   return {text.substr(0, tab), text.substr(tab + 1)};
 }
 
-IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows) {
+IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows, dosfs::ReadFailure* failure) {
   rows.clear();
-  const dosfs::OwnedStream index = dosfs::OpenForReading(indexPath);
-  if (!index) return IndexError::CannotOpen;
-  // A short read is the end of the file or a failed read; either ends the bytes.
-  std::string bytes;
-  char chunk[4096];
-  size_t length;
-  while ((length = std::fread(chunk, 1, sizeof chunk, index.Get())) > 0) bytes.append(chunk, length);
-  rows = FolderRowsFromIndexBytes(bytes);
+  dosfs::FileBytes bytes;
+  const dosfs::ReadFailure read = dosfs::ReadWholeFile(dosfs::NativePath(indexPath), bytes, {{}, kLargestIndex});
+  if (failure) *failure = read;
+  if (read.Failed()) return IndexError::CannotOpen;
+  rows = FolderRowsFromIndexBytes(std::string(bytes.Data(), bytes.Size()));
   return IndexError::None;
 }
 

@@ -35,10 +35,14 @@ class FileSearch {
               RowSink& sink) const;
 
  private:
+  // Whether a message with these dates lies within the request's dates.
+  bool Dated(const cabinet::MessageDate& sent, const cabinet::MessageDate& received) const;
+
   const QueryMatcher& matcher_;
   const bool everyMessage_;
   const bool wholeThreads_;  // a thread file is matched once as a whole
   const DateOrder order_;
+  const long earliestDate_, latestDate_;
 };
 
 }  // namespace search

@@ -6,7 +6,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,6 +31,8 @@ constexpr std::size_t kChunksAheadPerThread = 4;
 // With a formatter a chunk holds the formatted bytes of all its messages, and the delivering
 // thread (which writes them out) is the slower side: fewer chunks are listed ahead.
 constexpr std::size_t kFormattedChunksAheadPerThread = 2;
+// A worker's descriptors: its ring and the file it reads on its own.
+constexpr int kWorkerDescriptors = 2;
 
 // One selected folder row, as the run walks it.
 struct Folder {
@@ -36,6 +40,7 @@ struct Folder {
   std::string directory;
   std::string rowDirectory;  // as the rows' paths spell it
   bool entered = false;
+  dosfs::ReadFailure listFailure;  // why it could not be listed whole
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
 };
@@ -95,7 +100,8 @@ class StoredMessage {
 };
 
 struct FileResult {
-  bool opened = false;
+  bool read = false;           // its bytes were searched
+  dosfs::ReadFailure failure;  // why it could not be read whole
   std::vector<std::string> rows;
   std::vector<StoredMessage> messages;  // one per row, without a formatter
   // With one: where the file's bytes begin in the chunk's, and where each row's end.
@@ -107,6 +113,7 @@ struct FileResult {
 // entered) has one chunk of none, done when made.
 struct Chunk {
   std::shared_ptr<Folder> folder;
+  std::size_t number = 0;  // of the run's chunks, from 0 in delivery order
   std::size_t first = 0;
   std::size_t count = 0;
   bool last = false;  // the folder's last chunk
@@ -142,15 +149,24 @@ class ParallelRun {
  public:
   ParallelRun(const SearchRequest& request, int threads, std::int16_t& stopRequested, SearchObserver& observer)
       : request_(request),
-        threads_(static_cast<std::size_t>(threads)),
+        formatter_(observer.Formatter()),
+        chunksPerThread_(formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread),
+        threads_(static_cast<std::size_t>(
+            dosfs::ThreadsForDescriptors(threads, kWorkerDescriptors + static_cast<int>(chunksPerThread_)))),
+        chunksAhead_(threads_ * chunksPerThread_),
         stopRequested_(stopRequested),
         observer_(observer),
-        formatter_(observer.Formatter()),
         matcher_(request.query) {}
 
   SearchOutcome Run() {
     std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < threads_; ++i) workers.emplace_back([this] { Work(); });
+    // A thread the system cannot start (short of memory or of threads) is not started; the run
+    // goes on with those that are, or on this thread alone.
+    try {
+      for (std::size_t i = 0; i < threads_; ++i) workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+    if (workers.empty()) return SearchEngine().Run(request_, stopRequested_, observer_);
     Deliver();
     stop_ = true;
     {
@@ -169,10 +185,13 @@ class ParallelRun {
     const int folderCount = static_cast<int>(request_.folderRows.size());
     int foldersDone = 0;
     int filesDone = 0;
-    const std::size_t chunksAhead = threads_ * (formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (queue_.size() < chunksAhead && ListNextFolder(lock)) {
+      while (queue_.size() < chunksAhead_ && ListNextFolder(lock)) {
+      }
+      if (outOfMemory_) {
+        outcome_.end = SearchEnd::OutOfMemory;
+        return;
       }
       if (queue_.empty()) break;
       Chunk& chunk = queue_.front();
@@ -192,6 +211,7 @@ class ParallelRun {
           outcome_.folder = folder.row;
           return;
         }
+        if (folder.listFailure.Failed()) observer_.ListFailed(folder.rowDirectory, folder.listFailure);
         filesDone = 0;
       }
       bool endsEarly = false;  // the folder's file loop ends before its last file
@@ -202,7 +222,8 @@ class ParallelRun {
         }
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
-        if (!result.opened && !observer_.OpenFailed(folder.names[chunk.first + i])) {
+        if (result.failure.Failed() &&
+            !observer_.FileFailed(folder.rowDirectory, folder.names[chunk.first + i], result.failure)) {
           stopRequested_ = 1;
           endsEarly = true;
           break;
@@ -220,6 +241,8 @@ class ParallelRun {
       if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
       lock.lock();
       queue_.pop_front();
+      ++delivered_;
+      workReady_.notify_all();
       if (Stopped()) break;
     }
     outcome_.end = Stopped() ? SearchEnd::Stopped : SearchEnd::Finished;
@@ -244,7 +267,9 @@ class ParallelRun {
     folder->directory = cabinet::ResolveFolderDirectory(request_.cabinetDirectory, row);
     folder->entered = observer_.EnterDirectory(folder->directory);
     if (folder->entered) {
-      dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
+      folder->listFailure =
+          dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
+      if (request_.filesByName) std::sort(folder->names.begin(), folder->names.end());
       const std::string nativeDirectory = dosfs::NativePath(folder->directory);
       folder->rowDirectory = request_.diskPaths ? nativeDirectory : folder->directory;
       folder->reader = std::make_unique<dosfs::FileReader>(nativeDirectory);
@@ -257,12 +282,12 @@ class ParallelRun {
     do {
       Chunk chunk;
       chunk.folder = folder;
+      chunk.number = listed_++;
       chunk.first = first;
       chunk.count = std::min(perChunk, files - first);
       first += chunk.count;
       chunk.last = first == files;
       chunk.done = chunk.count == 0;
-      chunk.results.resize(chunk.count);
       queue_.push_back(std::move(chunk));
       if (!queue_.back().done) toTake_.push_back(&queue_.back());
     } while (first < files);
@@ -270,27 +295,48 @@ class ParallelRun {
     return true;
   }
 
-  // A worker thread: takes the next chunk not yet taken, searches its files, marks it done.
+  // A worker thread: takes the next chunk not yet taken, once it lies within the chunks listed
+  // ahead of the one being delivered, searches its files and marks it done. So however large a
+  // folder, no more chunks are held at once than the delivery window. Out of memory, it ends
+  // the run.
   void Work() {
+    Chunk* chunk = nullptr;
+    try {
+      Search(chunk);
+    } catch (const std::bad_alloc&) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      outOfMemory_ = true;
+      stop_ = true;
+      if (chunk) chunk->done = true;
+      chunkDone_.notify_one();
+    }
+  }
+
+  void Search(Chunk*& taken) {
     dosfs::FileSequence files;
     const FileSearch fileSearch(matcher_, request_);
     std::string rowPath;
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      workReady_.wait(lock, [this] { return finished_ || !toTake_.empty(); });
+      workReady_.wait(lock, [this] {
+        return finished_ || (!toTake_.empty() && toTake_.front()->number < delivered_ + chunksAhead_);
+      });
       if (finished_) return;
       Chunk& chunk = *toTake_.front();
       toTake_.pop_front();
+      taken = &chunk;
       lock.unlock();
       const Folder& folder = *chunk.folder;
-      files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
+      chunk.results.resize(chunk.count);
+      files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count, cabinet::kMessageFileRule);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
         std::string_view bytes;
-        result.opened = files.Next(bytes);
-        if (!result.opened) continue;
+        result.read = files.Next(bytes);
+        result.failure = files.Failure();
+        if (!result.read) continue;
         rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
@@ -300,6 +346,7 @@ class ParallelRun {
       formatted.clear();
       lock.lock();
       chunk.done = true;
+      taken = nullptr;
       chunkDone_.notify_one();
     }
   }
@@ -308,10 +355,14 @@ class ParallelRun {
   bool Stopped() const { return stopRequested_ != 0; }
 
   const SearchRequest& request_;
+  const MessageFormatter* const formatter_;
+  const std::size_t chunksPerThread_;
+  // Threads the descriptors allow: each worker holds its ring and the file it reads on its own,
+  // and each folder listed ahead (at most one per chunk of the window) its directory.
   const std::size_t threads_;
+  const std::size_t chunksAhead_;  // the delivery window: chunks listed ahead, taken or not
   std::int16_t& stopRequested_;
   SearchObserver& observer_;
-  const MessageFormatter* const formatter_;
   const QueryMatcher matcher_;
   SearchOutcome outcome_;
 
@@ -320,9 +371,12 @@ class ParallelRun {
   std::condition_variable chunkDone_;
   std::deque<Chunk> queue_;     // listed chunks, from the next one to deliver on
   std::deque<Chunk*> toTake_;   // those of them that no worker has taken yet
+  std::size_t listed_ = 0;      // chunks listed
+  std::size_t delivered_ = 0;   // chunks delivered: the window begins at this number
   std::size_t nextFolder_ = 0;  // the next folder row to list
   bool listingEnded_ = false;   // a folder could not be entered
   bool finished_ = false;
+  bool outOfMemory_ = false;       // a worker could not get memory
   std::atomic<bool> stop_{false};  // set at the end of the run: workers stop at their next file
 };
 

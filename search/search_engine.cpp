@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include <algorithm>
+
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
@@ -48,29 +50,32 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       outcome.folder = row;
       return outcome;
     }
+    const std::string nativeDirectory = dosfs::NativePath(directory);
+    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
     // One enumeration gives both the count and the walk: the same entries, in the same order,
-    // as enumerating twice. A directory that was entered but cannot be listed has no files.
+    // as enumerating twice.
     names.clear();
-    dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+    const dosfs::ReadFailure listed =
+        dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+    if (listed.Failed()) observer.ListFailed(rowDirectory, listed);
+    if (request.filesByName) std::sort(names.begin(), names.end());
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
-    const std::string nativeDirectory = dosfs::NativePath(directory);
-    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
     const dosfs::FileReader folder(nativeDirectory);
-    files_.Begin(folder, names.data(), names.size());
+    files_.Begin(folder, names.data(), names.size(), cabinet::kMessageFileRule);
     for (const std::string& name : names) {
       if (stopRequested != 0) break;
       observer.FileStarted();
       rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(name);
       std::string_view bytes;
-      if (files_.Next(bytes)) {
-        fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
-      } else if (!observer.OpenFailed(name)) {
+      const bool read = files_.Next(bytes);
+      if (files_.Failure().Failed() && !observer.FileFailed(rowDirectory, name, files_.Failure())) {
         stopRequested = 1;
         break;
       }
+      if (read) fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
       observer.FileDone(++filesDone, fileCount);
     }
     observer.FolderDone(++foldersDone, folderCount, fileCount);

@@ -66,11 +66,14 @@ bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, Me
 
 }  // namespace
 
-ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view) {
+ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view,
+                             dosfs::ReadFailure* failure) {
   view = MessageView();
   view.position = position;
   cabinet::MessageFileBuffer buffer;
-  if (!buffer.Load(dosfs::NativePath(path))) return ReadMessageError::CannotOpen;
+  const dosfs::ReadFailure loaded = buffer.Load(dosfs::NativePath(path));
+  if (failure) *failure = loaded;
+  if (loaded.Failed() && loaded.kind != dosfs::ReadFailure::Kind::TooLarge) return ReadMessageError::CannotOpen;
   cabinet::MessageStream stream = buffer.Stream();
   if (!cabinet::RecognizeMessageFile(stream)) return ReadMessageError::NotMessageFile;
 

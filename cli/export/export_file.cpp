@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/console/console.h"
+
 namespace cli {
 namespace {
 
@@ -18,6 +20,21 @@ dosfs::OwnedStream OpenForWriting(const fs::path& path) {
 #else
   return dosfs::OwnedStream(std::fopen(path.c_str(), "wb"));
 #endif
+}
+
+// Removes the temporary files `stem`NUMBER in `directory` whose process no longer runs.
+void RemoveStaleTemporaries(const fs::path& directory, const std::string& stem) {
+  std::error_code code;
+  for (fs::directory_iterator entry(directory, code), end; !code && entry != end; entry.increment(code)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+    const std::string digits = name.substr(stem.size());
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const unsigned long id = std::stoul(digits);
+    if (id == console::ProcessId() || console::ProcessRuns(id)) continue;
+    std::error_code ignored;
+    fs::remove(entry->path(), ignored);
+  }
 }
 
 }  // namespace
@@ -38,17 +55,22 @@ bool ExportFile::Open(const fs::path& final, bool force, std::string& error) {
     return false;
   }
   final_ = final;
-  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-    fs::path candidate = final;
-    candidate.replace_filename("." + final.filename().string() + ".part" + std::to_string(attempt));
-    if (fs::exists(fs::symlink_status(candidate, code))) continue;
-    file_ = OpenForWriting(candidate);
-    if (file_) temporary_ = candidate;
-    // The file's own buffer makes the large writes; the stream's would split them.
-    if (file_) std::setvbuf(file_.Get(), nullptr, _IONBF, 0);
+  // ".NAME.partPID": a run leaves none behind when it ends (even by a signal or an error); one
+  // left by a process that was killed outright is removed here, by the next export to the name,
+  // or taken over when it bears this process's number.
+  const std::string stem = "." + final.filename().string() + ".part";
+  RemoveStaleTemporaries(final.parent_path().empty() ? fs::path(".") : final.parent_path(), stem);
+  fs::path candidate = final;
+  candidate.replace_filename(stem + std::to_string(console::ProcessId()));
+  file_ = OpenForWriting(candidate);
+  if (!file_) {
+    error = "cannot create a file beside '" + final.string() + "'";
+    return false;
   }
-  if (!file_) error = "cannot create a file beside '" + final.string() + "'";
-  return static_cast<bool>(file_);
+  temporary_ = candidate;
+  // The file's own buffer makes the large writes; the stream's would split them.
+  std::setvbuf(file_.Get(), nullptr, _IONBF, 0);
+  return true;
 }
 
 bool ExportFile::Write(std::string_view bytes) {

@@ -42,9 +42,14 @@ TEST_F(DosFsTest, ComponentsMatchWithoutCaseAndATrailingDotIsIgnored) {
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS.")));
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("cab/news")));
   EXPECT_FALSE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS./MSG1")));
-  EXPECT_TRUE(dosfs::OpenForReading(scratch_.Path("CAB/NEWS./MSG1")));
-  EXPECT_FALSE(dosfs::OpenForReading(scratch_.Path("CAB/OLDS./MSG1")));
-  EXPECT_FALSE(dosfs::OpenForReading(scratch_.Path("CAB/NEWS."))) << "a directory is not a file to read";
+  dosfs::FileBytes bytes;
+  EXPECT_FALSE(dosfs::ReadWholeFile(dosfs::NativePath(scratch_.Path("CAB/NEWS./MSG1")), bytes, {}).Failed());
+  EXPECT_EQ(std::string_view(bytes.Data(), bytes.Size()), "a");
+  EXPECT_EQ(dosfs::ReadWholeFile(dosfs::NativePath(scratch_.Path("CAB/OLDS./MSG1")), bytes, {}).kind,
+            dosfs::ReadFailure::Kind::Gone);
+  EXPECT_EQ(dosfs::ReadWholeFile(dosfs::NativePath(scratch_.Path("CAB/NEWS.")), bytes, {}).kind,
+            dosfs::ReadFailure::Kind::NotRegularFile)
+      << "a directory is not a file to read";
 }
 
 // An absolute path is matched from the root, whatever the current directory holds: here the
@@ -64,9 +69,12 @@ TEST_F(DosFsTest, AnAbsolutePathIsMatchedFromTheRootNotTheCurrentDirectory) {
 
 TEST_F(DosFsTest, EnumerationListsNormalFilesOnly) {
   std::vector<std::string> names;
-  ASSERT_TRUE(dosfs::ForEachFile(scratch_.Path("CAB/NEWS."), [&](const std::string& name) { names.push_back(name); }));
+  ASSERT_FALSE(
+      dosfs::ForEachFile(scratch_.Path("CAB/NEWS."), [&](const std::string& name) { names.push_back(name); }).Failed());
   EXPECT_EQ(names, std::vector<std::string>{"msg1"});
-  EXPECT_FALSE(dosfs::ForEachFile(scratch_.Path("CAB/MISSING"), [](const std::string&) {}));
+  const dosfs::ReadFailure missing = dosfs::ForEachFile(scratch_.Path("CAB/MISSING"), [](const std::string&) {});
+  EXPECT_EQ(missing.kind, dosfs::ReadFailure::Kind::CannotOpen);
+  EXPECT_EQ(missing.error, ENOENT);
 }
 
 // A folder of files whose sizes fall on every side of the read-ahead's slots and batches, and
@@ -98,12 +106,12 @@ class FileSequenceTest : public ::testing::Test {
   // Returns what went wrong first, or "".
   std::string WalkMismatch(dosfs::FileSequence& files) const {
     const dosfs::FileReader folder(scratch_.Path("Folder"));
-    files.Begin(folder, names_.data() + 30, 15);
+    files.Begin(folder, names_.data() + 30, 15, rule_);
     for (std::size_t i = 30; i < 33; ++i) {
       std::string_view bytes;
       if (files.Next(bytes) != readable_[i]) return names_[i] + " in the walk left halfway";
     }
-    files.Begin(folder, names_.data(), names_.size());
+    files.Begin(folder, names_.data(), names_.size(), rule_);
     for (std::size_t i = 0; i < names_.size(); ++i) {
       std::string_view bytes;
       if (files.Next(bytes) != readable_[i]) return names_[i] + (readable_[i] ? " refused" : " read");
@@ -136,6 +144,7 @@ class FileSequenceTest : public ::testing::Test {
 
   testsupport::ScratchDirectory scratch_;
   std::vector<std::string> names_;
+  const dosfs::ReadRule rule_;
   std::vector<std::string> expected_;  // "" also for a name that must be refused
   std::vector<bool> readable_;
 };
@@ -158,7 +167,7 @@ TEST_F(FileSequenceTest, ThreadsSharingOneReaderEachGetEveryFileWhole) {
     threads.emplace_back([&] {
       dosfs::FileSequence files;
       for (int walk = 0; walk < 5 && mismatch.empty(); ++walk) {
-        files.Begin(folder, names_.data(), names_.size());
+        files.Begin(folder, names_.data(), names_.size(), rule_);
         for (std::size_t i = 0; i < names_.size() && mismatch.empty(); ++i) {
           std::string_view bytes;
           if (files.Next(bytes) != readable_[i] || (readable_[i] && bytes != expected_[i])) mismatch = names_[i];

@@ -140,6 +140,7 @@ CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options) {
       if (::dup2(::fileno(out), STDOUT_FILENO) < 0 || ::dup2(::fileno(err), STDERR_FILENO) < 0) ::_exit(127);
       if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(127);
       ::setenv("LC_ALL", options.locale.c_str(), 1);
+      if (options.inChild) options.inChild();
       ::execv(raw[0], raw.data());
       ::_exit(127);
     }

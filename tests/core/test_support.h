@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ struct CliOptions {
   std::string outputFile;          // opened for writing as its standard output (such as /dev/full)
                                    // instead of a captured one; `out` then stays empty
   std::string locale = "C.UTF-8";  // LC_ALL of the program
+  // Made in the child before it starts the program: limits, another user, the environment.
+  std::function<void()> inChild{};
 };
 
 // Runs the `quarrix` program with `arguments` (no shell between) and waits for it.
