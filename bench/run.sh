@@ -77,7 +77,7 @@ cpus_by_load() {
 }
 least=$(cpus_by_load)
 # The N least loaded CPUs, as taskset takes them.
-cpus() { echo "$least" | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
+cpus() { echo $least | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
 
 echo "cabinet: $files files, $((bytes / 1048576)) MiB, $(echo "$folders" | wc -w) folders; $all CPUs"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); the CPUs it may use, least loaded first: $least"
@@ -128,7 +128,8 @@ pair "batched floor / floor" "$one" "$batched $folders" "$floor $folders"
 
 echo
 echo "parallel: text quarterly --threads N, each pinned to the N least loaded CPUs"
-for n in 1 2 4 "$all"; do
+# 1, 2, 4 and all of the CPUs it may use, as far as there are that many.
+for n in $(printf '%s\n' 1 2 4 "$all" | awk -v all="$all" '$1 <= all && !seen[$1]++'); do
   set -- $(cpus "$n")
   pair "--threads $n / rg -j$n -F -c (taskset -c $1)" "$1" "$q --threads $n text quarterly" "rg -j$n -F -c quarterly $folders"
   pair "--threads $n / rg -j$n -a -F -c" "$1" "$q --threads $n text quarterly" "rg -j$n -a -F -c quarterly $folders"

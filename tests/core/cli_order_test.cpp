@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs/owned.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
@@ -22,12 +23,11 @@ using testsupport::Lines;
 // The names of a directory in the order the file system lists them.
 std::vector<std::string> ListingOrder(const std::string& directory) {
   std::vector<std::string> names;
-  DIR* listing = opendir(directory.c_str());
+  const dosfs::OwnedListing listing(opendir(directory.c_str()));
   if (!listing) return names;
-  while (dirent* entry = readdir(listing)) {
+  while (dirent* entry = readdir(listing.Get())) {
     if (entry->d_name[0] != '.') names.push_back(entry->d_name);
   }
-  closedir(listing);
   return names;
 }
 
@@ -36,10 +36,7 @@ class CliOrderTest : public testing::Test {
   void SetUp() override {
     // tmpfs lists a directory newest first: the files are written in their names' order, so
     // that the listing is the reverse there (and another order again, by its hashes, on ext4).
-    if (DIR* shm = opendir("/dev/shm")) {
-      closedir(shm);
-      setenv("TMPDIR", "/dev/shm", 1);
-    }
+    if (dosfs::OwnedListing(opendir("/dev/shm"))) setenv("TMPDIR", "/dev/shm", 1);
     scratch_ = std::make_unique<testsupport::ScratchDirectory>();
     index_ = scratch_->Write("CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"NEWS", "News"}, {"CLUB", "Club"}}));
     // Names, dates (received; 0: only sent): the date order is neither the names' nor the listing's.
