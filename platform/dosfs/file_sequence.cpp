@@ -18,33 +18,23 @@ namespace {
 // or read the batch did not do cleanly, so that errors mean what they mean file by file).
 constexpr unsigned kBatchFiles = 16;
 constexpr std::size_t kSlotSize = 64 * 1024;
-constexpr std::align_val_t kPageAlignment{4096};
-constexpr unsigned kRequestsPerFile = 3;  // open, read, read at the end
+constexpr std::size_t kPageSize = 4096;
+constexpr std::align_val_t kPageAlignment{kPageSize};
 
 }  // namespace
 
-// A batch is kBatchFiles triples of requests on one io_uring (liburing, linked statically): each
+// A batch is kBatchFiles pairs of requests on one io_uring (liburing, linked statically): each
 // file opened into its own fixed file slot (which closes the file the slot held) and, linked to
-// it, read from its start into its own buffer slot, which begins at a page boundary, and then
-// read once more from where that read ended. A read is believed only when the one after it
-// finds the end of the file: a read cut short by an error mid-file returns the bytes before the
-// error, which must never pass for the whole file. Both reads go on from the file's position
-// (offset -1), and the second is hard-linked so that it runs after a short first read too.
-// Every request of a batch has completed before any of its files is handed out, so none is in
-// flight while the caller reads the bytes, and the ring's kRequestsPerFile * kBatchFiles entries
-// always have room for the next batch.
+// it, read into its own buffer slot, which begins at a page boundary. Every request of a batch
+// has completed before any of its files is handed out, so none is in flight while the caller
+// reads the bytes, and the ring's 2 * kBatchFiles entries always have room for the next batch.
 struct FileSequence::Batches {
   Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment, std::nothrow))) {
     // Short of memory for the slots, the files are read one by one.
     if (!slots) return;
     // Refused where the kernel has no io_uring or forbids it (a sandbox, a sysctl) or lacks
     // fixed file slots: the files are then read one by one.
-    if (io_uring_queue_init(kRequestsPerFile * kBatchFiles, &ring, 0) != 0) return;
-    // Reads from the file's position need a kernel of 5.6 or later.
-    if (!(ring.features & IORING_FEAT_RW_CUR_POS)) {
-      io_uring_queue_exit(&ring);
-      return;
-    }
+    if (io_uring_queue_init(2 * kBatchFiles, &ring, 0) != 0) return;
     if (io_uring_register_files_sparse(&ring, kBatchFiles) != 0) {
       io_uring_queue_exit(&ring);
       return;
@@ -66,19 +56,15 @@ struct FileSequence::Batches {
       io_uring_sqe* const opening = io_uring_get_sqe(&ring);
       io_uring_prep_openat_direct(opening, directory, names[slot].c_str(), O_RDONLY | O_NONBLOCK, 0, slot);
       io_uring_sqe_set_flags(opening, IOSQE_IO_LINK);
-      io_uring_sqe_set_data64(opening, kRequestsPerFile * slot);
+      io_uring_sqe_set_data64(opening, 2 * slot);
       io_uring_sqe* const reading = io_uring_get_sqe(&ring);
-      io_uring_prep_read(reading, static_cast<int>(slot), slots + slot * kSlotSize, kSlotSize, -1);
-      io_uring_sqe_set_flags(reading, IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK);
-      io_uring_sqe_set_data64(reading, kRequestsPerFile * slot + 1);
-      io_uring_sqe* const ending = io_uring_get_sqe(&ring);
-      io_uring_prep_read(ending, static_cast<int>(slot), &beyond[slot], 1, -1);
-      io_uring_sqe_set_flags(ending, IOSQE_FIXED_FILE);
-      io_uring_sqe_set_data64(ending, kRequestsPerFile * slot + 2);
+      io_uring_prep_read(reading, static_cast<int>(slot), slots + slot * kSlotSize, kSlotSize, 0);
+      io_uring_sqe_set_flags(reading, IOSQE_FIXED_FILE);
+      io_uring_sqe_set_data64(reading, 2 * slot + 1);
     }
     // A call returns once the requests are submitted, also when a signal cut its wait short:
     // it is made again until every completion has arrived.
-    const unsigned completions = static_cast<unsigned>(kRequestsPerFile * count);
+    const unsigned completions = static_cast<unsigned>(2 * count);
     while (io_uring_cq_ready(&ring) < completions) {
       const int done = io_uring_submit_and_wait(&ring, completions);
       if (done < 0 && done != -EINTR && done != -EAGAIN && done != -EBUSY) {
@@ -90,8 +76,8 @@ struct FileSequence::Batches {
     unsigned head;
     io_uring_cqe* done;
     io_uring_for_each_cqe(&ring, head, done) {
-      int* const results[kRequestsPerFile] = {opens, reads, ends};
-      results[done->user_data % kRequestsPerFile][done->user_data / kRequestsPerFile] = done->res;
+      int* const results = done->user_data % 2 ? reads : opens;
+      results[done->user_data / 2] = done->res;
     }
     io_uring_cq_advance(&ring, completions);
     filled = count;
@@ -101,8 +87,12 @@ struct FileSequence::Batches {
   // File `index` of the walk `names[0, count)`, reading the batch from it on first when the
   // batch does not hold it. True with the whole file in `bytes` when it was read cleanly; false
   // when it must be read again on its own, whose answer holds: an open or a read refused (a
-  // directory, a name that is gone), a read that did not reach the end of the file, a file
-  // larger than its slot, or a ring that failed.
+  // directory, a name that is gone), a file larger than its slot, a read that may have been cut
+  // short, or a ring that failed. A read that an error cuts short mid-file ends where the page
+  // cache stopped copying, at a page boundary, and must never pass for the whole file: a read
+  // of a whole number of pages (the slot's size and an empty file among them) is read again by
+  // the plain reader, whose loop goes on until read returns 0. A status request per file in the
+  // batch, to hold each read against the file's size, made a search a third slower.
   bool Take(int directory, const std::string* names, std::size_t count, std::size_t index, std::string_view& bytes) {
     if (index - first >= filled) {
       first = index;
@@ -111,7 +101,7 @@ struct FileSequence::Batches {
     }
     const std::size_t slot = index - first;
     const int got = reads[slot];
-    if (opens[slot] < 0 || got < 0 || static_cast<std::size_t>(got) == kSlotSize || ends[slot] != 0) return false;
+    if (opens[slot] < 0 || got < 0 || static_cast<std::size_t>(got) % kPageSize == 0) return false;
     bytes = std::string_view(slots + slot * kSlotSize, static_cast<std::size_t>(got));
     return true;
   }
@@ -124,8 +114,6 @@ struct FileSequence::Batches {
   std::size_t filled = 0;  // files in the batch
   int opens[kBatchFiles];  // each file's open: 0, or minus the error
   int reads[kBatchFiles];  // its read: the bytes read, or minus the error
-  int ends[kBatchFiles];   // the read after it: 0 at the end of the file
-  char beyond[kBatchFiles];
 };
 
 FileSequence::FileSequence() {
