@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs/owned.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
@@ -338,23 +339,25 @@ TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
     const std::string target = (out / (std::string("x.") + format)).string();
     int errorPipe[2];
     ASSERT_EQ(::pipe(errorPipe), 0);
+    dosfs::OwnedDescriptor errorReader(errorPipe[0]);
+    dosfs::OwnedDescriptor errorWriter(errorPipe[1]);
     const pid_t child = ::fork();
     if (child == 0) {
-      ::dup2(errorPipe[1], STDERR_FILENO);
-      ::close(errorPipe[0]);
+      ::dup2(errorWriter.Get(), STDERR_FILENO);
+      errorReader.Close();
       ::execl(QUARRIX_CLI_PATH, "quarrix", "export", index_.c_str(), "--threads", "2", "--format", format, "--out",
               target.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ::close(errorPipe[1]);
+    errorWriter.Close();
     // Signalled once it writes: its output directory holds a file (the temporary one, or the first
     // .eml), which it makes after it has begun to catch the signals.
     for (int waited = 0; waited < 500 && FilesBelow(out).empty(); ++waited) ::usleep(10000);
     ::kill(child, signal);
     std::string err;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(errorPipe[0], buffer, sizeof buffer)) > 0;) err.append(buffer, got);
-    ::close(errorPipe[0]);
+    for (ssize_t got; (got = ::read(errorReader.Get(), buffer, sizeof buffer)) > 0;) err.append(buffer, got);
+    errorReader.Close();
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << format << ": ended by a signal, not by its own exit";
