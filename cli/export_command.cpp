@@ -608,7 +608,8 @@ class CountingObserver : public search::SearchObserver {
 
 int RunExport(const Arguments& arguments, const TextCodec& codec) {
   for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp);
+    if (IsHelpOption(arguments[i]))
+      return PrintHelp("quarrix export", std::string(kUsage) + kTermSyntax + kHelp + kCacheOptionsHelp);
   }
   ExportOptions options;
   const OwnOption exportOption = [&](const Arguments& given, std::size_t& at, std::string& error) {

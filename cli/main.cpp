@@ -16,6 +16,7 @@ const char kUsage[] =
     "       quarrix show [--raw] [--json] [--american] PATH POSITION\n"
     "       quarrix export [--raw] INDEX [--folder NAME]... [TERM [JOIN TERM]]\n"
     "                      --format mbox|eml|csv|jsonl --out PATH [--domain DOMAIN] [--force]\n"
+    "       quarrix cache status|clear [--cache-dir DIR] [INDEX]\n"
     "       quarrix --version\n"
     "Run 'quarrix COMMAND --help' for the details of one command.\n";
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "search") == 0) return cli::RunSearch(arguments, codec);
   if (std::strcmp(argv[1], "show") == 0) return cli::RunShow(arguments, codec);
   if (std::strcmp(argv[1], "export") == 0) return cli::RunExport(arguments, codec);
+  if (std::strcmp(argv[1], "cache") == 0) return cli::RunCache(arguments, codec);
   if (argv[1][0] == '-')
     std::fprintf(stderr, "quarrix: %s\n", cli::UnknownOption(argv[1]).c_str());
   else

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "cabinet/cabinet.h"
+#include "search/pack.h"
+#include "search/pack_location.h"
 #include "search/parallel_search.h"
 
 namespace cli {
@@ -112,12 +115,36 @@ std::string FolderOfRow(const TextCodec& codec, const cabinet::FolderRow& folder
          codec.FromCabinet(folder.reference) + "')";
 }
 
+// The cabinet's pack, unless --no-cache or QUARRIX_CACHE=off turn it off, no cache directory can
+// be named, or the one named lies in or beside the cabinet (one line says so).
+std::unique_ptr<search::Pack> OpenPack(const char* command, const SearchArguments& parsed, const std::string& indexPath,
+                                       const std::string& cabinetDirectory) {
+  if (parsed.noCache || search::CacheTurnedOff()) return nullptr;
+  const std::string directory = search::PackDirectory(parsed.cacheDirectory);
+  if (directory.empty()) return nullptr;
+  if (search::InOrBesideCabinet(directory, cabinetDirectory)) {
+    std::fprintf(stderr, "quarrix %s: the cache directory '%s' lies in or beside the cabinet; no pack is used\n",
+                 command, directory.c_str());
+    return nullptr;
+  }
+  return std::make_unique<search::Pack>(search::PackPath(directory, indexPath), indexPath);
+}
+
 }  // namespace
 
 const char kTermSyntax[] =
     "       TERM := [--not] [--case] [--whole-words] FIELD PATTERN\n"
     "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
     "       JOIN := and | or | not\n";
+
+const char kCacheOptionsHelp[] =
+    "A repeated run over the same cabinet reads a folder from the cabinet's pack, a file in the\n"
+    "user's cache about the size of the folders' message files, while every file of the folder is\n"
+    "as it was (name, size, times); other folders are read from disk and their part is written.\n"
+    "  --cache-dir DIR      keep the pack in DIR (default: QUARRIX_CACHE_DIR, else\n"
+    "                       $XDG_CACHE_HOME/quarrix or ~/.cache/quarrix; on Windows\n"
+    "                       %LOCALAPPDATA%\\Quarrix\\Cache)\n"
+    "  --no-cache           read every file from disk and touch no pack (so does QUARRIX_CACHE=off)\n";
 
 ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
                                    const OwnOption& ownOption, SearchArguments& parsed) {
@@ -146,6 +173,13 @@ ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& 
           error = "--threads needs a NUMBER from 1 to 1024";
         parsed.threads = static_cast<int>(threads);
       }
+    } else if (argument == "--cache-dir") {
+      if (++at == arguments.size())
+        error = "--cache-dir needs a DIRECTORY";
+      else
+        parsed.cacheDirectory = codec.PathArgument(arguments[at]);
+    } else if (argument == "--no-cache") {
+      parsed.noCache = true;
     } else if (argument == "--raw") {
       error = "--raw goes right after the command's name";
     } else if (!ownOption || !ownOption(arguments, at, error)) {
@@ -209,11 +243,17 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
     return RunResult::Failed;
   }
   request.query = parsed.query;
-  request.cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(parsed.indexPath));
+  const std::string indexPath = AbsoluteIndexPath(parsed.indexPath);
+  request.cabinetDirectory = cabinet::CabinetDirectory(indexPath);
   request.dateOrder = parsed.dateOrder;
+  std::unique_ptr<search::Pack> pack = OpenPack(command, parsed, indexPath, request.cabinetDirectory);
+  request.pack = pack.get();
   std::int16_t stopRequested = 0;
   const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
   outcome = search::RunInParallel(request, threads, stopRequested, observer);
+  std::string packError;
+  if (pack && !pack->Finish(packError))
+    std::fprintf(stderr, "quarrix %s: the pack was not written: %s\n", command, packError.c_str());
   if (outcome.end == search::SearchEnd::DirectoryError) {
     const std::string folder = FolderOfRow(codec, outcome.folder);
     if (outcome.directory == cabinet::kNoFolderDirectory)

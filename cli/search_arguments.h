@@ -18,8 +18,10 @@ struct SearchArguments {
   std::string indexPath;                 // as the file services take it
   std::vector<std::string> folderNames;  // the cabinet's bytes
   search::DateOrder dateOrder = search::DateOrder::European;
-  int threads = 0;          // 0: the processors this process may use
-  search::QueryList query;  // Count 0: no TERM given
+  int threads = 0;             // 0: the processors this process may use
+  search::QueryList query;     // Count 0: no TERM given
+  std::string cacheDirectory;  // --cache-dir; empty: the usual place
+  bool noCache = false;        // --no-cache
 };
 
 // A command's own option at `at`: returns true when it took it (moving `at` to its last
@@ -37,8 +39,8 @@ struct ArgumentError {
 };
 
 // INDEX, then an optional TERM [JOIN TERM]; the options (--folder NAME, --american,
-// --threads N and the command's own) may stand before and after INDEX. --raw is taken only as the first argument.
-// Patterns and folder names are converted by `codec`.
+// --threads N, --cache-dir DIR, --no-cache and the command's own) may stand before and after INDEX. --raw is taken only
+// as the first argument. Patterns and folder names are converted by `codec`.
 ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
                                    const OwnOption& ownOption, SearchArguments& parsed);
 
@@ -46,12 +48,16 @@ ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& 
 enum class RunResult { Ran, Failed };
 
 // Reads the index, picks the folders named (all when none) and runs the engine with the
-// request's flags, on the threads asked for. On a failure one line "quarrix COMMAND: ..." goes to standard error.
+// request's flags, on the threads asked for, through the cabinet's pack unless it is turned off
+// (a pack that cannot be written is one line of warning, and the run goes on). On a failure one line "quarrix COMMAND:
+// ..." goes to standard error.
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
                            search::SearchRequest request, search::SearchObserver& observer,
                            search::SearchOutcome& outcome);
 
 // The usage lines of TERM, FIELD and JOIN, for the help texts.
 extern const char kTermSyntax[];
+// The help lines of --cache-dir and --no-cache.
+extern const char kCacheOptionsHelp[];
 
 }  // namespace cli

@@ -95,7 +95,8 @@ class PrintingObserver : public search::SearchObserver {
 
 int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i])) return PrintHelp("quarrix search", std::string(kUsage) + kTermSyntax + kHelp);
+    if (IsHelpOption(arguments[i]))
+      return PrintHelp("quarrix search", std::string(kUsage) + kTermSyntax + kHelp + kCacheOptionsHelp);
   }
   Output output = Output::Rows;
   int outputsChosen = 0;

@@ -18,6 +18,7 @@
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
 #include "search/matcher.h"
+#include "search/pack.h"
 
 namespace search {
 namespace {
@@ -37,6 +38,9 @@ struct Folder {
   bool entered = false;
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
+  std::vector<dosfs::ListedFile> listed;  // the same files with their stamps, with a pack
+  bool fromPack = false;                  // its part of the pack is fresh: the files come from it
+  PackedFolder packed;
 };
 
 // A found message that owns its fields, kept by a worker until its turn comes. The folder is
@@ -112,6 +116,9 @@ struct Chunk {
   bool done = false;
   std::vector<FileResult> results;
   std::string formatted;  // the formatter's bytes of every row of the chunk, in order
+  // A folder scanned with a pack: its files' records for the pack, and where each ends.
+  std::string packed;
+  std::vector<std::size_t> packedEnds;
 };
 
 class WorkerSink : public RowSink {
@@ -145,6 +152,7 @@ class ParallelRun {
         stopRequested_(stopRequested),
         observer_(observer),
         formatter_(observer.Formatter()),
+        pack_(request.pack),
         matcher_(request.query) {}
 
   SearchOutcome Run() {
@@ -168,6 +176,7 @@ class ParallelRun {
     const int folderCount = static_cast<int>(request_.folderRows.size());
     int foldersDone = 0;
     int filesDone = 0;
+    bool folderWhole = true;  // every file of the folder delivered so far was read
     const std::size_t chunksAhead = threads_ * (formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -192,7 +201,13 @@ class ParallelRun {
           return;
         }
         filesDone = 0;
+        folderWhole = true;
+        if (folder.fromPack)
+          observer_.FromPack();
+        else if (pack_)
+          pack_->BeginFolder(folder.directory, folder.listed);
       }
+      const bool writesPart = pack_ && !folder.fromPack;
       bool endsEarly = false;  // the folder's file loop ends before its last file
       for (std::size_t i = 0; i < chunk.count; ++i) {
         if (Stopped()) {
@@ -201,6 +216,11 @@ class ParallelRun {
         }
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
+        if (writesPart && result.opened) {
+          const std::size_t begin = i == 0 ? 0 : chunk.packedEnds[i - 1];
+          pack_->AddFile(std::string_view(chunk.packed).substr(begin, chunk.packedEnds[i] - begin));
+        }
+        folderWhole = folderWhole && result.opened;
         if (!result.opened && !observer_.OpenFailed(folder.names[chunk.first + i])) {
           stopRequested_ = 1;
           endsEarly = true;
@@ -216,6 +236,8 @@ class ParallelRun {
         observer_.FileDone(++filesDone, fileCount);
       }
       endsEarly = endsEarly || Stopped();
+      if (writesPart && (endsEarly || chunk.last)) pack_->EndFolder(folderWhole && !endsEarly);
+      if (folder.fromPack && (endsEarly || chunk.last) && folder.packed.Damaged()) pack_->DropFolder(folder.directory);
       if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
       lock.lock();
       queue_.pop_front();
@@ -242,10 +264,14 @@ class ParallelRun {
     folder->row = row;
     folder->directory = cabinet::ResolveFolderDirectory(request_.cabinetDirectory, row);
     folder->entered = observer_.EnterDirectory(folder->directory);
-    if (folder->entered) {
+    if (folder->entered && pack_) {
+      dosfs::ListFiles(folder->directory, folder->listed);
+      for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
+      folder->fromPack = pack_->Fresh(folder->directory, folder->listed, folder->packed);
+    } else if (folder->entered) {
       dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
-      folder->reader = std::make_unique<dosfs::FileReader>(dosfs::NativePath(folder->directory));
     }
+    if (folder->entered) folder->reader = std::make_unique<dosfs::FileReader>(dosfs::NativePath(folder->directory));
     lock.lock();
     if (!folder->entered) listingEnded_ = true;
     const std::size_t files = folder->names.size();
@@ -273,6 +299,8 @@ class ParallelRun {
     const FileSearch fileSearch(matcher_, request_);
     std::string rowPath;
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
+    LoadedFile loaded;
+    dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] { return finished_ || !toTake_.empty(); });
@@ -281,18 +309,28 @@ class ParallelRun {
       toTake_.pop_front();
       lock.unlock();
       const Folder& folder = *chunk.folder;
-      files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
+      if (!folder.fromPack) files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
+      const bool writesPart = pack_ && !folder.fromPack;
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
-        std::string_view bytes;
-        result.opened = files.Next(bytes);
+        // A damaged record of the pack is read from disk, as the scan reads the file.
+        result.opened = folder.fromPack && folder.packed.Load(chunk.first + i, loaded);
+        if (!result.opened) {
+          std::string_view bytes;
+          result.opened = folder.fromPack ? folder.reader->ReadWholeFile(name, fileBytes) : files.Next(bytes);
+          if (result.opened && folder.fromPack) bytes = std::string_view(fileBytes.Data(), fileBytes.Size());
+          if (result.opened) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
+          if (writesPart && result.opened) AppendPackedFile(loaded, chunk.packed);
+          if (writesPart) chunk.packedEnds.push_back(chunk.packed.size());
+        }
         if (!result.opened) continue;
         rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
-        fileSearch.Search(folder.row, rowPath, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
+        fileSearch.Search(folder.row, rowPath, loaded, sink);
       }
+      if (folder.fromPack) folder.packed.Release(chunk.first, chunk.first + chunk.count);
       chunk.formatted = formatted;
       formatted.clear();
       lock.lock();
@@ -309,6 +347,7 @@ class ParallelRun {
   std::int16_t& stopRequested_;
   SearchObserver& observer_;
   const MessageFormatter* const formatter_;
+  Pack* const pack_;  // read by the workers only through their folders' PackedFolder
   const QueryMatcher matcher_;
   SearchOutcome outcome_;
 

@@ -4,12 +4,13 @@
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
 #include "search/matcher.h"
+#include "search/pack.h"
 
 namespace search {
 namespace {
 
-// A type byte of 255 is passed over like a file without the signature.
-constexpr int kPassedOverRecordType = -1;
+// Files answered from the pack between two releases of their pages.
+constexpr std::size_t kPackedFilesReleased = 64;
 
 // The one-thread run's rows go to the observer as they are found; a refused row stops the run.
 class ObserverSink : public RowSink {
@@ -38,11 +39,11 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
       wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
       order_(request.dateOrder) {}
 
-void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
+void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file,
                         RowSink& sink) const {
-  std::optional<int> type = cabinet::RecognizeMessageFile(stream);
+  const std::optional<int>& type = file.recordType;
   if (!type || *type == kPassedOverRecordType) return;
-  const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  const cabinet::MessageFields& fields = file.fields;
   HitFields hit;
   hit.folderName = folder.displayName;
   hit.secondHeader = fields.secondHeader;
@@ -50,8 +51,8 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
   hit.path = path;
   if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
     long number = 0;
-    for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
-      const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+    for (const cabinet::ThreadRecordFields& record : file.records) {
+      if (sink.Stopped()) break;
       ++number;
       const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
       if (everyMessage_ || matcher_.Matches(texts)) {
@@ -60,7 +61,6 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
         hit.position = number;
         sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
       }
-      at = record.next;
     }
     return;
   }
@@ -81,6 +81,8 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   const int folderCount = static_cast<int>(request.folderRows.size());
   int foldersDone = 0;
   std::vector<std::string> names;
+  std::vector<dosfs::ListedFile> listed;
+  PackedFolder packed;
   for (const cabinet::FolderRow& row : request.folderRows) {
     if (stopRequested != 0) break;
     const std::string& folderName = row.displayName;
@@ -95,26 +97,60 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // One enumeration gives both the count and the walk: the same entries, in the same order,
     // as enumerating twice. A directory that was entered but cannot be listed has no files.
     names.clear();
-    dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+    if (request.pack) {
+      dosfs::ListFiles(directory, listed);
+      for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
+    } else {
+      dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+    }
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
+    const bool fromPack = request.pack && request.pack->Fresh(directory, listed, packed);
+    const bool writesPart = request.pack && !fromPack;
+    if (fromPack)
+      observer.FromPack();
+    else if (writesPart)
+      request.pack->BeginFolder(directory, listed);
+    bool whole = true;  // every file read
+    std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
     const dosfs::FileReader folder(dosfs::NativePath(directory));
-    files_.Begin(folder, names.data(), names.size());
-    for (const std::string& name : names) {
+    if (!fromPack) files_.Begin(folder, names.data(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      rowPath_.assign(directory).append(1, dosfs::kSeparator).append(name);
-      std::string_view bytes;
-      if (files_.Next(bytes)) {
-        fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
-      } else if (!observer.OpenFailed(name)) {
-        stopRequested = 1;
-        break;
+      rowPath_.assign(directory).append(1, dosfs::kSeparator).append(names[i]);
+      // A damaged record of the pack is read from disk, as the scan reads the file.
+      bool read = fromPack && packed.Load(i, loaded_);
+      if (!read) {
+        std::string_view bytes;
+        read = fromPack ? folder.ReadWholeFile(names[i], fileBytes_) : files_.Next(bytes);
+        if (read && fromPack) bytes = std::string_view(fileBytes_.Data(), fileBytes_.Size());
+        if (read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded_);
+        if (read && writesPart) {
+          packed_.clear();
+          AppendPackedFile(loaded_, packed_);
+          request.pack->AddFile(packed_);
+        }
+      }
+      if (read) {
+        fileSearch.Search(row, rowPath_, loaded_, sink);
+      } else {
+        whole = false;
+        if (!observer.OpenFailed(names[i])) {
+          stopRequested = 1;
+          break;
+        }
+      }
+      if (fromPack && (i + 1 - released >= kPackedFilesReleased || i + 1 == names.size())) {
+        packed.Release(released, i + 1);
+        released = i + 1;
       }
       observer.FileDone(++filesDone, fileCount);
     }
+    if (fromPack && packed.Damaged()) request.pack->DropFolder(directory);
+    if (writesPart) request.pack->EndFolder(whole && filesDone == fileCount);
     observer.FolderDone(++foldersDone, folderCount, fileCount);
   }
   outcome.end = stopRequested != 0 ? SearchEnd::Stopped : SearchEnd::Finished;

@@ -4,6 +4,7 @@
 // called in this order for each folder row, as long as the stop flag is 0:
 //   FolderStarted(display name)
 //   EnterDirectory(folder directory)            false: the run ends here (DirectoryError)
+//   FromPack()                                  only when the pack answers the folder
 //   for each normal file of the directory, in enumeration order, while the flag is 0:
 //     FileStarted()
 //     OpenFailed(file name)                     only when it cannot be opened;
@@ -21,6 +22,10 @@
 // the name make the row's path); the current directory is neither used nor changed. They are
 // read through a dosfs::FileSequence, so a few files ahead of the one searched may already be in
 // memory (sixteen at most, on Linux); the one searched is held whole.
+//
+// With a pack (search/pack.h) in the request, a folder whose part is fresh for its listing is
+// answered from the pack, file by file of that listing, with the same callbacks and rows; every
+// other folder is scanned, and when every one of its files was read its part is written.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +37,13 @@
 #include "cabinet/message_file.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/hit_row.h"
+#include "search/loaded_file.h"
 #include "search/matcher.h"
 #include "search/query.h"
 
 namespace search {
+
+class Pack;
 
 // A matching message as the engine found it, for callers that want more than its row (the
 // command line's formats and export). The views are valid during the AddRow call only.
@@ -66,6 +74,9 @@ class SearchObserver {
   // directory (drive included) and, on success, sets its wait cursor and the folder gauge to
   // 0; the command line checks that it is a directory.
   virtual bool EnterDirectory(const std::string& directory) = 0;
+  // The folder's files come from the pack: each takes microseconds, so the window may let its
+  // messages through by time rather than after every file.
+  virtual void FromPack() {}
   // The file animation's next frame.
   virtual void FileStarted() {}
   // `fileName` (no directory) cannot be opened: true goes on with the next file (this one
@@ -93,6 +104,8 @@ struct SearchRequest {
   // A thread file is walked message by message also when every term tests the Subject, so
   // each of its messages is found on its own (an export).
   bool eachThreadMessage = false;
+  // Answers the fresh folders and takes the parts of those scanned; the caller finishes it.
+  Pack* pack = nullptr;
 };
 
 enum class SearchEnd {
@@ -113,8 +126,11 @@ class SearchEngine {
   SearchOutcome Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer);
 
  private:
-  dosfs::FileSequence files_;  // reads every file of every run
-  std::string rowPath_;        // the file's path as its rows show it, reused
+  dosfs::FileSequence files_;   // reads every file of every run
+  std::string rowPath_;         // the file's path as its rows show it, reused
+  dosfs::FileBytes fileBytes_;  // a file read on its own
+  LoadedFile loaded_;           // the file in hand
+  std::string packed_;          // its record for the pack
 };
 
 }  // namespace search

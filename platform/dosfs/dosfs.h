@@ -6,11 +6,13 @@
 // directory NEWS), names that begin with a dot count as hidden, and directories are never listed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dosfs {
 
@@ -34,6 +36,62 @@ bool ChangeDirectory(const std::string& path);
 // platform's enumeration order: what "directory\*.*" finds with normal attributes, so no
 // directories, hidden or system files. Returns false when the directory cannot be read.
 bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit);
+
+// What one listing tells of a file without opening it: its size and its last-write and change
+// times, in the system's own units (nanoseconds since 1970 on POSIX, where the change time is the
+// inode's ctime; 100-nanosecond steps since 1601 on Windows, the listing's ChangeTime).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t writeTime = 0;
+  std::int64_t changeTime = 0;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && writeTime == other.writeTime && changeTime == other.changeTime;
+  }
+};
+
+struct ListedFile {
+  std::string name;
+  FileStamp stamp;
+};
+
+// The files ForEachFile visits, in the same order, each with its stamp; false when the directory
+// cannot be read (`files` is then empty).
+bool ListFiles(const std::string& directory, std::vector<ListedFile>& files);
+
+// The stamp of the file at `path`; false when there is none.
+bool StampOf(const std::string& path, FileStamp& stamp);
+
+// Makes `path` and every missing directory above it; true when it is a directory afterwards.
+bool MakeDirectories(const std::string& path);
+// Puts the file `from` in the place of `to`, replacing it, in one step.
+bool ReplaceFile(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+
+// A file mapped read-only into memory: its pages come from the system's file cache and count as
+// no private memory of the process. An empty file maps as no bytes.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False when the file cannot be opened or mapped; the mapping held before is released first.
+  bool Open(const std::string& path);
+  void Close();
+  const char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  // The pages wholly inside [offset, offset + count) leave the process's working set; a later
+  // read brings them back from the file cache.
+  void Release(std::size_t offset, std::size_t count) const;
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+#ifdef _WIN32
+  void* mapping_ = nullptr;
+#endif
+};
 
 // fopen(path, "rb") on the native path; nullptr when it cannot be opened.
 std::FILE* OpenForReading(const std::string& path);

@@ -6,6 +6,12 @@
 #include <algorithm>
 
 namespace dosfs {
+namespace {
+
+// What "*.*" with normal attributes does not find.
+constexpr DWORD kExcludedAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+}  // namespace
 
 std::string NativePath(const std::string& path) { return path; }
 
@@ -23,12 +29,124 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
-    if (!(found.dwFileAttributes & excluded)) visit(found.cFileName);
+    if (!(found.dwFileAttributes & kExcludedAttributes)) visit(found.cFileName);
   } while (FindNextFileA(search, &found));
   FindClose(search);
   return true;
+}
+
+namespace {
+
+std::int64_t Ticks(LARGE_INTEGER time) { return time.QuadPart; }
+
+}  // namespace
+
+// One directory query on the folder's handle gives what FindFirstFile gives and the change time,
+// which FindFirstFile leaves out; the entries come in the same order.
+bool ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
+  files.clear();
+  HANDLE folder =
+      CreateFileA(directory.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  alignas(8) static thread_local char buffer[64 * 1024];
+  bool ok = true;
+  for (FILE_INFO_BY_HANDLE_CLASS query = FileIdBothDirectoryRestartInfo;; query = FileIdBothDirectoryInfo) {
+    if (!GetFileInformationByHandleEx(folder, query, buffer, sizeof buffer)) {
+      ok = GetLastError() == ERROR_NO_MORE_FILES;
+      break;
+    }
+    for (const char* at = buffer;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      if (!(entry->FileAttributes & kExcludedAttributes)) {
+        char name[MAX_PATH * 2];
+        const int length =
+            WideCharToMultiByte(CP_ACP, 0, entry->FileName, static_cast<int>(entry->FileNameLength / sizeof(wchar_t)),
+                                name, sizeof name, nullptr, nullptr);
+        if (length > 0)
+          files.push_back({std::string(name, static_cast<std::size_t>(length)),
+                           {static_cast<std::uint64_t>(entry->EndOfFile.QuadPart), Ticks(entry->LastWriteTime),
+                            Ticks(entry->ChangeTime)}});
+      }
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  CloseHandle(folder);
+  if (!ok) files.clear();
+  return ok;
+}
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILE_BASIC_INFO basic;
+  LARGE_INTEGER size;
+  const bool ok = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) && GetFileSizeEx(file, &size);
+  CloseHandle(file);
+  if (ok) stamp = {static_cast<std::uint64_t>(size.QuadPart), Ticks(basic.LastWriteTime), Ticks(basic.ChangeTime)};
+  return ok;
+}
+
+bool MakeDirectories(const std::string& path) {
+  if (IsDirectory(path)) return true;
+  const std::size_t parent = path.find_last_of("\\/");
+  if (parent != std::string::npos && parent > 0 && path[parent - 1] != ':') MakeDirectories(path.substr(0, parent));
+  CreateDirectoryA(path.c_str(), nullptr);
+  return IsDirectory(path);
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+MappedFile::~MappedFile() { Close(); }
+
+// The file stays open for deletion and renaming by others, so a newer pack can take its place.
+bool MappedFile::Open(const std::string& path) {
+  Close();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool mapped = GetFileSizeEx(file, &size) != 0;
+  if (mapped && size.QuadPart > 0) {
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void* data = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    mapped = data != nullptr;
+    if (mapped) {
+      mapping_ = mapping;
+      data_ = static_cast<const char*>(data);
+      size_ = static_cast<std::size_t>(size.QuadPart);
+    } else if (mapping) {
+      CloseHandle(mapping);
+    }
+  }
+  CloseHandle(file);
+  return mapped;
+}
+
+void MappedFile::Close() {
+  if (data_) UnmapViewOfFile(data_);
+  if (mapping_) CloseHandle(mapping_);
+  data_ = nullptr;
+  mapping_ = nullptr;
+  size_ = 0;
+}
+
+// Unlocking pages that are not locked takes them out of the working set.
+void MappedFile::Release(std::size_t offset, std::size_t count) const {
+  if (offset > size_ || count > size_ - offset) return;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  const std::size_t first = (offset + page - 1) / page * page;
+  const std::size_t end = (offset + count) / page * page;
+  if (end > first) VirtualUnlock(const_cast<char*>(data_) + first, end - first);
 }
 
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
