@@ -396,9 +396,13 @@ void Pack::Write(std::string_view bytes) {
   written_ += bytes.size();
 }
 
-void Pack::BeginFolder(const std::string& directory, const std::vector<dosfs::ListedFile>& files) {
+void Pack::BeginFolder(const std::string& directory, const std::vector<dosfs::ListedFile>& files,
+                       std::int64_t listedAt) {
   superseded_.insert(directory);
   partDirectory_.clear();
+  for (const dosfs::ListedFile& file : files) {
+    if (file.stamp.writeTime > listedAt - kRacyTicks || file.stamp.changeTime > listedAt - kRacyTicks) return;
+  }
   if (!StartWriting()) return;
   partDirectory_ = directory;
   partStart_ = written_;
@@ -482,7 +486,7 @@ bool Pack::Finish(std::string& error) {
   // Windows renames nothing over a mapped file.
   old_.Close();
   oldParts_.clear();
-  if (failure_.empty() && !dosfs::ReplaceFile(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
+  if (failure_.empty() && !dosfs::RenameOver(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
   if (!failure_.empty()) dosfs::RemoveFile(tempPath_);
   error = failure_;
   return failure_.empty();

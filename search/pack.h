@@ -47,6 +47,9 @@
 namespace search {
 
 inline constexpr std::uint32_t kPackVersion = 1;
+// Longer than a tick of any file system's clock (Linux keeps the change time a jiffy, at most
+// 10 ms, behind).
+inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
 
 // A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
 class PackChecksum {
@@ -123,8 +126,11 @@ class Pack {
 
   // A folder scanned: BeginFolder, then AddFile with the record (AppendPackedFile) of each listed
   // file in order, then EndFolder; `whole` false when not every file was read (a stop, a file that
-  // could not be opened), and the part is dropped.
-  void BeginFolder(const std::string& directory, const std::vector<dosfs::ListedFile>& files);
+  // could not be opened), and the part is dropped. `listedAt` is the time (dosfs::StampNow) taken
+  // right before the folder was listed: a file changed less than kRacyTicks before it might change
+  // again within the same tick of the file system's clock, unseen by its times, so such a folder's
+  // part is not written (the next run writes it).
+  void BeginFolder(const std::string& directory, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
   void AddFile(std::string_view record);
   void EndFolder(bool whole);
   // A folder answered from the pack held a damaged record: its part is dropped at Finish.

@@ -40,6 +40,7 @@ struct Folder {
   std::unique_ptr<dosfs::FileReader> reader;
   std::vector<dosfs::ListedFile> listed;  // the same files with their stamps, with a pack
   bool fromPack = false;                  // its part of the pack is fresh: the files come from it
+  std::int64_t listedAt = 0;              // when it was listed (dosfs::StampNow)
   PackedFolder packed;
 };
 
@@ -205,7 +206,7 @@ class ParallelRun {
         if (folder.fromPack)
           observer_.FromPack();
         else if (pack_)
-          pack_->BeginFolder(folder.directory, folder.listed);
+          pack_->BeginFolder(folder.directory, folder.listed, folder.listedAt);
       }
       const bool writesPart = pack_ && !folder.fromPack;
       bool endsEarly = false;  // the folder's file loop ends before its last file
@@ -265,6 +266,7 @@ class ParallelRun {
     folder->directory = cabinet::ResolveFolderDirectory(request_.cabinetDirectory, row);
     folder->entered = observer_.EnterDirectory(folder->directory);
     if (folder->entered && pack_) {
+      folder->listedAt = dosfs::StampNow();
       dosfs::ListFiles(folder->directory, folder->listed);
       for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
       folder->fromPack = pack_->Fresh(folder->directory, folder->listed, folder->packed);

@@ -97,6 +97,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // One enumeration gives both the count and the walk: the same entries, in the same order,
     // as enumerating twice. A directory that was entered but cannot be listed has no files.
     names.clear();
+    const std::int64_t listedAt = request.pack ? dosfs::StampNow() : 0;
     if (request.pack) {
       dosfs::ListFiles(directory, listed);
       for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
@@ -110,7 +111,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     if (fromPack)
       observer.FromPack();
     else if (writesPart)
-      request.pack->BeginFolder(directory, listed);
+      request.pack->BeginFolder(directory, listed, listedAt);
     bool whole = true;  // every file read
     std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open

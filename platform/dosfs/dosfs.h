@@ -54,6 +54,14 @@ struct ListedFile {
   FileStamp stamp;
 };
 
+// The time now in the units of FileStamp, and how many of them make a second.
+std::int64_t StampNow();
+#ifdef _WIN32
+inline constexpr std::int64_t kStampTicksPerSecond = 10000000;
+#else
+inline constexpr std::int64_t kStampTicksPerSecond = 1000000000;
+#endif
+
 // The files ForEachFile visits, in the same order, each with its stamp; false when the directory
 // cannot be read (`files` is then empty).
 bool ListFiles(const std::string& directory, std::vector<ListedFile>& files);
@@ -64,7 +72,7 @@ bool StampOf(const std::string& path, FileStamp& stamp);
 // Makes `path` and every missing directory above it; true when it is a directory afterwards.
 bool MakeDirectories(const std::string& path);
 // Puts the file `from` in the place of `to`, replacing it, in one step.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 
 // A file mapped read-only into memory: its pages come from the system's file cache and count as

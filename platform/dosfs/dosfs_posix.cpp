@@ -118,6 +118,12 @@ bool ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
   return true;
 }
 
+std::int64_t StampNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
 bool StampOf(const std::string& path, FileStamp& stamp) {
   struct stat info;
   if (stat(NativePath(path).c_str(), &info) != 0) return false;
@@ -131,7 +137,7 @@ bool MakeDirectories(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+bool RenameOver(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
