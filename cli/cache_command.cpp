@@ -1,9 +1,7 @@
 // quarrix cache: the packs of the cabinets searched, in the user's cache directory.
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -30,12 +28,6 @@ const char kHelp[] =
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string AbsolutePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
 }
 
 std::string Size(std::uint64_t bytes) {
@@ -113,7 +105,7 @@ int RunCache(const Arguments& arguments, const TextCodec& codec) {
     return 2;
   }
   // The packs (of INDEX, or all), and for clear the temporary files a run cut short left behind.
-  const std::string only = indexPath.empty() ? std::string() : search::PackFileName(AbsolutePath(indexPath));
+  const std::string only = indexPath.empty() ? std::string() : search::PackFileName(dosfs::AbsolutePath(indexPath));
   const std::string prefix =
       directory.back() == '/' || directory.back() == '\\' ? directory : directory + dosfs::kSeparator;
   std::vector<std::string> files;

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "cabinet/cabinet.h"
+#include "platform/dosfs/dosfs.h"
 #include "search/pack.h"
 #include "search/pack_location.h"
 #include "search/parallel_search.h"
@@ -99,14 +98,6 @@ std::vector<cabinet::FolderRow> SelectRows(const std::vector<cabinet::FolderRow>
     }
   }
   return selected;
-}
-
-// The index path made absolute and without "." or ".." steps, so that its directory has the
-// parent that the baskets lie in whatever the current directory; as given when that fails.
-std::string AbsoluteIndexPath(const std::string& indexPath) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(indexPath, error);
-  return error ? indexPath : absolute.lexically_normal().string();
 }
 
 // What the user gave for the folder: its display name and its directory reference.
@@ -243,7 +234,9 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
     return RunResult::Failed;
   }
   request.query = parsed.query;
-  const std::string indexPath = AbsoluteIndexPath(parsed.indexPath);
+  // Absolute, so that the index's directory has the parent that the baskets lie in whatever the
+  // current directory, and the pack is that of this index wherever the search starts.
+  const std::string indexPath = dosfs::AbsolutePath(parsed.indexPath);
   request.cabinetDirectory = cabinet::CabinetDirectory(indexPath);
   request.dateOrder = parsed.dateOrder;
   std::unique_ptr<search::Pack> pack = OpenPack(command, parsed, indexPath, request.cabinetDirectory);

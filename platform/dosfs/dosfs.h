@@ -69,6 +69,9 @@ bool ListFiles(const std::string& directory, std::vector<ListedFile>& files);
 // The stamp of the file at `path`; false when there is none.
 bool StampOf(const std::string& path, FileStamp& stamp);
 
+// `path` made absolute and without "." or ".." steps; as given when that fails.
+std::string AbsolutePath(const std::string& path);
+
 // Makes `path` and every missing directory above it; true when it is a directory afterwards.
 bool MakeDirectories(const std::string& path);
 // Puts the file `from` in the place of `to`, replacing it, in one step.
