@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/text_codec.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/pack.h"
@@ -13,18 +14,14 @@
 namespace cli {
 namespace {
 
-const char kUsage[] = "usage: quarrix cache status|clear [--cache-dir DIR] [INDEX]\n";
-const char kHelp[] =
+const char kIntro[] =
     "The packs of the cabinets searched: one file per cabinet index in the cache directory, about\n"
     "the size of the cabinet's message files, from which a repeated search reads every folder whose\n"
     "files are as they were.\n"
-    "  status           for each pack (or the pack of INDEX): the cabinet index, the pack's file\n"
-    "                   and size, its folders fresh and stale, and when it was written\n"
-    "  clear            removes every pack (or the pack of INDEX)\n"
-    "  --cache-dir DIR  the cache directory (default: QUARRIX_CACHE_DIR, else\n"
-    "                   $XDG_CACHE_HOME/quarrix or ~/.cache/quarrix; on Windows\n"
-    "                   %LOCALAPPDATA%\\Quarrix\\Cache)\n"
-    "Exit status: 0 done, 2 an error.\n";
+    "  status   for each pack (or the pack of INDEX): the cabinet index, the pack's file and size,\n"
+    "           when it was written, its folders fresh and stale\n"
+    "  clear    removes every pack (or the pack of INDEX)\n";
+const char kOutro[] = "Exit status: 0 done, 2 an error.\n";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -75,28 +72,26 @@ int Clear(const std::vector<std::string>& files) {
 }  // namespace
 
 int RunCache(const Arguments& arguments, const TextCodec& codec) {
-  if (arguments.size() == 1 && IsHelpOption(arguments[0]))
-    return PrintHelp("quarrix cache", std::string(kUsage) + kHelp);
-  std::string action, given, indexPath;
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
-    const std::string& argument = arguments[at];
-    if (argument == "--cache-dir" && at + 1 < arguments.size()) {
-      given = codec.PathArgument(arguments[++at]);
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      std::fprintf(stderr, "quarrix cache: %s\n", UnknownOption(argument).c_str());
-      std::fputs(kUsage, stderr);
-      return 2;
-    } else if (action.empty() && (argument == "status" || argument == "clear")) {
-      action = argument;
-    } else if (!action.empty() && indexPath.empty() && !argument.empty()) {
-      indexPath = codec.PathArgument(argument);
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+  ArgumentReader reader(Command::Cache, arguments);
+  std::string action, given, indexPath, error;
+  for (Word word; reader.Next(word, error) && word.kind != Word::Kind::End;) {
+    if (word.kind == Word::Kind::Option && word.option->id == Option::Help)
+      return PrintHelp("quarrix cache", HelpOf(Command::Cache, kIntro, kOutro));
+    if (word.kind == Word::Kind::Option && word.option->id == Option::CacheDir)
+      given = codec.PathArgument(word.value);
+    else if (word.kind == Word::Kind::Operand && action.empty() &&
+             (word.written == "status" || word.written == "clear"))
+      action = word.written;
+    else if (word.kind == Word::Kind::Operand && !action.empty() && indexPath.empty() && !word.written.empty())
+      indexPath = codec.PathArgument(word.written);
+    else
+      error = "unexpected '" + word.written + "'";
+    if (!error.empty()) break;
   }
-  if (action.empty()) {
-    std::fputs(kUsage, stderr);
+  if (error.empty() && action.empty()) error = "missing status or clear";
+  if (!error.empty()) {
+    std::fprintf(stderr, "quarrix cache: %s\n", error.c_str());
+    std::fputs(UsageOf(Command::Cache).c_str(), stderr);
     return 2;
   }
   const std::string directory = search::PackDirectory(given);

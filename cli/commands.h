@@ -12,9 +12,6 @@ class TextCodec;
 
 using Arguments = std::vector<std::string>;
 
-// "--help" or "-h".
-inline bool IsHelpOption(const std::string& argument) { return argument == "--help" || argument == "-h"; }
-
 // Standard output of every command. A command stops at the first write that fails, says so once
 // with OutputFailed and exits 2. stdio may see a failure only when it passes its buffer on, so
 // a command ends its output with FlushOut.

@@ -7,47 +7,51 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
+#include "cli/options.h"
+#include "cli/search_arguments.h"
 #include "cli/text_codec.h"
 #include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace cli {
 namespace {
 
-const char kUsage[] = "usage: quarrix folders [--raw] [--json] INDEX\n";
-const char kHelp[] =
+const char kIntro[] =
     "Lists the folders of the cabinet index INDEX (a cabinet.dat), one folder row per line:\n"
     "the display name, a tab and the directory reference, in index order, followed by the two\n"
-    "basket rows.\n"
-    "  --raw    rows as the cabinet's own bytes (Windows-1252); only right after 'folders'\n"
-    "  --json   one JSON object per folder (JSON Lines, UTF-8): folder, folder_reference,\n"
-    "           directory\n"
+    "basket rows.\n";
+const char kOutro[] =
+    "--json fields: folder, folder_reference, directory (the folder's directory as the disk\n"
+    "spells it; null when the reference names none of the cabinet's).\n"
     "Rows are printed in UTF-8 (under a locale whose character set is neither UTF-8 nor ASCII,\n"
     "as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
 
 }  // namespace
 
 int RunFolders(const Arguments& arguments, const TextCodec& codec) {
-  if (arguments.size() == 1 && IsHelpOption(arguments[0]))
-    return PrintHelp("quarrix folders", std::string(kUsage) + kHelp);
   bool json = false;
+  char end = '\n';
   std::string indexPath;
-  bool usageError = false;
-  for (std::size_t at = 0; at < arguments.size() && !usageError; ++at) {
-    const std::string& argument = arguments[at];
-    if (argument == "--raw" && at == 0) continue;
-    if (argument == "--json") {
+  std::size_t operands = 0;
+  ArgumentReader reader(Command::Folders, arguments);
+  std::string error;
+  for (Word word; error.empty() && reader.Next(word, error) && word.kind != Word::Kind::End;) {
+    if (word.kind == Word::Kind::Operand) {
+      // A path that begins with "-" is reached as "./-name" or after "--".
+      if (++operands == 1) indexPath = codec.PathArgument(word.written);
+    } else if (word.option->id == Option::Help) {
+      return PrintHelp("quarrix folders", HelpOf(Command::Folders, kIntro, kOutro));
+    } else if (word.option->id == Option::Json) {
       json = true;
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      // A path beginning with "-" is taken for an option; "./-name" reaches such a file.
-      std::fprintf(stderr, "quarrix folders: %s\n", UnknownOption(argument).c_str());
-      usageError = true;
-    } else {
-      usageError = argument.empty() || argument == "-" || !indexPath.empty();
-      indexPath = codec.PathArgument(argument);
+    } else if (word.option->id == Option::Null) {
+      end = '\0';
     }
   }
-  if (usageError || indexPath.empty()) {
-    std::fputs(kUsage, stderr);
+  if (error.empty() && operands != 1) error = operands == 0 ? "missing INDEX" : "one INDEX only";
+  if (error.empty() && indexPath.empty()) error = "an empty INDEX";
+  if (!error.empty()) {
+    std::fprintf(stderr, "quarrix folders: %s\n", error.c_str());
+    std::fputs(UsageOf(Command::Folders).c_str(), stderr);
     return 2;
   }
   std::vector<cabinet::FolderRow> rows;
@@ -55,15 +59,18 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec) {
     std::fprintf(stderr, "quarrix folders: cannot open the cabinet index '%s'\n", indexPath.c_str());
     return 2;
   }
-  const std::string cabinetDirectory = cabinet::CabinetDirectory(indexPath);
+  // The directories as a search finds them: from the index made absolute, as the disk spells them.
+  const std::string cabinetDirectory = cabinet::CabinetDirectory(dosfs::AbsolutePath(indexPath));
   for (const cabinet::FolderRow& row : rows) {
+    const std::string directory = cabinet::ResolveFolderDirectory(cabinetDirectory, row);
     const std::string line =
         json ? JsonObject({TextField("folder", cabinet::Windows1252ToUtf8(row.displayName)),
                            TextField("folder_reference", cabinet::Windows1252ToUtf8(row.reference)),
-                           TextField("directory",
-                                     console::PathToUtf8(cabinet::ResolveFolderDirectory(cabinetDirectory, row)))})
+                           OptionalTextField("directory", directory == cabinet::kNoFolderDirectory
+                                                              ? std::string()
+                                                              : console::PathToUtf8(dosfs::NativePath(directory)))})
              : codec.FromCabinet(row.Text());
-    if (!WriteOut(line) || !WriteOut("\n")) return OutputFailed("quarrix folders");
+    if (!WriteOut(line) || !WriteOut(std::string_view(&end, 1))) return OutputFailed("quarrix folders");
   }
   return FlushOut() ? 0 : OutputFailed("quarrix folders");
 }

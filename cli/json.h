@@ -16,7 +16,7 @@ struct RecordField {
   enum class Kind { Text, Number, Null };
   std::string name;
   Kind kind = Kind::Text;
-  std::string value;  // UTF-8 text, or the digits of a number
+  std::string value;  // text (UTF-8 but for a path's bytes), or the digits of a number
 };
 
 RecordField TextField(std::string name, std::string value);
@@ -24,7 +24,12 @@ RecordField NumberField(std::string name, long long value);
 // A text that may be absent: null in JSON, empty in CSV.
 RecordField OptionalTextField(std::string name, std::string value);
 
-// {"name":value,...} without a line end.
+// `bytes` in base64 (RFC 4648, with padding).
+std::string Base64(std::string_view bytes);
+
+// {"name":value,...} without a line end. A text value that is not UTF-8 (a path on POSIX) is
+// written with U+FFFD for the bytes that are not, and a field "name_bytes" beside it holds
+// its bytes in base64.
 std::string JsonObject(const std::vector<RecordField>& fields);
 
 }  // namespace cli

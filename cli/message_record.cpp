@@ -14,8 +14,6 @@ constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"
 
 int Year(const cabinet::MessageDate& date) { return date.year + 1970; }
 
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // 0 for Sunday. Days from the civil date (Howard Hinnant's algorithm); 1970-01-01 was a Thursday.
 int Weekday(int year, int month, int day) {
   year -= month <= 2;
@@ -33,15 +31,8 @@ RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
 
 }  // namespace
 
-bool IsCalendarDate(const cabinet::MessageDate& date) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (!date.Present() || date.month < 1 || date.month > 12 || date.day < 1) return false;
-  const int days = kDays[date.month - 1] + (date.month == 2 && LeapYear(Year(date)));
-  return date.day <= days;
-}
-
 std::string IsoDate(const cabinet::MessageDate& date) {
-  if (!IsCalendarDate(date)) return std::string();
+  if (!search::IsCalendarDate(date)) return std::string();
   char text[16];
   char* end = search::PutDecimal(Year(date), 4, '0', text);
   *end++ = '-';
@@ -52,7 +43,7 @@ std::string IsoDate(const cabinet::MessageDate& date) {
 }
 
 char* PutMailDate(const cabinet::MessageDate& date, char* out) {
-  if (!IsCalendarDate(date)) return out;
+  if (!search::IsCalendarDate(date)) return out;
   const int year = Year(date);
   out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
   out = Put(", ", out);
@@ -65,7 +56,7 @@ char* PutMailDate(const cabinet::MessageDate& date, char* out) {
 }
 
 char* PutMboxDate(const cabinet::MessageDate& date, char* out) {
-  if (!IsCalendarDate(date)) return Put("Thu Jan  1 00:00:00 1970", out);
+  if (!search::IsCalendarDate(date)) return Put("Thu Jan  1 00:00:00 1970", out);
   const int year = Year(date);
   out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
   *out++ = ' ';
@@ -74,10 +65,6 @@ char* PutMboxDate(const cabinet::MessageDate& date, char* out) {
   out = search::PutDecimal(date.day, 2, ' ', out);
   out = Put(" 12:00:00 ", out);
   return search::PutDecimal(year, 4, '0', out);
-}
-
-const cabinet::MessageDate& DateOf(const search::HitFields& hit) {
-  return hit.received.Present() ? hit.received : hit.sent;
 }
 
 std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -107,7 +94,7 @@ std::vector<RecordField> RowRecord(const search::FoundMessage& message, search::
       TextField("second_header", Utf8UpToZero(hit.secondHeader)),
       TextField("subject", Utf8UpToZero(hit.subject)),
       TextField("date", search::ShownDate(hit, order)),
-      OptionalTextField("date_iso", IsoDate(DateOf(hit))),
+      OptionalTextField("date_iso", IsoDate(search::DateOf(hit))),
       TextField("date_kind", hit.received.Present() ? "received" : "sent"),
       TextField("path", console::PathToUtf8(std::string(hit.path))),
       NumberField("position", hit.position),

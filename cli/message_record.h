@@ -13,9 +13,6 @@
 
 namespace cli {
 
-// Whether the stored date names a day of the calendar (present, month 1 to 12, a day the
-// month has). Dates that do not are shown as stored in the rows, and left out elsewhere.
-bool IsCalendarDate(const cabinet::MessageDate& date);
 // "1996-03-05"; empty when not a calendar date.
 std::string IsoDate(const cabinet::MessageDate& date);
 // The most bytes PutMailDate and PutMboxDate write.
@@ -26,9 +23,6 @@ char* PutMailDate(const cabinet::MessageDate& date, char* out);
 // The mbox separator's date, as asctime writes it: "Tue Mar  5 12:00:00 1996"; the start of
 // 1970 when not a calendar date.
 char* PutMboxDate(const cabinet::MessageDate& date, char* out);
-
-// The date a message is dated by: the receipt date, or else the sent date.
-const cabinet::MessageDate& DateOf(const search::HitFields& hit);
 
 // A header string or text as the program shows it: up to its first zero byte.
 std::string_view UpToZero(std::string_view text);

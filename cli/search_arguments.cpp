@@ -13,67 +13,21 @@
 namespace cli {
 namespace {
 
-struct FieldName {
-  const char* name;
-  search::FieldCode code;
-};
-constexpr FieldName kFields[] = {
-    {"text", search::FieldCode::MessageText},
-    {"subject", search::FieldCode::Subject},
-    {"author-name", search::FieldCode::AuthorName},
-    {"author-address", search::FieldCode::AuthorAddress},
-    {"recipient-name", search::FieldCode::RecipientName},
-    {"recipient-address", search::FieldCode::RecipientAddress},
-};
-
-struct JoinName {
-  const char* name;
-  search::Connector join;
-};
-constexpr JoinName kJoins[] = {
-    {"and", search::Connector::And}, {"or", search::Connector::Or}, {"not", search::Connector::Not}};
-
-bool IsTermOption(const std::string& argument) {
-  return argument == "--not" || argument == "--case" || argument == "--whole-words";
-}
-
-// Empty when `argument` does not look like an option; else why it cannot stand where it does.
-std::string OptionError(const std::string& argument) {
-  if (argument.size() < 2 || argument[0] != '-') return {};
-  return IsTermOption(argument) ? "option '" + argument + "' out of place" : UnknownOption(argument);
-}
-
-// Reads TERM at `at` into the query's next slot. The error text is empty on success.
-ArgumentError ParseTerm(const Arguments& arguments, const TextCodec& codec, std::size_t& at, search::QueryList& query) {
-  search::QueryTerm& term = query.Terms[query.Count];
-  term = search::QueryTerm();
-  for (; at < arguments.size(); ++at) {
-    if (arguments[at] == "--not")
-      term.Contains = 0;
-    else if (arguments[at] == "--case")
-      term.CaseSensitive = 1;
-    else if (arguments[at] == "--whole-words")
-      term.WholeWords = 1;
-    else
-      break;
-  }
-  if (at < arguments.size()) {
-    std::string error = OptionError(arguments[at]);
-    if (!error.empty()) return error;
-  }
-  if (at + 2 > arguments.size()) return "a term needs a FIELD and a PATTERN";
-  const std::string& field = arguments[at++];
-  for (const FieldName& known : kFields) {
-    if (field == known.name) term.Field = known.code;
+// Reads PATTERN after a TERM's FIELD into the query's next slot, whose flags are in `term`.
+ArgumentError AddTerm(const std::string& field, ArgumentReader& reader, const TextCodec& codec, search::QueryTerm term,
+                      search::QueryList& query) {
+  for (const FieldWord& known : kFieldWords) {
+    if (field == known.name) term.Field = static_cast<search::FieldCode>(known.code);
   }
   if (term.Field == search::FieldCode::None) return "unknown field '" + field + "'";
-  std::string pattern, error;
-  if (!codec.ToCabinet(arguments[at++], pattern, error)) return {error, false};
+  std::string given, pattern, error;
+  if (!reader.NextOperand(given)) return "a term needs a FIELD and a PATTERN";
+  if (!codec.ToCabinet(given, pattern, error)) return {error, false};
   // The same bounds as the Query Helper's: never an empty text, at most 148 characters.
   if (pattern.empty() || pattern.size() > static_cast<std::size_t>(search::kPatternMaxLength))
     return "a PATTERN has 1 to 148 characters";
   search::SetPattern(term, pattern);
-  ++query.Count;
+  query.Terms[query.Count++] = term;
   return {};
 }
 
@@ -123,99 +77,87 @@ std::unique_ptr<search::Pack> OpenPack(const char* command, const SearchArgument
 
 }  // namespace
 
-const char kTermSyntax[] =
-    "       TERM := [--not] [--case] [--whole-words] FIELD PATTERN\n"
-    "       FIELD := text | subject | author-name | author-address | recipient-name | recipient-address\n"
-    "       JOIN := and | or | not\n";
-
-const char kCacheOptionsHelp[] =
+const char kPackHelp[] =
     "A repeated run over the same cabinet reads a folder from the cabinet's pack, a file in the\n"
-    "user's cache about the size of the folders' message files, while every file of the folder is\n"
-    "as it was (name, size, times); other folders are read from disk and their part is written.\n"
-    "  --cache-dir DIR      keep the pack in DIR (default: QUARRIX_CACHE_DIR, else\n"
-    "                       $XDG_CACHE_HOME/quarrix or ~/.cache/quarrix; on Windows\n"
-    "                       %LOCALAPPDATA%\\Quarrix\\Cache)\n"
-    "  --no-cache           read every file from disk and touch no pack (so does QUARRIX_CACHE=off)\n";
+    "cache directory about the size of the folders' message files, while every file of the folder\n"
+    "is as it was (name, size, times); other folders are read from disk and their part written\n"
+    "again. A pack that cannot be written is one line of warning. See 'quarrix cache'.\n";
 
-ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
-                                   const OwnOption& ownOption, SearchArguments& parsed) {
-  bool form = true;  // false once a folder name could not be converted
-  // One option at `at`: true when it was one (moving `at` to its last argument).
-  const auto option = [&](std::size_t& at, std::string& error) {
-    const std::string& argument = arguments[at];
-    if (argument == "--american") {
-      parsed.dateOrder = search::DateOrder::American;
-    } else if (argument == "--folder") {
-      std::string name;
-      if (++at == arguments.size())
-        error = "--folder needs a NAME";
-      else if (codec.ToCabinet(arguments[at], name, error))
-        parsed.folderNames.push_back(name);
-      else
-        form = false;
-    } else if (argument == "--threads") {
-      if (++at == arguments.size()) {
-        error = "--threads needs a NUMBER";
-      } else {
-        const std::string& number = arguments[at];
-        char* end = nullptr;
-        const long threads = std::strtol(number.c_str(), &end, 10);
-        if (number.empty() || *end != '\0' || threads < 1 || threads > 1024)
-          error = "--threads needs a NUMBER from 1 to 1024";
-        parsed.threads = static_cast<int>(threads);
-      }
-    } else if (argument == "--cache-dir") {
-      if (++at == arguments.size())
-        error = "--cache-dir needs a DIRECTORY";
-      else
-        parsed.cacheDirectory = codec.PathArgument(arguments[at]);
-    } else if (argument == "--no-cache") {
-      parsed.noCache = true;
-    } else if (argument == "--raw") {
-      error = "--raw goes right after the command's name";
-    } else if (!ownOption || !ownOption(arguments, at, error)) {
-      return false;
-    }
-    return true;
-  };
-  std::size_t at = arguments.empty() || arguments[0] != "--raw" ? 0 : 1;
+ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
+                                   bool termRequired, const OwnOption& ownOption, SearchArguments& parsed) {
+  ArgumentReader reader(command, arguments);
   bool haveIndex = false;
+  bool termOpen = false;  // a TERM's options are read, its FIELD is not yet
+  bool joinRead = false;  // a JOIN is read, the second TERM is not yet
+  search::QueryTerm term;
   std::string error;
-  for (; at < arguments.size(); ++at) {
-    const std::string& argument = arguments[at];
-    if (option(at, error)) {
-      if (!error.empty()) return {error, form};
-    } else if (haveIndex && (IsTermOption(argument) || argument.empty() || argument[0] != '-')) {
-      break;
-    } else if (!argument.empty() && argument[0] == '-') {
-      return UnknownOption(argument);
-    } else {
-      parsed.indexPath = codec.PathArgument(argument);
-      haveIndex = true;
+  for (Word word; reader.Next(word, error) && word.kind != Word::Kind::End;) {
+    if (word.kind == Word::Kind::Operand) {
+      if (!haveIndex && !termOpen) {
+        parsed.indexPath = codec.PathArgument(word.written);
+        haveIndex = true;
+      } else if (termOpen || parsed.query.Count == 0 || joinRead) {
+        ArgumentError termError = AddTerm(word.written, reader, codec, term, parsed.query);
+        if (!termError.text.empty()) return termError;
+        term = search::QueryTerm();
+        termOpen = joinRead = false;
+      } else if (parsed.query.Count == 1) {
+        search::Connector join = search::Connector::End;
+        for (const JoinWord& known : kJoinWords) {
+          if (word.written == known.name) join = static_cast<search::Connector>(known.code);
+        }
+        if (join == search::Connector::End)
+          return "unknown JOIN '" + word.written + "' (a PATTERN of several words goes in quotes: text \"" +
+                 codec.FromCabinet(
+                     std::string_view(parsed.query.Terms[0].Pattern, search::PatternLength(parsed.query.Terms[0]))) +
+                 " " + word.written + "\")";
+        parsed.query.Terms[0].Join = join;
+        joinRead = true;
+      } else {
+        return "unexpected '" + word.written + "'";
+      }
+      continue;
+    }
+    const OptionSpec& option = *word.option;
+    const bool termMayBegin = haveIndex && (parsed.query.Count == 0 || joinRead);
+    if (option.ofTerm) {
+      if (!termMayBegin) return "option '" + word.written + "' out of place";
+      termOpen = true;
+      if (option.id == Option::Not) term.Contains = 0;
+      if (option.id == Option::Case) term.CaseSensitive = 1;
+      if (option.id == Option::WholeWords) term.WholeWords = 1;
+      continue;
+    }
+    if (termOpen || joinRead) return "option '" + word.written + "' out of place: a TERM goes on with its FIELD";
+    switch (option.id) {
+      case Option::Help: parsed.help = true; return {};
+      case Option::Raw: break;  // read by the caller, before the arguments
+      case Option::American: parsed.dateOrder = search::DateOrder::American; break;
+      case Option::Folder: {
+        std::string name;
+        if (!codec.ToCabinet(word.value, name, error)) return {error, false};
+        parsed.folderNames.push_back(name);
+        break;
+      }
+      case Option::Threads: {
+        char* end = nullptr;
+        const long threads = std::strtol(word.value.c_str(), &end, 10);
+        if (word.value.empty() || *end != '\0' || threads < 1 || threads > 1024)
+          return word.written + " needs a NUMBER from 1 to 1024";
+        parsed.threads = static_cast<int>(threads);
+        break;
+      }
+      case Option::CacheDir: parsed.cacheDirectory = codec.PathArgument(word.value); break;
+      case Option::NoCache: parsed.noCache = true; break;
+      default:
+        if (!ownOption(word, error)) return UnknownOption(word.written);
+        if (!error.empty()) return error;
     }
   }
+  if (!error.empty()) return error;
   if (!haveIndex) return "missing INDEX";
-  if (at == arguments.size()) return termRequired ? "missing TERM" : std::string();
-  ArgumentError termError = ParseTerm(arguments, codec, at, parsed.query);
-  if (!termError.text.empty()) return termError;
-  if (at < arguments.size() && OptionError(arguments[at]).empty()) {
-    search::Connector join = search::Connector::End;
-    for (const JoinName& known : kJoins) {
-      if (arguments[at] == known.name) join = known.join;
-    }
-    if (join == search::Connector::End) return "unknown JOIN '" + arguments[at] + "'";
-    parsed.query.Terms[0].Join = join;
-    termError = ParseTerm(arguments, codec, ++at, parsed.query);
-    if (!termError.text.empty()) return termError;
-  }
-  // The options may follow the query too.
-  for (; at < arguments.size(); ++at) {
-    if (!option(at, error)) {
-      error = OptionError(arguments[at]);
-      return error.empty() ? "unexpected '" + arguments[at] + "'" : error;
-    }
-    if (!error.empty()) return {error, form};
-  }
+  if (termOpen || joinRead) return "a term needs a FIELD and a PATTERN";
+  if (termRequired && parsed.query.Count == 0) return "missing TERM";
   return {};
 }
 
@@ -241,6 +183,7 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   request.dateOrder = parsed.dateOrder;
   std::unique_ptr<search::Pack> pack = OpenPack(command, parsed, indexPath, request.cabinetDirectory);
   request.pack = pack.get();
+  request.diskPaths = true;
   std::int16_t stopRequested = 0;
   const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
   outcome = search::RunInParallel(request, threads, stopRequested, observer);

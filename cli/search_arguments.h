@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/text_codec.h"
 #include "search/query.h"
 #include "search/search_engine.h"
@@ -20,13 +21,14 @@ struct SearchArguments {
   search::DateOrder dateOrder = search::DateOrder::European;
   int threads = 0;             // 0: the processors this process may use
   search::QueryList query;     // Count 0: no TERM given
+  bool help = false;           // --help was given
   std::string cacheDirectory;  // --cache-dir; empty: the usual place
   bool noCache = false;        // --no-cache
 };
 
-// A command's own option at `at`: returns true when it took it (moving `at` to its last
-// argument); sets `error` for a bad value.
-using OwnOption = std::function<bool(const Arguments& arguments, std::size_t& at, std::string& error)>;
+// A command's own option (one ParseSearchArguments does not know): true when it took it; sets
+// `error` for a bad value.
+using OwnOption = std::function<bool(const Word& option, std::string& error)>;
 
 // Why a command line cannot be run: its form (the command then shows its usage lines), or a
 // pattern or folder name that the cabinet's encoding cannot hold (the form is sound: no usage).
@@ -38,11 +40,14 @@ struct ArgumentError {
   bool form = true;
 };
 
-// INDEX, then an optional TERM [JOIN TERM]; the options (--folder NAME, --american,
-// --threads N, --cache-dir DIR, --no-cache and the command's own) may stand before and after INDEX. --raw is taken only
-// as the first argument. Patterns and folder names are converted by `codec`.
-ArgumentError ParseSearchArguments(const Arguments& arguments, const TextCodec& codec, bool termRequired,
-                                   const OwnOption& ownOption, SearchArguments& parsed);
+// INDEX, then an optional TERM [JOIN TERM], the options of `command` (search or export) read
+// by the option table anywhere before, between and after them. --help ends the reading with
+// `parsed.help` set. Patterns and folder names are converted by `codec`.
+ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
+                                   bool termRequired, const OwnOption& ownOption, SearchArguments& parsed);
+
+// The closing lines of the help of search and export: what the pack is.
+extern const char kPackHelp[];
 
 // How a run over the cabinet ended, for the command's exit code.
 enum class RunResult { Ran, Failed };
@@ -54,10 +59,5 @@ enum class RunResult { Ran, Failed };
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
                            search::SearchRequest request, search::SearchObserver& observer,
                            search::SearchOutcome& outcome);
-
-// The usage lines of TERM, FIELD and JOIN, for the help texts.
-extern const char kTermSyntax[];
-// The help lines of --cache-dir and --no-cache.
-extern const char kCacheOptionsHelp[];
 
 }  // namespace cli

@@ -5,37 +5,25 @@
 #include <string>
 #include <unordered_set>
 
+#include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
+#include "cli/options.h"
 #include "cli/search_arguments.h"
-#include "platform/dosfs/dosfs.h"
 
 namespace cli {
 namespace {
 
-const char kUsage[] = "usage: quarrix search [--raw] INDEX [OPTION]... TERM [JOIN TERM]\n";
-const char kHelp[] =
+const char kIntro[] =
     "Searches the folders of the cabinet index INDEX (a cabinet.dat) and prints one result row per\n"
     "matching message: folder name, second header string, subject, date, path and position,\n"
-    "tab-separated.\n"
-    "  --raw                patterns, folder names and rows as the cabinet's own bytes\n"
-    "                       (Windows-1252); only right after 'search'\n"
-    "  --folder NAME        search the folders with this display name (repeatable, in the order\n"
-    "                       given); without it every folder is searched, the two baskets included\n"
-    "  --american           dates as month/day/year (default day/month/year)\n"
-    "  --threads N          search on N threads (default: the processors this process may use);\n"
-    "                       the rows come in the same order whatever N is\n"
-    "  --json               one JSON object per match (JSON Lines, UTF-8): folder,\n"
-    "                       folder_reference, second_header, subject, date, date_iso, date_kind,\n"
-    "                       path, position\n"
-    "  --count              print only the number of matching messages\n"
-    "  --files-with-matches print each matching message file's path once\n"
-    "  --not                the field must not contain the pattern\n"
-    "  --case               compare with case\n"
-    "  --whole-words        the pattern must stand as a whole word\n"
-    "The options may stand before or after INDEX. PATTERN is taken as it stands, also when it\n"
-    "begins with '-'; 1 to 148 characters of the cabinet.\n"
+    "tab-separated. The options may stand before and after INDEX and after the query.\n";
+const char kOutro[] =
+    "PATTERN is taken as it stands, also when it begins with '-'; 1 to 148 characters of the\n"
+    "cabinet. A PATTERN of several words goes in quotes: text \"new year\".\n"
+    "--json fields: folder, folder_reference, second_header, subject, date, date_iso, date_kind,\n"
+    "path, position.\n"
     "Text: patterns and folder names are taken in the locale's encoding (UTF-8) and converted to\n"
     "the cabinet's Windows-1252; a character it cannot hold is an error. Rows are printed in\n"
     "UTF-8; paths as the file system holds them. Under a locale whose character set is neither\n"
@@ -45,12 +33,11 @@ const char kHelp[] =
 
 enum class Output { Rows, Json, Count, FilesWithMatches };
 
-class PrintingObserver : public search::SearchObserver {
+class PrintingObserver : public CommandObserver {
  public:
-  PrintingObserver(Output output, const TextCodec& codec, search::DateOrder order)
-      : output_(output), codec_(codec), order_(order) {}
+  PrintingObserver(Output output, char end, const TextCodec& codec, search::DateOrder order)
+      : output_(output), end_(end), codec_(codec), order_(order) {}
 
-  bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
   // A script wants every file it can get: the answer is always to go on, with a note.
   bool OpenFailed(const std::string& fileName) override {
     std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
@@ -72,7 +59,7 @@ class PrintingObserver : public search::SearchObserver {
 
  private:
   bool Print(const std::string& line) {
-    writeFailed_ = !WriteOut(line) || !WriteOut("\n");
+    writeFailed_ = !WriteOut(line) || !WriteOut(std::string_view(&end_, 1));
     return !writeFailed_;
   }
 
@@ -85,6 +72,7 @@ class PrintingObserver : public search::SearchObserver {
   }
 
   const Output output_;
+  const char end_;  // of every row, path or object: a line end, or NUL (--null)
   const TextCodec& codec_;
   const search::DateOrder order_;
   std::unordered_set<std::string> printedPaths_;
@@ -94,37 +82,27 @@ class PrintingObserver : public search::SearchObserver {
 }  // namespace
 
 int RunSearch(const Arguments& arguments, const TextCodec& codec) {
-  for (std::size_t i = 0; i < arguments.size() && i < 2; ++i) {
-    if (IsHelpOption(arguments[i]))
-      return PrintHelp("quarrix search", std::string(kUsage) + kTermSyntax + kHelp + kCacheOptionsHelp);
-  }
   Output output = Output::Rows;
-  int outputsChosen = 0;
-  const OwnOption outputOption = [&](const Arguments& given, std::size_t& at, std::string& error) {
-    const std::string& argument = given[at];
-    if (argument == "--json")
-      output = Output::Json;
-    else if (argument == "--count")
-      output = Output::Count;
-    else if (argument == "--files-with-matches")
-      output = Output::FilesWithMatches;
-    else
-      return false;
-    if (++outputsChosen > 1) error = "--json, --count and --files-with-matches exclude each other";
-    return true;
+  bool null = false;
+  const OwnOption outputOption = [&](const Word& word, std::string&) {
+    switch (word.option->id) {
+      case Option::Json: output = Output::Json; return true;
+      case Option::Count: output = Output::Count; return true;
+      case Option::FilesWithMatches: output = Output::FilesWithMatches; return true;
+      case Option::Null: null = true; return true;
+      default: return false;
+    }
   };
   SearchArguments parsed;
-  const ArgumentError error = ParseSearchArguments(arguments, codec, true, outputOption, parsed);
+  const ArgumentError error = ParseSearchArguments(Command::Search, arguments, codec, true, outputOption, parsed);
+  if (parsed.help) return PrintHelp("quarrix search", HelpOf(Command::Search, kIntro, kOutro) + kPackHelp);
   if (!error.text.empty()) {
     std::fprintf(stderr, "quarrix search: %s\n", error.text.c_str());
-    if (error.form) {
-      std::fputs(kUsage, stderr);
-      std::fputs(kTermSyntax, stderr);
-    }
+    if (error.form) std::fputs(UsageOf(Command::Search).c_str(), stderr);
     return 2;
   }
 
-  PrintingObserver observer(output, codec, parsed.dateOrder);
+  PrintingObserver observer(output, null ? '\0' : '\n', codec, parsed.dateOrder);
   search::SearchOutcome outcome;
   const RunResult result = RunCabinetSearch("search", codec, parsed, search::SearchRequest(), observer, outcome);
   if (observer.WriteFailed()) return OutputFailed("quarrix search");

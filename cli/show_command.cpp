@@ -5,8 +5,10 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/message_record.h"
+#include "cli/options.h"
 #include "cli/text_codec.h"
 #include "platform/console/console.h"
+#include "platform/dosfs/dosfs.h"
 #include "viewer/dump_entry.h"
 #include "viewer/message_reader.h"
 #include "viewer/text_preparation.h"
@@ -14,18 +16,16 @@
 namespace cli {
 namespace {
 
-const char kShowUsage[] = "usage: quarrix show [--raw] [--json] [--american] PATH POSITION\n";
-const char kShowHelp[] =
+const char kIntro[] =
     "Prints the dump entry that \"Dump to File\" appends for the message at POSITION of the\n"
     "message file PATH (0: the file's single message; n: the n-th message of a thread file)\n"
     "with the header block on and the whole text: every line ends in CR LF, never CR CR LF.\n"
     "The text keeps its own lines; the breaks that only the dialog's word wrap adds are not made.\n"
-    "  --raw        the entry as the cabinet's own bytes (Windows-1252); only right after 'show'\n"
-    "  --json       the message as one JSON object (UTF-8): path, position, subject, author_name,\n"
-    "               author_address, recipient_name, recipient_address, message_id, sent_iso,\n"
-    "               received_iso, date, date_kind, message_count, previous_position,\n"
-    "               next_position, text (as stored, line ends as stored)\n"
-    "  --american   the date as month/day/year (default day/month/year)\n"
+    "PATH may be spelt as a result row gives it or as the disk does.\n";
+const char kOutro[] =
+    "--json fields: path, position, subject, author_name, author_address, recipient_name,\n"
+    "recipient_address, message_id, sent_iso, received_iso, date, date_kind, message_count,\n"
+    "previous_position, next_position, text (as stored, line ends as stored).\n"
     "The entry is printed in UTF-8 (under a locale whose character set is neither UTF-8 nor\n"
     "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
 
@@ -78,29 +78,32 @@ const char* ErrorText(viewer::ReadMessageError error) {
 }  // namespace
 
 int RunShow(const Arguments& arguments, const TextCodec& codec) {
-  if (arguments.size() == 1 && IsHelpOption(arguments[0]))
-    return PrintHelp("quarrix show", std::string(kShowUsage) + kShowHelp);
-  // Options come before PATH; a PATH that begins with "-" is reached as "./-name".
   bool european = true;
   bool json = false;
-  std::size_t at = arguments.empty() || arguments[0] != "--raw" ? 0 : 1;
-  for (; at < arguments.size() && !arguments[at].empty() && arguments[at][0] == '-'; ++at) {
-    if (arguments[at] == "--american") {
+  std::vector<std::string> operands;
+  ArgumentReader reader(Command::Show, arguments);
+  std::string usageError;
+  for (Word word; reader.Next(word, usageError) && word.kind != Word::Kind::End;) {
+    if (word.kind == Word::Kind::Operand)
+      operands.push_back(word.written);
+    else if (word.option->id == Option::Help)
+      return PrintHelp("quarrix show", HelpOf(Command::Show, kIntro, kOutro));
+    else if (word.option->id == Option::American)
       european = false;
-    } else if (arguments[at] == "--json") {
+    else if (word.option->id == Option::Json)
       json = true;
-    } else {
-      std::fprintf(stderr, "quarrix show: %s\n", UnknownOption(arguments[at]).c_str());
-      std::fputs(kShowUsage, stderr);
-      return 2;
-    }
   }
   std::int16_t position = 0;
-  if (arguments.size() - at != 2 || !ParseShowPosition(arguments[at + 1], position)) {
-    std::fputs(kShowUsage, stderr);
+  if (usageError.empty() && (operands.size() != 2 || !ParseShowPosition(operands[1], position)))
+    usageError = operands.size() != 2 ? "PATH and POSITION needed" : "POSITION is a number from 0 to 32767";
+  if (!usageError.empty()) {
+    std::fprintf(stderr, "quarrix show: %s\n", usageError.c_str());
+    std::fputs(UsageOf(Command::Show).c_str(), stderr);
     return 2;
   }
-  const std::string path = codec.PathArgument(arguments[at]);
+  // The path as the disk spells it, whichever spelling was given: the entry's identifier and
+  // --json name the file the disk holds.
+  const std::string path = dosfs::NativePath(codec.PathArgument(operands[0]));
   viewer::MessageView message;
   const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
   if (error != viewer::ReadMessageError::None) {

@@ -27,9 +27,8 @@ void AppendDate(std::string& text, const cabinet::MessageDate& date, DateOrder o
 
 // ShownDate's text, appended to `text`.
 void AppendShownDate(std::string& text, const HitFields& fields, DateOrder order) {
-  const bool received = fields.received.Present();
-  AppendDate(text, received ? fields.received : fields.sent, order);
-  text.append(received ? " (Rcv)" : " (Snd)");
+  AppendDate(text, DateOf(fields), order);
+  text.append(fields.received.Present() ? " (Rcv)" : " (Snd)");
 }
 
 }  // namespace
@@ -49,6 +48,22 @@ char* PutDecimal(int value, int width, char pad, char* out) {
   for (; padding > 0; --padding) *out++ = '0';
   while (count > 0) *out++ = digits[--count];
   return out;
+}
+
+bool IsCalendarDate(const cabinet::MessageDate& date) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (!date.Present() || date.month < 1 || date.month > 12 || date.day < 1) return false;
+  const int year = date.year + 1970;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return date.day <= kDays[date.month - 1] + (date.month == 2 && leap);
+}
+
+long DateNumber(const cabinet::MessageDate& date) {
+  return IsCalendarDate(date) ? (date.year + 1970L) * 10000 + date.month * 100 + date.day : 0;
+}
+
+const cabinet::MessageDate& DateOf(const HitFields& fields) {
+  return fields.received.Present() ? fields.received : fields.sent;
 }
 
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order) {

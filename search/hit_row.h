@@ -39,6 +39,15 @@ std::string FormatDate(const cabinet::MessageDate& date, DateOrder order);
 // sent date with " (Snd)".
 std::string ShownDate(const HitFields& fields, DateOrder order);
 
+// Whether the stored date names a day of the calendar (present, month 1 to 12, a day the month
+// has). Dates that do not are shown as stored in the rows, and left out elsewhere.
+bool IsCalendarDate(const cabinet::MessageDate& date);
+// The date as the number yyyymmdd (1996-03-05: 19960305), which orders dates as the calendar
+// does; 0 when it is not a calendar date.
+long DateNumber(const cabinet::MessageDate& date);
+// The date a row is dated by: the receipt date, or else the sent date.
+const cabinet::MessageDate& DateOf(const HitFields& fields);
+
 // The row is as long as its fields make it; nothing is cut beyond the two header strings.
 std::string MakeHitRow(const HitFields& fields, DateOrder order);
 

@@ -35,6 +35,7 @@ constexpr std::size_t kFormattedChunksAheadPerThread = 2;
 struct Folder {
   cabinet::FolderRow row;
   std::string directory;
+  std::string rowDirectory;  // as the rows' paths spell it
   bool entered = false;
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
@@ -273,7 +274,11 @@ class ParallelRun {
     } else if (folder->entered) {
       dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
     }
-    if (folder->entered) folder->reader = std::make_unique<dosfs::FileReader>(dosfs::NativePath(folder->directory));
+    if (folder->entered) {
+      const std::string nativeDirectory = dosfs::NativePath(folder->directory);
+      folder->rowDirectory = request_.diskPaths ? nativeDirectory : folder->directory;
+      folder->reader = std::make_unique<dosfs::FileReader>(nativeDirectory);
+    }
     lock.lock();
     if (!folder->entered) listingEnded_ = true;
     const std::size_t files = folder->names.size();
@@ -327,7 +332,7 @@ class ParallelRun {
           if (writesPart) chunk.packedEnds.push_back(chunk.packed.size());
         }
         if (!result.opened) continue;
-        rowPath.assign(folder.directory).append(1, dosfs::kSeparator).append(name);
+        rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, loaded, sink);

@@ -33,46 +33,6 @@ class ObserverSink : public RowSink {
 
 }  // namespace
 
-FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
-    : matcher_(matcher),
-      everyMessage_(request.everyMessage),
-      wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
-      order_(request.dateOrder) {}
-
-void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file,
-                        RowSink& sink) const {
-  const std::optional<int>& type = file.recordType;
-  if (!type || *type == kPassedOverRecordType) return;
-  const cabinet::MessageFields& fields = file.fields;
-  HitFields hit;
-  hit.folderName = folder.displayName;
-  hit.secondHeader = fields.secondHeader;
-  hit.subject = fields.subject;
-  hit.path = path;
-  if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
-    long number = 0;
-    for (const cabinet::ThreadRecordFields& record : file.records) {
-      if (sink.Stopped()) break;
-      ++number;
-      const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
-      if (everyMessage_ || matcher_.Matches(texts)) {
-        hit.sent = record.sent;
-        hit.received = record.received;
-        hit.position = number;
-        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
-      }
-    }
-    return;
-  }
-  const MessageTexts texts = TextsOfMessage(fields);
-  if (everyMessage_ || matcher_.Matches(texts)) {
-    hit.sent = fields.sent;
-    hit.received = fields.received;
-    hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
-    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
-  }
-}
-
 SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer) {
   SearchOutcome outcome;
   const QueryMatcher matcher(request.query);
@@ -116,12 +76,14 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
-    const dosfs::FileReader folder(dosfs::NativePath(directory));
+    const std::string nativeDirectory = dosfs::NativePath(directory);
+    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
+    const dosfs::FileReader folder(nativeDirectory);
     if (!fromPack) files_.Begin(folder, names.data(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      rowPath_.assign(directory).append(1, dosfs::kSeparator).append(names[i]);
+      rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(names[i]);
       // A damaged record of the pack is read from disk, as the scan reads the file.
       bool read = fromPack && packed.Load(i, loaded_);
       if (!read) {

@@ -19,9 +19,9 @@
 // an open error is answered with stop and when a row is refused. The engine never clears it.
 //
 // Files are opened by their names relative to the folder directory (whose path, a separator and
-// the name make the row's path); the current directory is neither used nor changed. They are
-// read through a dosfs::FileSequence, so a few files ahead of the one searched may already be in
-// memory (sixteen at most, on Linux); the one searched is held whole.
+// the name make the row's path, the directory spelt as SearchRequest::diskPaths asks); the current directory is neither
+// used nor changed. They are read through a dosfs::FileSequence, so a few files ahead of the one searched may already
+// be in memory (sixteen at most, on Linux); the one searched is held whole.
 //
 // With a pack (search/pack.h) in the request, a folder whose part is fresh for its listing is
 // answered from the pack, file by file of that listing, with the same callbacks and rows; every
@@ -104,6 +104,11 @@ struct SearchRequest {
   // A thread file is walked message by message also when every term tests the Subject, so
   // each of its messages is found on its own (an export).
   bool eachThreadMessage = false;
+  // The rows' paths name the folder directory as the file system spells it (dosfs::NativePath:
+  // "NEWS" for the index's "NEWS.", "folder01.abc" for "FOLDER01.ABC"), the bytes an open takes
+  // as they stand (the command line). Otherwise as the index resolves it, as the result list
+  // of the window shows it.
+  bool diskPaths = false;
   // Answers the fresh folders and takes the parts of those scanned; the caller finishes it.
   Pack* pack = nullptr;
 };

@@ -3,8 +3,9 @@
 # to do, after the last lines of the log concerned.
 
 # The Debian packages, each named once. Versioned compilers are reached through Debian's
-# meta-packages (clang, libclang-rt-dev), so the lists outlive one compiler release.
-QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth"
+# meta-packages (clang, libclang-rt-dev), so the lists outlive one compiler release. The host
+# build links liburing statically (liburing-dev's liburing.a).
+QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev liburing-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth"
 QUARRIX_RELEASE_PACKAGES="$QUARRIX_BUILD_PACKAGES wixl msitools"
 QUARRIX_TEST_PACKAGES="$QUARRIX_RELEASE_PACKAGES clang clang-format libclang-rt-dev man-db xdotool python3"
 # Parallel jobs of the builds and tests: every processor, unless QUARRIX_JOBS says otherwise.

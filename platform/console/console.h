@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace console {
@@ -32,9 +33,14 @@ std::string FromUtf8(const std::string& text);
 // POSIX: unchanged).
 std::string PathFromUtf8(const std::string& text);
 
-// A path as the file services hold it, as UTF-8 text (Windows: from the ANSI code page;
-// POSIX: unchanged when it is UTF-8, else each byte that is not is shown as U+FFFD).
+// A path as the file services hold it, as the text of a record (Windows: converted from the
+// ANSI code page; POSIX: its bytes unchanged, which need not be UTF-8: ValidUtf8 shows them).
 std::string PathToUtf8(const std::string& path);
+
+// Whether `bytes` are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+// `bytes` with every byte that is not part of a well-formed UTF-8 character shown as U+FFFD.
+std::string ValidUtf8(std::string_view bytes);
 
 // Standard output and error take bytes as they are written (Windows: no LF to CR LF).
 void UseBinaryOutput();

@@ -163,10 +163,14 @@ class FileReader {
 };
 
 // The files of one directory read whole, one after another in a given order, as a search walks
-// them. Where the system allows it (io_uring on Linux) several files ahead are opened and read by
-// one system call, which costs markedly less than an open, a read and a close for each; elsewhere,
-// and where the system refuses it, each file is read when it is asked for. The results are the
-// same either way. One sequence serves one thread and keeps its storage from walk to walk.
+// them. A message file is a few KiB, so reading one costs mostly its open, read and close, not
+// its bytes; on Linux the sequence therefore opens and reads sixteen files ahead with one system
+// call (io_uring through liburing, linked statically: the programs need no liburing to run).
+// bench/run.sh's "batched floor / floor" (50,000 files of 300 MB, page cache warm, two CPUs,
+// load 3 to 7) measured that reading at 0.79 (0.55-1.05) of the time of an open, a read and a
+// close per file. Elsewhere, and where the kernel refuses io_uring, each file is read when it is
+// asked for. The results are the same either way. One sequence serves one thread and keeps its
+// storage from walk to walk.
 class FileSequence {
  public:
   FileSequence();

@@ -2,11 +2,11 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <liburing.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
-
-#include "platform/dosfs/io_ring.h"
 #endif
 
 namespace dosfs {
@@ -23,51 +23,63 @@ constexpr std::align_val_t kPageAlignment{4096};
 
 }  // namespace
 
-// A batch is kBatchFiles pairs of requests, each file opened into its own fixed file slot (which
-// closes the file the slot held) and, linked to it, read into its own buffer slot, which begins
-// at a page boundary. Every request of a batch has completed before any of its files is handed
-// out, so none is in flight while the caller reads the bytes.
+// A batch is kBatchFiles pairs of requests on one io_uring (liburing, linked statically): each
+// file opened into its own fixed file slot (which closes the file the slot held) and, linked to
+// it, read into its own buffer slot, which begins at a page boundary. Every request of a batch
+// has completed before any of its files is handed out, so none is in flight while the caller
+// reads the bytes, and the ring's 2 * kBatchFiles entries always have room for the next batch.
 struct FileSequence::Batches {
-  Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment))) {}
+  Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment))) {
+    // Refused where the kernel has no io_uring or forbids it (a sandbox, a sysctl) or lacks
+    // fixed file slots: the files are then read one by one.
+    if (io_uring_queue_init(2 * kBatchFiles, &ring, 0) != 0) return;
+    if (io_uring_register_files_sparse(&ring, kBatchFiles) != 0) {
+      io_uring_queue_exit(&ring);
+      return;
+    }
+    open = true;
+  }
   ~Batches() {
+    if (open || abandoned) io_uring_queue_exit(&ring);
     // After a failed wait the kernel may still write into the slots: they are then kept.
     if (!abandoned) ::operator delete(slots, kPageAlignment);
   }
 
   // Opens and reads `names[0, count)` (count <= kBatchFiles) of the directory `directory`.
-  // False when the ring failed; it is closed then.
+  // False when the ring failed; it is not used again then.
   bool Fill(int directory, const std::string* names, std::size_t count) {
     for (unsigned slot = 0; slot < count; ++slot) {
-      io_uring_sqe& open = ring.Entry();
-      open.opcode = IORING_OP_OPENAT;
-      open.fd = directory;
-      open.addr = reinterpret_cast<std::uintptr_t>(names[slot].c_str());
-      open.open_flags = O_RDONLY;  // a fixed slot takes no O_CLOEXEC: it is no descriptor
-      open.file_index = slot + 1;
-      open.flags = IOSQE_IO_LINK;  // a failed open cancels the read
-      open.user_data = 2 * slot;
-      io_uring_sqe& read = ring.Entry();
-      read.opcode = IORING_OP_READ;
-      read.fd = static_cast<int>(slot);
-      read.flags = IOSQE_FIXED_FILE;
-      read.addr = reinterpret_cast<std::uintptr_t>(slots + slot * kSlotSize);
-      read.len = kSlotSize;
-      read.off = 0;
-      read.user_data = 2 * slot + 1;
+      // A fixed slot takes no O_CLOEXEC: it is no descriptor. A failed open cancels the read.
+      io_uring_sqe* const opening = io_uring_get_sqe(&ring);
+      io_uring_prep_openat_direct(opening, directory, names[slot].c_str(), O_RDONLY, 0, slot);
+      io_uring_sqe_set_flags(opening, IOSQE_IO_LINK);
+      io_uring_sqe_set_data64(opening, 2 * slot);
+      io_uring_sqe* const reading = io_uring_get_sqe(&ring);
+      io_uring_prep_read(reading, static_cast<int>(slot), slots + slot * kSlotSize, kSlotSize, 0);
+      io_uring_sqe_set_flags(reading, IOSQE_FIXED_FILE);
+      io_uring_sqe_set_data64(reading, 2 * slot + 1);
     }
-    if (!ring.SubmitAndWait(static_cast<unsigned>(2 * count))) {
-      abandoned = true;
-      return false;
+    // A call returns once the requests are submitted, also when a signal cut its wait short:
+    // it is made again until every completion has arrived.
+    const unsigned completions = static_cast<unsigned>(2 * count);
+    while (io_uring_cq_ready(&ring) < completions) {
+      const int done = io_uring_submit_and_wait(&ring, completions);
+      if (done < 0 && done != -EINTR && done != -EAGAIN && done != -EBUSY) {
+        open = false;
+        abandoned = true;
+        return false;
+      }
     }
-    io_uring_cqe done;
-    while (ring.TakeCompletion(done)) {
-      int* const results = done.user_data % 2 ? reads : opens;
-      results[done.user_data / 2] = done.res;
+    unsigned head;
+    io_uring_cqe* done;
+    io_uring_for_each_cqe(&ring, head, done) {
+      int* const results = done->user_data % 2 ? reads : opens;
+      results[done->user_data / 2] = done->res;
     }
+    io_uring_cq_advance(&ring, completions);
     filled = count;
     return true;
   }
-
   // File `index` of the walk `names[0, count)`, reading the batch from it on first when the
   // batch does not hold it. True with the whole file in `bytes` when it was read cleanly; false
   // when it must be read again on its own, whose answer holds: an open or a read refused (a
@@ -85,18 +97,19 @@ struct FileSequence::Batches {
     return true;
   }
 
-  IoRing ring;
+  io_uring ring;
   char* const slots;
-  bool abandoned = false;
+  bool open = false;       // the ring is set up and usable
+  bool abandoned = false;  // the ring failed with requests perhaps in flight
   std::size_t first = 0;   // the walk's index of the file in slot 0
   std::size_t filled = 0;  // files in the batch
-  int opens[kBatchFiles];  // each file's open: a slot number, or minus the error
+  int opens[kBatchFiles];  // each file's open: 0, or minus the error
   int reads[kBatchFiles];  // its read: the bytes read, or minus the error
 };
 
 FileSequence::FileSequence() {
   batches_ = std::make_unique<Batches>();
-  if (!batches_->ring.Open(2 * kBatchFiles, kBatchFiles)) batches_.reset();
+  if (!batches_->open) batches_.reset();
 }
 #else
 // Files are read one by one: there is no read-ahead.
@@ -109,7 +122,7 @@ FileSequence::~FileSequence() = default;
 
 bool FileSequence::ReadsAhead() const {
 #if defined(__linux__)
-  return batches_ && batches_->ring.IsOpen();
+  return batches_ && batches_->open;
 #else
   return false;
 #endif

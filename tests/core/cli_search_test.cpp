@@ -51,7 +51,7 @@ TEST_F(CliSearchTest, RowsOfTheNamedFoldersInTheOrderGiven) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
-                "News\tRuth\tVillage news\t02/04/1996 (Snd)\t" + scratch_.Path("CAB/NEWS./M1.MSG") + "\t0",
+                "News\tRuth\tVillage news\t02/04/1996 (Snd)\t" + scratch_.Path("CAB/NEWS/M1.MSG") + "\t0",
                 "Club\tAnn\tMeeting in March\t02/04/1996 (Snd)\t" + scratch_.Path("CAB/FOLDER01.ABC/M1.MSG") + "\t0",
             }));
   EXPECT_EQ(run.err, "");

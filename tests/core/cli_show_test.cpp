@@ -124,7 +124,8 @@ TEST_F(CliShowTest, BadArgumentsGetTheUsage) {
     CliRun run = Show(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.size();
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("usage: quarrix show [--raw] [--json] [--american] PATH POSITION\n", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nusage: quarrix show [--raw] [--american] [--json] PATH POSITION\n"), std::string::npos)
+        << run.err;
   }
 }
 
@@ -144,7 +145,7 @@ TEST_F(CliShowTest, AnUnknownOptionIsNamedAsOne) {
 TEST_F(CliShowTest, HelpGoesToStandardOutput) {
   CliRun run = Show({"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out.rfind("usage: quarrix show [--raw] [--json] [--american] PATH POSITION\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("usage: quarrix show [--raw] [--american] [--json] PATH POSITION\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("--american"), run.out.rfind("--american")) << "the option is explained";
   EXPECT_NE(run.out.find("word wrap"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");

@@ -71,7 +71,7 @@ TEST_F(CliTextTest, Utf8PatternsFolderNamesAndRowsMeetTheCabinetsBytes) {
   CliRun run = Quarrix({"search", index_, "--folder", kFolderUtf8, "text", "café"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, kFolderUtf8 + "\t" + kAuthorUtf8 + "\tCrème brûlée € 10\t05/03/1996 (Rcv)\t" +
-                         scratch_.Path("CAB/CAFES./M1.MSG") + "\t0\n");
+                         scratch_.Path("CAB/CAFES/M1.MSG") + "\t0\n");
   // The subject is cut to 22 of the cabinet's characters, not of its UTF-8 bytes.
   fixtures::Message longSubject;
   longSubject.recordType = 5;
@@ -140,12 +140,12 @@ TEST_F(CliTextTest, JsonLinesNameEveryFieldAndStayValid) {
                            "\",\"subject\":\"" + kSubjectUtf8 +
                            "\",\"date\":\"05/03/1996 (Rcv)\",\"date_iso\":\"1996-03-05\",\"date_kind\":\"received\","
                            "\"path\":\"" +
-                           scratch_.Path("CAB/CAFES./M1.MSG") + "\",\"position\":0}\n";
+                           scratch_.Path("CAB/CAFES/M1.MSG") + "\",\"position\":0}\n";
   const std::string odd =
       "{\"folder\":\"Plain\",\"folder_reference\":\"PLAIN\",\"second_header\":\"Plain Author\","
       "\"subject\":\"tab\\there \\\"quoted\\\" \\u0001\\\\ \\u007f\",\"date\":\"01/13/1996 (Snd)\","
       "\"date_iso\":null,\"date_kind\":\"sent\",\"path\":\"" +
-      scratch_.Path("CAB/PLAIN./ODD.MSG") + "\",\"position\":0}\n";
+      scratch_.Path("CAB/PLAIN/ODD.MSG") + "\",\"position\":0}\n";
   EXPECT_NE(run.out.find(mail), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(odd), std::string::npos) << run.out;
 
@@ -176,7 +176,7 @@ TEST_F(CliTextTest, CountAndFilesWithMatches) {
   EXPECT_EQ(count.exitCode, 0);
   EXPECT_EQ(count.out, "3\n");
   CliRun files = Quarrix({"search", index_, "--files-with-matches", "text", "café"});
-  EXPECT_EQ(files.out, scratch_.Path("CAB/CAFES./M1.MSG") + "\n" + scratch_.Path("CAB/PLAIN./THREAD.MSG") + "\n");
+  EXPECT_EQ(files.out, scratch_.Path("CAB/CAFES/M1.MSG") + "\n" + scratch_.Path("CAB/PLAIN/THREAD.MSG") + "\n");
   CliRun none = Quarrix({"search", index_, "--count", "text", "nowhere"});
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_EQ(none.out, "0\n");

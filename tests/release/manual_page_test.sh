@@ -24,9 +24,11 @@ for command in $commands; do
   # A subsection per command, headed by its name.
   printf '%s\n' "$rendered" | grep -qE "^   $command( |$)" || { echo "FAIL: no subsection for '$command'"; failures=$((failures + 1)); }
 done
-for option in $(printf '%s\n' "$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
-  # An entry per option: a line that begins with it.
-  printf '%s\n' "$rendered" | grep -qE -- "^ +$option( |$)" || { echo "FAIL: no entry for '$option'"; failures=$((failures + 1)); }
+# Each option line of a help ("  -c, --count", "      --json"): an entry that begins with the
+# option as the help writes it, its short form first when it has one.
+for option in $(printf '%s\n' "$help" | sed -n 's/^  \(-[a-zA-Z0-9], \)\{0,1\}\(--[a-z][a-z-]*\).*$/\1\2/p' | tr -d ' ' | sort -u); do
+  entry=$(printf '%s' "$option" | sed 's/,/, /')
+  printf '%s\n' "$rendered" | grep -qE -- "^ +$entry( |$)" || { echo "FAIL: no entry for '$entry'"; failures=$((failures + 1)); }
 done
 [ "$failures" -eq 0 ] && echo "the manual page covers: $(echo $commands) and every option"
 exit "$failures"

@@ -3,7 +3,8 @@
 # CR LF, a program that needs no DLL but KOBALTX1.DLL and the system's); under Wine the MSI
 # installs into Program Files\Quarrix with its Start-menu shortcut and its Programs and Features
 # entry, the installed program opens its frame, a newer package replaces it, and uninstalling
-# removes every file; the tarball's quarrix prints the version.
+# removes every file; the tarball's quarrix prints the version and needs no library beyond the
+# C and C++ run-time (liburing is linked in).
 # Runs under a display (xvfb-run). Usage:
 #   release_test.sh RELEASE_DIR VERSION WINE_RUN WORK_DIR
 # RELEASE_DIR holds the files of tools/release.sh; WINE_RUN is a build's wine-run.sh.
@@ -52,6 +53,13 @@ tar -C "$work/tar" -xzf "$release/quarrix-$version-linux-x86_64.tar.gz"
 unpacked="$work/tar/quarrix-$version-linux-x86_64"
 [ "$(cd "$unpacked" && ls | tr '\n' ' ')" = "LICENSE quarrix quarrix.1 " ] || fail "the tarball holds [$(ls "$unpacked" | tr '\n' ' ')]"
 [ "$("$unpacked/quarrix" --version)" = "quarrix $version" ] || fail "quarrix --version printed '$("$unpacked/quarrix" --version)'"
+# It needs the C and C++ run-time libraries only: liburing is linked in statically.
+for library in $(readelf -d "$unpacked/quarrix" | sed -n 's/^.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+  case "$library" in
+    libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.*) ;;
+    *) fail "the tarball's quarrix needs $library beyond the C and C++ run-time libraries" ;;
+  esac
+done
 MANWIDTH=80 man -l "$unpacked/quarrix.1" 2>/dev/null | grep -q "^EXIT STATUS$" || fail "man -l quarrix.1 shows no EXIT STATUS"
 
 echo "-- the installer under Wine"

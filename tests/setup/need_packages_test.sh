@@ -93,5 +93,19 @@ run_case nothing_missing 0 works "xvfb wixl clang"
 [ -z "$(calls)" ] || fail "apt-get was called with nothing missing"
 [ -s "$dir/stderr" ] && fail "something was written to standard error"
 
+# The build's own list on a machine that has everything but liburing-dev (the host build links
+# its liburing.a): the same message as for any other missing package.
+case_name=build_list_without_liburing
+dir="$work/$case_name"
+mkdir -p "$dir/root"
+STANDIN_UID=1000 STANDIN_APT=works STANDIN_CALLS="$dir/calls" QUARRIX_ROOT="$dir/root" PATH="$work/bin:$PATH" \
+  sh -e -c '. "$1/tools/need_packages.sh"
+            STANDIN_INSTALLED=$(echo " $QUARRIX_BUILD_PACKAGES " | sed "s/ liburing-dev / /") STANDIN_REMOVED="" \
+              quarrix_need_packages $QUARRIX_BUILD_PACKAGES' sh "$root" >"$dir/stdout" 2>"$dir/stderr"
+status=$?
+[ "$status" -eq 1 ] || fail "exit status is not 1"
+grep -qx "These Debian packages are missing: liburing-dev" "$dir/stderr" || fail "liburing-dev is not named as missing"
+last_error_line | grep -q "missing Debian packages; install them" || fail "the last line does not say what to do"
+
 [ "$failures" -eq 0 ] && echo "all set-up cases passed"
 exit "$failures"

@@ -28,11 +28,13 @@ unix_root=$work/demo
 windows_root="Z:$(printf '%s' "$unix_root" | tr / '\\')"
 
 # The Windows paths as the Linux ones: the root, and the separators after it (written once in
-# rows, twice in JSON strings).
+# rows, twice in JSON strings); a folder directory's trailing dot ("NEWS.", as the index names
+# it and Windows takes it) as Linux prints the directory, without it, also where the directory
+# ends a JSON string.
 linux_paths() {
   perl -pe 'BEGIN { $w = shift; $u = shift; ($wj = $w) =~ s/\\/\\\\/g }
-            s{\Q$wj\E((?:\\\\[^\\"]+)+)}{ $u . ($1 =~ s{\\\\}{/}gr) }ge;
-            s{\Q$w\E((?:\\[^\\\t\r\n]+)+)}{ $u . ($1 =~ s{\\}{/}gr) }ge;' "$windows_root" "$unix_root"
+            s{\Q$wj\E((?:\\\\[^\\"]+)+)}{ $u . ($1 =~ s{\\\\}{/}gr =~ s{\./}{/}gr =~ s{\.$}{}r) }ge;
+            s{\Q$w\E((?:\\[^\\\t\r\n]+)+)}{ $u . ($1 =~ s{\\}{/}gr =~ s{\./}{/}gr) }ge;' "$windows_root" "$unix_root"
 }
 
 failures=0

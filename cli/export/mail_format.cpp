@@ -1,4 +1,4 @@
-#include "cli/mail_format.h"
+#include "cli/export/mail_format.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,71 @@
+#include "cli/export/record_formatter.h"
+
+#include <vector>
+
+#include "cli/export/mail_format.h"
+#include "cli/json.h"
+#include "cli/message_record.h"
+#include "platform/console/console.h"
+
+namespace cli {
+namespace {
+
+std::string CsvField(const std::string& value) {
+  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// RFC 4180: the fields (their names or their values), comma-separated, ended by CR LF.
+std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
+  std::string line;
+  for (const RecordField& field : fields) {
+    if (&field != &fields.front()) line += ',';
+    line += CsvField(names ? field.name : console::ValidUtf8(field.value));
+  }
+  return line + "\r\n";
+}
+
+}  // namespace
+
+RecordFormatter::RecordFormatter(const ExportOptions& options, search::DateOrder order)
+    : format_(options.format), order_(order), headers_(options.domain) {}
+
+void RecordFormatter::Format(const search::FoundMessage& message, std::string& out) const {
+  StringOutput output(out);
+  Write(message, output);
+  output.Finish();
+}
+
+void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& out) const {
+  switch (format_) {
+    case ExportFormat::Mbox:
+      headers_.Write(message, "\n", true, out);
+      if (message.texts.text.located) AppendMboxBody(message.texts.text.text, out);
+      out.Append("\n");
+      break;
+    case ExportFormat::Csv:
+      out.Append(CsvLine(MessageRecord(message, order_, headers_.MessageId(message)), false));
+      break;
+    case ExportFormat::Jsonl:
+      out.Append(JsonObject(MessageRecord(message, order_, headers_.MessageId(message))));
+      out.Append("\n");
+      break;
+    case ExportFormat::Eml:
+    case ExportFormat::None: break;
+  }
+}
+
+std::string RecordFormatter::CsvHeaderLine() const {
+  search::HitFields hit;
+  search::MessageTexts texts;
+  const cabinet::FolderRow folder;
+  const search::FoundMessage none{hit, folder, 0, texts};
+  return CsvLine(MessageRecord(none, order_, ""), true);
+}
+
+}  // namespace cli
