@@ -286,6 +286,11 @@ bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
   return false;
 }
 
+std::string_view PackedFolder::Record(std::size_t index) const {
+  const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
+  return std::string_view(mapping_->Data() + begin_ + begin, static_cast<std::size_t>(ends_[index] - begin));
+}
+
 void PackedFolder::Release(std::size_t first, std::size_t end) const {
   if (first >= end || end > ends_.size()) return;
   const std::uint64_t from = first == 0 ? 0 : ends_[first - 1];
@@ -317,7 +322,8 @@ bool Pack::OpenOld() {
   return true;
 }
 
-bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, PackedFolder& folder) const {
+bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
+                     PackedFolder& folder) const {
   if (part.size < 12) return false;
   const char* begin = old_.Data() + part.offset;
   const char* end = begin + part.size;
@@ -332,6 +338,7 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
   folder.begin_ = static_cast<std::size_t>(part.offset);
   folder.ends_.clear();
   folder.checksums_.clear();
+  folder.stamps_.clear();
   folder.damaged_ = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string_view name = manifest.Text();
@@ -343,16 +350,24 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
     const std::uint64_t checksum = manifest.Number<std::uint64_t>();
     const std::uint64_t recordBegin = folder.ends_.empty() ? 0 : folder.ends_.back();
     if (!manifest.Ok() || recordEnd < recordBegin || recordEnd > manifestOffset) return false;
-    if (files && ((*files)[i].name != name || !((*files)[i].stamp == stamp))) return false;
+    if (files && ((*files)[i].name != name || (stamps && !((*files)[i].stamp == stamp)))) return false;
     folder.ends_.push_back(recordEnd);
     folder.checksums_.push_back(checksum);
+    folder.stamps_.push_back(stamp);
   }
   return manifest.Ok() && manifest.At() == end - 12 && (count == 0 || folder.ends_.back() == manifestOffset);
 }
 
 bool Pack::Fresh(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder) {
   const auto found = oldParts_.find(directory);
-  if (found != oldParts_.end() && FreshPart(found->second, &files, folder)) return true;
+  if (found != oldParts_.end() && FreshPart(found->second, &files, true, folder)) return true;
+  superseded_.insert(directory);
+  return false;
+}
+
+bool Pack::Candidate(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder) {
+  const auto found = oldParts_.find(directory);
+  if (found != oldParts_.end() && FreshPart(found->second, &files, false, folder)) return true;
   superseded_.insert(directory);
   return false;
 }
@@ -379,6 +394,8 @@ bool Pack::StartWriting() {
     Fail("cannot create '" + tempPath_ + "'");
     return false;
   }
+  // Records of a few kilobytes each go out a mebibyte at a time.
+  std::setvbuf(temp_, nullptr, _IOFBF, std::size_t{1} << 20);
   // The header's place; it is written again with the table's place at the end.
   written_ = 0;
   scratch_ = HeaderBytes(0, 0, 0, indexStamp_, 0, indexPath_);
@@ -396,17 +413,12 @@ void Pack::Write(std::string_view bytes) {
   written_ += bytes.size();
 }
 
-void Pack::BeginFolder(const std::string& directory, const std::vector<dosfs::ListedFile>& files,
-                       std::int64_t listedAt) {
+void Pack::BeginFolder(const std::string& directory) {
   superseded_.insert(directory);
   partDirectory_.clear();
-  for (const dosfs::ListedFile& file : files) {
-    if (file.stamp.writeTime > listedAt - kRacyTicks || file.stamp.changeTime > listedAt - kRacyTicks) return;
-  }
   if (!StartWriting()) return;
   partDirectory_ = directory;
   partStart_ = written_;
-  partFiles_ = files;
   partEnds_.clear();
   partChecksums_.clear();
 }
@@ -418,9 +430,12 @@ void Pack::AddFile(std::string_view record) {
   partChecksums_.push_back(ChecksumOf(record.data(), record.size()));
 }
 
-void Pack::EndFolder(bool whole) {
+void Pack::EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt) {
   if (partDirectory_.empty() || !failure_.empty()) return;
-  if (!whole || partEnds_.size() != partFiles_.size()) {
+  for (const dosfs::ListedFile& file : files) {
+    if (file.stamp.writeTime > listedAt - kRacyTicks || file.stamp.changeTime > listedAt - kRacyTicks) whole = false;
+  }
+  if (!whole || partEnds_.size() != files.size()) {
     // The bytes written for it are written over by the next part.
     if (!SeekTo(temp_, partStart_)) Fail("cannot write '" + tempPath_ + "'");
     written_ = partStart_;
@@ -430,16 +445,16 @@ void Pack::EndFolder(bool whole) {
   scratch_.clear();
   Encoder out(scratch_);
   const std::uint64_t manifestOffset = written_ - partStart_;
-  for (std::size_t i = 0; i < partFiles_.size(); ++i) {
-    out.Text(partFiles_[i].name);
-    out.Number(partFiles_[i].stamp.size);
-    out.Number(partFiles_[i].stamp.writeTime);
-    out.Number(partFiles_[i].stamp.changeTime);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    out.Text(files[i].name);
+    out.Number(files[i].stamp.size);
+    out.Number(files[i].stamp.writeTime);
+    out.Number(files[i].stamp.changeTime);
     out.Number(partEnds_[i]);
     out.Number(partChecksums_[i]);
   }
   out.Number(manifestOffset);
-  out.Number(static_cast<std::uint32_t>(partFiles_.size()));
+  out.Number(static_cast<std::uint32_t>(files.size()));
   Write(scratch_);
   newParts_[partDirectory_] = {partStart_, written_ - partStart_, ChecksumOf(scratch_.data(), scratch_.size())};
   partDirectory_.clear();
@@ -506,7 +521,7 @@ bool Pack::Summarize(const std::string& packPath, PackSummary& summary) {
     std::vector<dosfs::ListedFile> files;
     PackedFolder folder;
     const bool fresh =
-        !summary.indexChanged && dosfs::ListFiles(directory, files) && pack.FreshPart(part, &files, folder);
+        !summary.indexChanged && dosfs::ListFiles(directory, files) && pack.FreshPart(part, &files, true, folder);
     ++(fresh ? summary.freshFolders : summary.staleFolders);
   }
   return true;

@@ -84,6 +84,10 @@ class PackedFolder {
   void Release(std::size_t first, std::size_t end) const;
   // A record failed its checksum.
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
+  // Whether file `index` has the stamp it had when its record was written.
+  bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[index] == stamp; }
+  // The record of file `index` as the pack holds it (AppendPackedFile's bytes).
+  std::string_view Record(std::size_t index) const;
 
  private:
   friend class Pack;
@@ -91,6 +95,7 @@ class PackedFolder {
   std::size_t begin_ = 0;                 // the part's offset in the pack
   std::vector<std::uint64_t> ends_;       // where each file's record ends, from the part's start
   std::vector<std::uint64_t> checksums_;  // of each file's record
+  std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
   mutable std::atomic<bool> damaged_{false};
 };
 
@@ -123,16 +128,22 @@ class Pack {
 
   // The part of the folder `directory` when it is fresh for `files`, its listing now.
   bool Fresh(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder);
+  // The part of the folder `directory` when its manifest names `files` in this order, their stamps
+  // yet to be held against it (PackedFolder::StampIs) before a record is believed: a folder whose
+  // files are stamped one by one, by several threads. A folder found stale afterwards has its part
+  // written again (BeginFolder) or dropped (DropFolder).
+  bool Candidate(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder);
 
   // A folder scanned: BeginFolder, then AddFile with the record (AppendPackedFile) of each listed
-  // file in order, then EndFolder; `whole` false when not every file was read (a stop, a file that
-  // could not be opened), and the part is dropped. `listedAt` is the time (dosfs::StampNow) taken
-  // right before the folder was listed: a file changed less than kRacyTicks before it might change
-  // again within the same tick of the file system's clock, unseen by its times, so such a folder's
-  // part is not written (the next run writes it).
-  void BeginFolder(const std::string& directory, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
+  // file in order, then EndFolder with the files and their stamps, taken before they were read;
+  // `whole` false when not every file was read (a stop, a file that could not be opened), and the
+  // part is dropped. `listedAt` is the time (dosfs::StampNow) taken before the files were listed
+  // and stamped: a file changed less than kRacyTicks before it might change again within the same
+  // tick of the file system's clock, unseen by its times, so such a folder's part is not written
+  // (the next run writes it).
+  void BeginFolder(const std::string& directory);
   void AddFile(std::string_view record);
-  void EndFolder(bool whole);
+  void EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
   // A folder answered from the pack held a damaged record: its part is dropped at Finish.
   void DropFolder(const std::string& directory);
 
@@ -145,7 +156,9 @@ class Pack {
 
  private:
   bool OpenOld();
-  bool FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, PackedFolder& folder) const;
+  // With `files`, the part must name them in order, and with `stamps` have their stamps too.
+  bool FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
+                 PackedFolder& folder) const;
   bool StartWriting();
   void Write(std::string_view bytes);
   void Fail(const std::string& why);
@@ -167,7 +180,6 @@ class Pack {
   std::map<std::string, PackPart> newParts_;
   std::string partDirectory_;
   std::uint64_t partStart_ = 0;
-  std::vector<dosfs::ListedFile> partFiles_;
   std::vector<std::uint64_t> partEnds_;
   std::vector<std::uint64_t> partChecksums_;
   bool dropped_ = false;  // a part of the old pack is to be left out

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,11 +40,19 @@ struct Folder {
   bool entered = false;
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
-  std::vector<dosfs::ListedFile> listed;  // the same files with their stamps, with a pack
-  bool fromPack = false;                  // its part of the pack is fresh: the files come from it
-  std::int64_t listedAt = 0;              // when it was listed (dosfs::StampNow)
+  // With a pack: the same files and their stamps, which the workers take chunk by chunk where
+  // the listing holds none, before they read a file.
+  std::vector<dosfs::ListedFile> listed;
+  bool stamped = false;       // the listing held the stamps
+  std::int64_t listedAt = 0;  // when it was listed (dosfs::StampNow)
+  // The pack's part names these files: a chunk whose stamps all match it is answered from it.
+  bool candidate = false;
   PackedFolder packed;
 };
+
+// A folder whose part is written again holds at most this many bytes of records read from disk
+// until its end; beyond that the part is dropped and the next run writes it.
+constexpr std::size_t kRewrittenBytes = std::size_t{64} << 20;
 
 // A found message that owns its fields, kept by a worker until its turn comes. The folder is
 // the chunk's, which outlives it; the row's folder name is that folder's display name, and the
@@ -101,6 +110,7 @@ class StoredMessage {
 
 struct FileResult {
   bool opened = false;
+  bool fromPack = false;  // its record came from the pack
   std::vector<std::string> rows;
   std::vector<StoredMessage> messages;  // one per row, without a formatter
   // With one: where the file's bytes begin in the chunk's, and where each row's end.
@@ -118,7 +128,7 @@ struct Chunk {
   bool done = false;
   std::vector<FileResult> results;
   std::string formatted;  // the formatter's bytes of every row of the chunk, in order
-  // A folder scanned with a pack: its files' records for the pack, and where each ends.
+  // With a pack: the records of its files read from disk, and where each file's ends.
   std::string packed;
   std::vector<std::size_t> packedEnds;
 };
@@ -179,6 +189,11 @@ class ParallelRun {
     int foldersDone = 0;
     int filesDone = 0;
     bool folderWhole = true;  // every file of the folder delivered so far was read
+    // A candidate folder: some of its files were read from disk (stale or damaged records),
+    // their records kept by their index until the part is written again.
+    bool rewrite = false, overflow = false;
+    std::map<std::size_t, std::string> kept;
+    std::size_t keptBytes = 0;
     const std::size_t chunksAhead = threads_ * (formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -204,12 +219,14 @@ class ParallelRun {
         }
         filesDone = 0;
         folderWhole = true;
-        if (folder.fromPack)
+        rewrite = overflow = false;
+        kept.clear();
+        keptBytes = 0;
+        if (folder.candidate)
           observer_.FromPack();
         else if (pack_)
-          pack_->BeginFolder(folder.directory, folder.listed, folder.listedAt);
+          pack_->BeginFolder(folder.directory);
       }
-      const bool writesPart = pack_ && !folder.fromPack;
       bool endsEarly = false;  // the folder's file loop ends before its last file
       for (std::size_t i = 0; i < chunk.count; ++i) {
         if (Stopped()) {
@@ -218,9 +235,17 @@ class ParallelRun {
         }
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
-        if (writesPart && result.opened) {
+        if (pack_ && result.opened && !result.fromPack) {
           const std::size_t begin = i == 0 ? 0 : chunk.packedEnds[i - 1];
-          pack_->AddFile(std::string_view(chunk.packed).substr(begin, chunk.packedEnds[i] - begin));
+          const std::string_view record = std::string_view(chunk.packed).substr(begin, chunk.packedEnds[i] - begin);
+          if (!folder.candidate) {
+            pack_->AddFile(record);
+          } else {
+            rewrite = true;
+            keptBytes += record.size();
+            overflow = overflow || keptBytes > kRewrittenBytes;
+            if (!overflow) kept[chunk.first + i] = std::string(record);
+          }
         }
         folderWhole = folderWhole && result.opened;
         if (!result.opened && !observer_.OpenFailed(folder.names[chunk.first + i])) {
@@ -238,14 +263,30 @@ class ParallelRun {
         observer_.FileDone(++filesDone, fileCount);
       }
       endsEarly = endsEarly || Stopped();
-      if (writesPart && (endsEarly || chunk.last)) pack_->EndFolder(folderWhole && !endsEarly);
-      if (folder.fromPack && (endsEarly || chunk.last) && folder.packed.Damaged()) pack_->DropFolder(folder.directory);
+      if (pack_ && (endsEarly || chunk.last)) EndPart(folder, folderWhole && !endsEarly, rewrite && !overflow, kept);
       if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
       lock.lock();
       queue_.pop_front();
       if (Stopped()) break;
     }
     outcome_.end = Stopped() ? SearchEnd::Stopped : SearchEnd::Finished;
+  }
+
+  // The folder's part at its end: written as it streamed in, written again from the pack's records
+  // and the `kept` ones read from disk, or dropped.
+  void EndPart(const Folder& folder, bool whole, bool rewrite, const std::map<std::size_t, std::string>& kept) {
+    if (!folder.candidate) {
+      pack_->EndFolder(whole, folder.listed, folder.listedAt);
+    } else if (rewrite && whole) {
+      pack_->BeginFolder(folder.directory);
+      for (std::size_t i = 0; i < folder.names.size(); ++i) {
+        const auto found = kept.find(i);
+        pack_->AddFile(found != kept.end() ? std::string_view(found->second) : folder.packed.Record(i));
+      }
+      pack_->EndFolder(true, folder.listed, folder.listedAt);
+    } else if (rewrite || folder.packed.Damaged()) {
+      pack_->DropFolder(folder.directory);
+    }
   }
 
   // The observer's AddRow, or AddFormatted, for row `r` of `result`, a file of `chunk`.
@@ -268,9 +309,15 @@ class ParallelRun {
     folder->entered = observer_.EnterDirectory(folder->directory);
     if (folder->entered && pack_) {
       folder->listedAt = dosfs::StampNow();
-      dosfs::ListFiles(folder->directory, folder->listed);
+      folder->stamped = dosfs::kListingHoldsStamps;
+      if (folder->stamped)
+        dosfs::ListFiles(folder->directory, folder->listed);
+      else
+        dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) {
+          folder->listed.push_back({name, {}});
+        });
       for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
-      folder->fromPack = pack_->Fresh(folder->directory, folder->listed, folder->packed);
+      folder->candidate = pack_->Candidate(folder->directory, folder->listed, folder->packed);
     } else if (folder->entered) {
       dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
     }
@@ -315,29 +362,37 @@ class ParallelRun {
       Chunk& chunk = *toTake_.front();
       toTake_.pop_front();
       lock.unlock();
-      const Folder& folder = *chunk.folder;
-      if (!folder.fromPack) files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
-      const bool writesPart = pack_ && !folder.fromPack;
+      Folder& folder = *chunk.folder;
+      // The chunk is answered from the pack when its files' stamps, taken before any of them is
+      // read, are those of the part. Each worker stamps the files of its own chunks.
+      bool fresh = folder.candidate;
+      for (std::size_t i = 0; i < chunk.count && pack_; ++i) {
+        dosfs::ListedFile& file = folder.listed[chunk.first + i];
+        const bool stamped = folder.stamped || folder.reader->Stamp(file.name, file.stamp);
+        fresh = fresh && stamped && folder.packed.StampIs(chunk.first + i, file.stamp);
+      }
+      if (!fresh) files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
         // A damaged record of the pack is read from disk, as the scan reads the file.
-        result.opened = folder.fromPack && folder.packed.Load(chunk.first + i, loaded);
-        if (!result.opened) {
+        result.fromPack = fresh && folder.packed.Load(chunk.first + i, loaded);
+        result.opened = result.fromPack;
+        if (!result.fromPack) {
           std::string_view bytes;
-          result.opened = folder.fromPack ? folder.reader->ReadWholeFile(name, fileBytes) : files.Next(bytes);
-          if (result.opened && folder.fromPack) bytes = std::string_view(fileBytes.Data(), fileBytes.Size());
+          result.opened = fresh ? folder.reader->ReadWholeFile(name, fileBytes) : files.Next(bytes);
+          if (result.opened && fresh) bytes = std::string_view(fileBytes.Data(), fileBytes.Size());
           if (result.opened) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
-          if (writesPart && result.opened) AppendPackedFile(loaded, chunk.packed);
-          if (writesPart) chunk.packedEnds.push_back(chunk.packed.size());
+          if (pack_ && result.opened) AppendPackedFile(loaded, chunk.packed);
         }
+        if (pack_) chunk.packedEnds.push_back(chunk.packed.size());
         if (!result.opened) continue;
         rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, loaded, sink);
       }
-      if (folder.fromPack) folder.packed.Release(chunk.first, chunk.first + chunk.count);
+      if (fresh) folder.packed.Release(chunk.first, chunk.first + chunk.count);
       chunk.formatted = formatted;
       formatted.clear();
       lock.lock();

@@ -71,7 +71,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     if (fromPack)
       observer.FromPack();
     else if (writesPart)
-      request.pack->BeginFolder(directory, listed, listedAt);
+      request.pack->BeginFolder(directory);
     bool whole = true;  // every file read
     std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
@@ -113,7 +113,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FileDone(++filesDone, fileCount);
     }
     if (fromPack && packed.Damaged()) request.pack->DropFolder(directory);
-    if (writesPart) request.pack->EndFolder(whole && filesDone == fileCount);
+    if (writesPart) request.pack->EndFolder(whole && filesDone == fileCount, listed, listedAt);
     observer.FolderDone(++foldersDone, folderCount, fileCount);
   }
   outcome.end = stopRequested != 0 ? SearchEnd::Stopped : SearchEnd::Finished;

@@ -63,7 +63,14 @@ inline constexpr std::int64_t kStampTicksPerSecond = 1000000000;
 #endif
 
 // The files ForEachFile visits, in the same order, each with its stamp; false when the directory
-// cannot be read (`files` is then empty).
+// cannot be read (`files` is then empty). On Windows the listing itself holds the stamps and
+// costs what ForEachFile costs; on POSIX each file takes a stat of its own, which several threads
+// may share out through FileReader::Stamp.
+#ifdef _WIN32
+inline constexpr bool kListingHoldsStamps = true;
+#else
+inline constexpr bool kListingHoldsStamps = false;
+#endif
 bool ListFiles(const std::string& directory, std::vector<ListedFile>& files);
 
 // The stamp of the file at `path`; false when there is none.
@@ -150,6 +157,8 @@ class FileReader {
   // False when it cannot be opened (a directory cannot). A read that fails midway ends the bytes
   // there, as if the file were cut short. Costs one open, one read per buffer-full and one close.
   bool ReadWholeFile(const std::string& name, FileBytes& bytes) const;
+  // The stamp of the file `name` of the directory, without opening it; false when it is none.
+  bool Stamp(const std::string& name, FileStamp& stamp) const;
 
  private:
   friend class FileSequence;

@@ -227,6 +227,15 @@ bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const 
   return file >= 0 && ReadAndClose(file, bytes);
 }
 
+bool FileReader::Stamp(const std::string& name, FileStamp& stamp) const {
+  struct stat info;
+  const bool found =
+      folder_ >= 0 ? fstatat(folder_, name.c_str(), &info, 0) == 0 : stat((prefix_ + name).c_str(), &info) == 0;
+  if (!found || !S_ISREG(info.st_mode)) return false;
+  stamp = StampFrom(info);
+  return true;
+}
+
 bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) {
   bytes.Clear();
   const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);

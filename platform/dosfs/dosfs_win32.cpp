@@ -215,6 +215,8 @@ bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const 
   return ReadAndClose(file, bytes);
 }
 
+bool FileReader::Stamp(const std::string& name, FileStamp& stamp) const { return StampOf(prefix_ + name, stamp); }
+
 bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) { return ReadFileByPath(nativePath, bytes); }
 
 }  // namespace dosfs

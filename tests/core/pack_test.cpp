@@ -157,7 +157,7 @@ TEST_F(PackTest, AChangedFolderIsScannedAndItsPartWrittenAgain) {
   struct Case {
     const char* change;
     std::function<void()> make;
-    int foldersFromPack;  // of the run right after the change
+    int foldersFromPack;  // of the one-thread run right after the change
   } cases[] = {
       {"a file added",
        [this] { scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget"))); }, 2},
@@ -186,19 +186,25 @@ TEST_F(PackTest, AChangedFolderIsScannedAndItsPartWrittenAgain) {
   };
   const search::QueryList query = Query({Term(FieldCode::MessageText, "budge")});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    std::filesystem::remove(packPath_);
-    Run(query, 1, true);
-    EXPECT_EQ(Run(query, 1, true).fromPack, 3);
-    c.make();
-    Settle();
-    const Transcript scan = Run(query, 1, false);
     for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(c.change) + ", " + std::to_string(threads) + " threads");
+      SetUp();
+      std::filesystem::remove(packPath_);
+      Run(query, 1, true);
+      EXPECT_EQ(Run(query, 1, true).fromPack, 3);
+      c.make();
+      Settle();
+      const Transcript scan = Run(query, 1, false);
       const Transcript packed = Run(query, threads, true);
-      EXPECT_EQ(packed.events, scan.events) << threads << " threads";
-      EXPECT_EQ(packed.fromPack, threads == 1 ? c.foldersFromPack : 3) << threads << " threads";
+      EXPECT_EQ(packed.events, scan.events);
+      if (threads == 1) {
+        EXPECT_EQ(packed.fromPack, c.foldersFromPack);
+      }
+      // The part written again holds the folder as it is now.
+      const Transcript again = Run(query, 1, true);
+      EXPECT_EQ(again.events, scan.events);
+      EXPECT_EQ(again.fromPack, 3);
     }
-    SetUp();  // the cabinet as it was, for the next case
   }
 }
 
