@@ -17,18 +17,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   unsigned long long total = 0;
   for (int i = 1; i < argc; ++i) {
-    DIR* directory = opendir(argv[i]);
+    dosfs::OwnedListing directory(opendir(argv[i]));
     if (!directory) {
       std::fprintf(stderr, "batched_floor: cannot list %s\n", argv[i]);
       return 1;
     }
     names.clear();
-    while (dirent* entry = readdir(directory)) {
+    while (dirent* entry = readdir(directory.Get())) {
       if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
     }
-    closedir(directory);
+    directory.Close();
     const dosfs::FileReader folder(argv[i]);
-    files.Begin(folder, names.data(), names.size());
+    files.Begin(folder, names.data(), names.size(), dosfs::ReadRule());
     for (std::size_t f = 0; f < names.size(); ++f) {
       std::string_view bytes;
       if (files.Next(bytes)) total += bytes.size();

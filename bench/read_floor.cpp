@@ -10,29 +10,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dosfs/owned.h"
+
 int main(int argc, char** argv) {
   constexpr std::size_t kBufferSize = 1 << 20;
   char* buffer = static_cast<char*>(std::aligned_alloc(4096, kBufferSize));
   unsigned long long total = 0;
   for (int i = 1; i < argc; ++i) {
-    DIR* directory = opendir(argv[i]);
+    const dosfs::OwnedListing directory(opendir(argv[i]));
     if (!directory) {
       std::fprintf(stderr, "read_floor: cannot list %s\n", argv[i]);
       return 1;
     }
-    const int folder = dirfd(directory);
-    while (dirent* entry = readdir(directory)) {
+    const int folder = dirfd(directory.Get());
+    while (dirent* entry = readdir(directory.Get())) {
       if (entry->d_name[0] == '.') continue;
-      const int file = openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC);
-      if (file < 0) continue;
+      const dosfs::OwnedDescriptor file(openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC));
+      if (!file) continue;
       ssize_t got;
-      while ((got = read(file, buffer, kBufferSize)) > 0) {
+      while ((got = read(file.Get(), buffer, kBufferSize)) > 0) {
         total += static_cast<unsigned long long>(got);
         if (static_cast<std::size_t>(got) < kBufferSize) break;
       }
-      close(file);
     }
-    closedir(directory);
   }
   std::printf("%llu\n", total);
   std::free(buffer);

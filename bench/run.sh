@@ -9,7 +9,9 @@
 #  - `quarrix export` of the whole cabinet to mbox (and jsonl) against a search of it, on one
 #    thread and on all; the floor of an export (read_floor, then dd writing as many bytes as the
 #    mbox holds) against the search and the export; its peak memory;
-#  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all;
+#  - the peak memory of a search over 1, 10 and 40 folders, on one thread and on all; and of one
+#    folder of 40,000 files whose rows are read slowly, on 1, 4 and all threads (bounded by the
+#    threads, not by the folder);
 #  - under Wine and Xvfb: the search window's Search (pressed until the progress dialog is gone)
 #    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000;
 #  - the pack: a repeated search answered from it against a --no-cache search, natively and with
@@ -19,7 +21,8 @@
 # HOST_BUILD_DIR/bench-cache.
 # Each ratio is the median of interleaved pairs (A B A B ...) with their min-max; lower is faster.
 # Every timed command is pinned with taskset to the CPUs that were least loaded when the bench
-# began; the load is printed first and last. Ratios only: absolute times depend on the machine.
+# began, among those it was started on (`taskset -c 12-14 sh bench/run.sh` times on 12-14 only);
+# the load is printed first and last. Ratios only: absolute times depend on the machine.
 #
 # usage: bench/run.sh [HOST_BUILD_DIR [CABINET_DIR [WIN32_BUILD_DIR]]]
 #   HOST_BUILD_DIR   a host build of this tree (default build-bench-host; configured as Release and
@@ -63,22 +66,27 @@ files=$(find "$cabinet/CAB" -type f | wc -l)
 bytes=$(du -sb "$cabinet/CAB" | cut -f1)
 all=$(nproc)
 
-# The CPUs by their load over one second, least loaded first.
+# The CPUs this script was started on ("0-3,8" in /proc/self/status), one number each.
+allowed=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' |
+  awk -F- '{ last = NF > 1 ? $2 : $1; for (cpu = $1; cpu <= last; cpu++) printf "%d ", cpu }')
+# The allowed CPUs by their load over one second, least loaded first.
 cpus_by_load() {
   a=$(grep '^cpu[0-9]' /proc/stat)
   sleep 1
   b=$(grep '^cpu[0-9]' /proc/stat)
-  printf '%s\n%s\n' "$a" "$b" | awk '
+  printf '%s\n%s\n' "$a" "$b" | awk -v allowed="$allowed" '
+    BEGIN { split(allowed, list, " "); for (i in list) mayUse["cpu" list[i]] = 1 }
+    !($1 in mayUse) { next }
     { busy = $2 + $3 + $4 + $7 + $8; total = busy + $5 + $6
       if ($1 in first) printf "%d %s\n", 1000 * (busy - firstBusy[$1]) / (total - first[$1] + 1), substr($1, 4)
       else { first[$1] = total; firstBusy[$1] = busy } }' | sort -n | awk '{ print $2 }' | tr '\n' ' '
 }
 least=$(cpus_by_load)
 # The N least loaded CPUs, as taskset takes them.
-cpus() { echo "$least" | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
+cpus() { echo $least | tr ' ' '\n' | head -n "$1" | paste -sd, -; }
 
 echo "cabinet: $files files, $((bytes / 1048576)) MiB, $(echo "$folders" | wc -w) folders; $all CPUs"
-echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); least loaded CPUs first: $least"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); the CPUs it may use, least loaded first: $least"
 
 # Warm the page cache.
 "$floor" $folders >/dev/null
@@ -195,7 +203,8 @@ pair "batched floor / floor" "$one" "$batched $folders" "$floor $folders"
 
 echo
 echo "parallel: text quarterly --threads N, each pinned to the N least loaded CPUs"
-for n in 1 2 4 "$all"; do
+# 1, 2, 4 and all of the CPUs it may use, as far as there are that many.
+for n in $(printf '%s\n' 1 2 4 "$all" | awk -v all="$all" '$1 <= all && !seen[$1]++'); do
   set -- $(cpus "$n")
   pair "--threads $n / rg -j$n -F -c (taskset -c $1)" "$1" "$q --threads $n text quarterly" "rg -j$n -F -c quarterly $folders"
   pair "--threads $n / rg -j$n -a -F -c" "$1" "$q --threads $n text quarterly" "rg -j$n -a -F -c quarterly $folders"
@@ -245,6 +254,22 @@ for count in 1 10 40; do
   all_kib=$( { /usr/bin/time -f %M "$quarrix" search "$index" "$@" --threads "$all" text quarterly >/dev/null; } 2>&1 | tail -1)
   printf '%3d folders: %10s %10s\n' "$count" "$one_kib" "$all_kib"
 done
+
+# One folder of 40,000 files, searched for a word nearly every message holds, its JSON rows read
+# only after 5 s: the workers may read no further ahead than the delivery window meanwhile.
+large="$build/bench-large-folder"
+if [ ! -f "$large/CAB/cabinet.dat" ]; then
+  echo "generating one folder of 40,000 files in $large"
+  "$build/bench/make_bench_cabinet" "$large" 40000 1 >/dev/null
+  mkdir -p "$large/basket.in" "$large/basket.out"
+fi
+echo "peak memory of one folder of 40,000 files, --json text the, its rows read after 5 s (KiB)"
+for n in 1 4 "$all"; do
+  /usr/bin/time -f %M -o "$build/bench-large.kib" "$quarrix" search "$large/CAB/cabinet.dat" --folder 'Bench folder 001' \
+    --threads "$n" --json text the | (sleep 5; cat >/dev/null)
+  printf '%3d thread(s): %10s\n' "$n" "$(tail -1 "$build/bench-large.kib")"
+done
+rm -f "$build/bench-large.kib"
 
 echo
 if have_wine; then

@@ -46,7 +46,7 @@ search::QueryList Query(int field, const char* pattern) {
 class CountingObserver : public search::SearchObserver {
  public:
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
-  bool OpenFailed(const std::string&) override { return true; }
+  bool FileFailed(const std::string&, const std::string&, const dosfs::ReadFailure&) override { return true; }
   bool AddRow(const std::string&, const search::FoundMessage&) override { return ++rows > 0; }
   int rows = 0;
 };

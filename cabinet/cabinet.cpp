@@ -1,10 +1,10 @@
 #include "cabinet/cabinet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dosfs/dosfs.h"
+#include "text/text.h"
 
 namespace cabinet {
 
@@ -23,20 +23,15 @@ constexpr size_t kReferenceSize = 11;
 constexpr size_t kDisplayNameSize = 19;
 constexpr size_t kBaseNameSize = 8;
 
-// The bytes of `field` up to its first zero byte, or all of them.
-std::string ZeroEnded(const char* field, size_t size) {
-  const void* zero = std::memchr(field, '\0', size);
-  return std::string(field, zero ? static_cast<const char*>(zero) - field : size);
-}
-
 // One record of `length` bytes (1 to 30; shorter only at the end of the file). A short record
 // carries only the part of the display name that is present.
 void AddRecordRow(const char* record, size_t length, std::vector<FolderRow>& rows) {
   if (record[0] == '\0') return;  // empty slot
-  const std::string reference = ZeroEnded(record, std::min(length, kReferenceSize));
-  const std::string displayName =
-      length > kReferenceSize ? ZeroEnded(record + kReferenceSize, std::min(length - kReferenceSize, kDisplayNameSize))
-                              : std::string();
+  const std::string reference(text::UpToZero({record, std::min(length, kReferenceSize)}));
+  const std::string displayName(
+      length > kReferenceSize
+          ? text::UpToZero({record + kReferenceSize, std::min(length - kReferenceSize, kDisplayNameSize)})
+          : std::string_view());
   rows.push_back({displayName, reference});
 }
 
@@ -70,17 +65,13 @@ FolderRow FolderRowFromText(const std::string& text) {
   return {text.substr(0, tab), text.substr(tab + 1)};
 }
 
-IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows) {
+IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows, dosfs::ReadFailure* failure) {
   rows.clear();
-  std::FILE* index = dosfs::OpenForReading(indexPath);
-  if (!index) return IndexError::CannotOpen;
-  // A short read is the end of the file or a failed read; either ends the bytes.
-  std::string bytes;
-  char chunk[4096];
-  size_t length;
-  while ((length = std::fread(chunk, 1, sizeof chunk, index)) > 0) bytes.append(chunk, length);
-  std::fclose(index);
-  rows = FolderRowsFromIndexBytes(bytes);
+  dosfs::FileBytes bytes;
+  const dosfs::ReadFailure read = dosfs::ReadWholeFile(dosfs::NativePath(indexPath), bytes, {{}, kLargestIndex});
+  if (failure) *failure = read;
+  if (read.Failed()) return IndexError::CannotOpen;
+  rows = FolderRowsFromIndexBytes(std::string(bytes.Data(), bytes.Size()));
   return IndexError::None;
 }
 

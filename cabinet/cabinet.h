@@ -1,8 +1,11 @@
 // The cabinet index (`cabinet.dat`), its folder rows and their directories.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/dosfs/dosfs.h"
 
 namespace cabinet {
 
@@ -35,9 +38,17 @@ FolderRow FolderRowFromText(const std::string& text);
 
 enum class IndexError { None, CannotOpen };
 
+// No cabinet index is larger: its folder rows fill a list whose rows are numbered by a signed
+// 16-bit index (at most 32,767 rows), two of which are the baskets; the index holds a 20-byte
+// header and a 30-byte record per folder, 20 + 30 * 32,765 bytes.
+inline constexpr std::uint64_t kLargestIndex = 20 + 30 * 32765;
+
 // Reads the folder rows of the index file at `indexPath` in index order, then the two basket
-// rows. On `CannotOpen`, `rows` is left empty. A read that fails midway keeps the rows so far.
-IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows);
+// rows. `CannotOpen` for an index that cannot be read whole: not there, refused, not a regular
+// file (a FIFO, a device), larger than kLargestIndex, or a read that failed; `rows` is then
+// left empty and `failure` (when given) says why.
+IndexError ReadFolderRows(const std::string& indexPath, std::vector<FolderRow>& rows,
+                          dosfs::ReadFailure* failure = nullptr);
 
 // The same from the bytes of an index already in memory (never fails).
 std::vector<FolderRow> FolderRowsFromIndexBytes(const std::string& bytes);

@@ -72,7 +72,9 @@ std::string_view MessageStream::Take(std::size_t count) {
   return bytes;
 }
 
-bool MessageFileBuffer::Load(const std::string& nativePath) { return dosfs::ReadWholeFile(nativePath, bytes_); }
+dosfs::ReadFailure MessageFileBuffer::Load(const std::string& nativePath) {
+  return dosfs::ReadWholeFile(nativePath, bytes_, kMessageFileRule);
+}
 
 std::string_view ReadCountedString(MessageStream& stream) {
   std::int8_t length = ReadByte(stream);
@@ -95,6 +97,28 @@ void StepOverBlock(MessageStream& stream) {
     stream.Seek(stream.Size());
   else
     stream.Move(length);
+}
+
+std::uint64_t MessageFileExtent(std::string_view head) {
+  constexpr std::uint64_t kAll = UINT64_MAX;
+  MessageStream stream(head.data(), head.size());
+  const std::optional<int> type = RecognizeMessageFile(stream);
+  if (!type) return head.size();
+  if (*type == 1 || *type == 2 || *type == kThreadRecordType || *type == 5) return kAll;
+  // Three counted strings of at most 127 bytes after their length bytes.
+  if (*type != 6) return kSubjectOffset + 3 * 128;
+  // A length with the high bit set takes its block to the end of the file: all of it.
+  stream.Seek(kBlock1LengthOffset);
+  const std::int16_t block1 = ReadWord(stream);
+  const std::size_t block2At = kRecordTypeOffset + static_cast<std::size_t>(block1);
+  if (block1 < 0 || block2At + 2 > head.size()) return kAll;
+  stream.Seek(block2At);
+  const std::int16_t block2 = ReadWord(stream);
+  const std::size_t lengthAt = block2At + 2 + static_cast<std::size_t>(block2);
+  if (block2 < 0 || lengthAt + 4 > head.size()) return kAll;
+  stream.Seek(lengthAt);
+  const std::int32_t length = ReadLong(stream);
+  return lengthAt + 4 + (length > 0 ? static_cast<std::uint64_t>(length) : 0);
 }
 
 std::optional<int> RecognizeMessageFile(MessageStream& stream) {

@@ -8,7 +8,7 @@
 //
 // Typical use:
 //   cabinet::MessageFileBuffer buffer;                 // keep it for the next file
-//   buffer.Load(dosfs::NativePath(path));              // false: the file cannot be opened
+//   buffer.Load(dosfs::NativePath(path));              // Failed(): the file cannot be read
 //   cabinet::MessageStream stream = buffer.Stream();
 //   if (std::optional<int> type = cabinet::RecognizeMessageFile(stream)) {
 //     cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
@@ -48,13 +48,30 @@
 namespace cabinet {
 
 inline constexpr char kMessageSignature[] = "VIS000";
+// The bytes of a message file that its layout needs, from its head (dosfs::ReadRule): for a
+// record of type 6 up to the end of its text (block 1, block 2, the 32-bit text length and the
+// text); for type 4, a type byte of 255 and the types this system does not know, up to its three
+// header strings (the subject and the dates are all that is located in them); for the types
+// whose text or records run to the end of the file, and whenever the head does not hold the
+// lengths, all of it (UINT64_MAX).
+std::uint64_t MessageFileExtent(std::string_view head);
+
+// How a message file is read: a file whose head does not begin with the signature no further
+// than its head, no further than MessageFileExtent says, and no file beyond the largest message
+// file the format can hold. That is a record of type 6: block 1 and block 2 (16-bit signed
+// lengths, at most 32,767 bytes each), the 32-bit signed text length and its text, 9 + 32,767 +
+// 2 + 32,767 + 4 + 2,147,483,647 bytes. A thread file's records (at most 32,767 to be numbered,
+// of at most 65,536 bytes each) stay below it; the texts that run to the end of the file are
+// taken up to it.
+inline constexpr dosfs::ReadRule kMessageFileRule{kMessageSignature, 9 + 32767 + 2 + 32767 + 4 + 2147483647ull,
+                                                  MessageFileExtent};
 inline constexpr int kThreadRecordType = 3;
 // W counts the record's bytes after itself; 29 bytes of fixed fields and the 2-byte text
 // length need at least this much.
 inline constexpr int kThreadRecordMinimumW = 31;
 
 // The input stream over the bytes of one message file: absolute and relative positioning, the
-// current position, the end of file. Positions never leave [0, Size()].
+// current position and the size. Positions never leave [0, Size()].
 class MessageStream {
  public:
   MessageStream() = default;
@@ -62,7 +79,6 @@ class MessageStream {
 
   std::size_t Position() const { return position_; }
   std::size_t Size() const { return size_; }
-  bool AtEnd() const { return position_ >= size_; }
   const char* Data() const { return data_; }
 
   // Absolute positioning; beyond the end is the end.
@@ -82,9 +98,9 @@ class MessageStream {
 // storage is kept, so memory stays at the size of the largest file read.
 class MessageFileBuffer {
  public:
-  // Reads the whole file at `nativePath` (see dosfs::ReadWholeFile). False when it cannot be
-  // opened; a read error ends the bytes there, as if the file were cut short at that point.
-  bool Load(const std::string& nativePath);
+  // Reads the file at `nativePath` by kMessageFileRule (see dosfs::ReadWholeFile): the failure,
+  // if any. A file cut at the limit (TooLarge) holds the bytes up to it.
+  dosfs::ReadFailure Load(const std::string& nativePath);
   MessageStream Stream() const { return MessageStream(bytes_.Data(), bytes_.Size()); }
 
  private:

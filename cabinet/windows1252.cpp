@@ -1,11 +1,14 @@
 #include "cabinet/windows1252.h"
 
-#include <cstdint>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+#include "cabinet/windows1252_testing.h"
+#include "text/text.h"
 
 namespace cabinet {
 namespace {
@@ -66,37 +69,6 @@ constexpr Utf8OfEachByte MakeUtf8OfEachByte() {
 
 constexpr Utf8OfEachByte kUtf8 = MakeUtf8OfEachByte();
 
-// The next character of `utf8` at `at`, moving `at` past it; false when the bytes there are
-// not well-formed UTF-8 (overlong forms, surrogates and values beyond U+10FFFF included).
-bool NextCharacter(std::string_view utf8, std::size_t& at, char32_t& c) {
-  const auto byte = [&utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-  const unsigned char lead = byte(at);
-  int more = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    c = lead;
-    ++at;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    c = lead & 0x1F, more = 1, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    c = lead & 0x0F, more = 2, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    c = lead & 0x07, more = 3, minimum = 0x10000;
-  } else {
-    return false;
-  }
-  if (at + more >= utf8.size()) return false;
-  for (int i = 1; i <= more; ++i) {
-    const unsigned char next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return false;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  at += more + 1;
-  return true;
-}
-
 // The byte for `c`, or -1 when Windows-1252 has none.
 int ByteOf(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
@@ -116,6 +88,10 @@ int Utf8OfByte(unsigned char byte, char* out) {
 }
 
 namespace {
+
+// The sixteen-byte blocks look at the line starts after every line end they meet; they are
+// kept to a few compares.
+constexpr std::size_t kMostLineStarts = 2;
 
 // Converts the byte at `at` (not a zero byte), a line end or another byte that the blocks pass
 // to it, moving both places on; false when what follows is a line that begins with one of
@@ -226,9 +202,10 @@ bool HaveSsse3() {
 }  // namespace
 
 const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out) {
+  assert(lineStarts.size() <= kMostLineStarts && "Windows1252TextToUtf8 takes at most two line starts");
   const char* at = text;
 #if defined(__x86_64__)
-  if (HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out)) return at;
+  if (lineStarts.size() <= kMostLineStarts && HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out)) return at;
 #endif
   while (at < end) {
     const auto byte = static_cast<unsigned char>(*at);
@@ -248,14 +225,10 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
-    // ASCII runs are copied whole: eight bytes at a time while none has its high bit set.
-    const char* run = at;
-    for (std::uint64_t word; end - at >= 8; at += 8) {
-      std::memcpy(&word, at, 8);
-      if (word & 0x8080808080808080ull) break;
-    }
-    while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
-    out.append(run, static_cast<std::size_t>(at - run));
+    // ASCII runs are copied whole.
+    const std::size_t ascii = text::AsciiLength(std::string_view(at, static_cast<std::size_t>(end - at)));
+    out.append(at, ascii);
+    at += ascii;
     if (at < end) {
       char utf8[3];
       out.append(utf8, static_cast<std::size_t>(Utf8OfByte(static_cast<unsigned char>(*at++), utf8)));
@@ -268,7 +241,7 @@ EncodeResult Utf8ToWindows1252(std::string_view utf8, std::string& bytes) {
   bytes.clear();
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t c = 0;
-    if (!NextCharacter(utf8, at, c)) return {EncodeError::NotUtf8, 0};
+    if (!text::NextUtf8Character(utf8, at, c)) return {EncodeError::NotUtf8, 0};
     const int byte = ByteOf(c);
     if (byte < 0) return {EncodeError::Unrepresentable, c};
     bytes += static_cast<char>(byte);

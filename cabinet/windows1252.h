@@ -15,8 +15,6 @@ namespace cabinet {
 // Every byte of `bytes` to its character in UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// The character a byte stands for (a Unicode code point).
-char32_t Windows1252Character(unsigned char byte);
 // That character in UTF-8, written to `out` (room for 3 bytes); the number of bytes.
 int Utf8OfByte(unsigned char byte, char* out);
 
@@ -26,8 +24,9 @@ int Utf8OfByte(unsigned char byte, char* out);
 // `end`. It stops early after a line end when the next line begins with one of the bytes of
 // `lineStarts`, so that the writer can look at that line first, and returns where it stopped:
 // `end`, the zero byte or that line's first byte. `out` moves past what was written; the room
-// beyond it is left undefined. Sixteen bytes at a time where the processor allows and
-// `lineStarts` holds at most two bytes, else one byte at a time.
+// beyond it is left undefined. Sixteen bytes at a time where the processor allows, else one
+// byte at a time. `lineStarts` holds at most two bytes: more stop a debug build at once, and a
+// release build converts them correctly, one byte at a time.
 const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out);
 
 enum class EncodeError {

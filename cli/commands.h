@@ -17,6 +17,8 @@ using Arguments = std::vector<std::string>;
 // a command ends its output with FlushOut.
 bool WriteOut(std::string_view bytes);
 bool FlushOut();
+// printf's `format` with its arguments (UTF-8 text) on standard error, through console::Write.
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "COMMAND: cannot write the output" on standard error; returns the exit code 2.
 int OutputFailed(const char* command);
 // `text` to standard output: 0, or OutputFailed.

@@ -24,7 +24,10 @@ const char kOutro[] =
     "--json fields: folder, folder_reference, directory (the folder's directory as the disk\n"
     "spells it; null when the reference names none of the cabinet's).\n"
     "Rows are printed in UTF-8 (under a locale whose character set is neither UTF-8 nor ASCII,\n"
-    "as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
+    "as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n"
+    "Examples:\n"
+    "  quarrix folders ~/client/CAB/cabinet.dat\n"
+    "  quarrix folders --json ~/client/CAB/cabinet.dat\n";
 
 }  // namespace
 
@@ -50,13 +53,15 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec) {
   if (error.empty() && operands != 1) error = operands == 0 ? "missing INDEX" : "one INDEX only";
   if (error.empty() && indexPath.empty()) error = "an empty INDEX";
   if (!error.empty()) {
-    std::fprintf(stderr, "quarrix folders: %s\n", error.c_str());
-    std::fputs(UsageOf(Command::Folders).c_str(), stderr);
+    Say("quarrix folders: %s\n", error.c_str());
+    Say("%s", UsageOf(Command::Folders).c_str());
     return 2;
   }
   std::vector<cabinet::FolderRow> rows;
-  if (cabinet::ReadFolderRows(indexPath, rows) == cabinet::IndexError::CannotOpen) {
-    std::fprintf(stderr, "quarrix folders: cannot open the cabinet index '%s'\n", indexPath.c_str());
+  dosfs::ReadFailure failure;
+  if (cabinet::ReadFolderRows(indexPath, rows, &failure) == cabinet::IndexError::CannotOpen) {
+    Say("quarrix folders: cannot read the cabinet index '%s': %s\n", indexPath.c_str(),
+        IndexFailureText(failure).c_str());
     return 2;
   }
   // The directories as a search finds them: from the index made absolute, as the disk spells them.

@@ -4,6 +4,7 @@
 #include "cli/output_buffer.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
+#include "text/text.h"
 
 namespace cli {
 namespace {
@@ -67,9 +68,9 @@ char* PutMboxDate(const cabinet::MessageDate& date, char* out) {
   return search::PutDecimal(year, 4, '0', out);
 }
 
-std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
-
-std::string Utf8UpToZero(std::string_view cabinetText) { return cabinet::Windows1252ToUtf8(UpToZero(cabinetText)); }
+std::string Utf8UpToZero(std::string_view cabinetText) {
+  return cabinet::Windows1252ToUtf8(text::UpToZero(cabinetText));
+}
 
 std::string_view FileNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of(dosfs::kSeparator);

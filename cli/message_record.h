@@ -24,9 +24,8 @@ char* PutMailDate(const cabinet::MessageDate& date, char* out);
 // 1970 when not a calendar date.
 char* PutMboxDate(const cabinet::MessageDate& date, char* out);
 
-// A header string or text as the program shows it: up to its first zero byte.
-std::string_view UpToZero(std::string_view text);
-// Such a string of the cabinet's (Windows-1252) in UTF-8.
+// A header string or text of the cabinet's (Windows-1252) as the program shows it, up to its
+// first zero byte, in UTF-8.
 std::string Utf8UpToZero(std::string_view cabinetText);
 
 // The file name of a row's path (after its last separator).

@@ -16,16 +16,26 @@ const std::vector<OptionSpec> kOptions = {
      "print this help and exit"},
     {Option::Version, 'V', "version", ValueKind::None, nullptr, nullptr, kProgram, false, false, 0,
      "print the program's name and version and exit"},
+    {Option::Generate, 0, "generate", ValueKind::Choice, "KIND", "complete-bash|complete-zsh|complete-fish", kProgram,
+     false, false, 0, "print the completion script of bash, zsh or fish\nand exit"},
     {Option::Raw, 0, "raw", ValueKind::None, nullptr, nullptr, kEveryCommand, false, false, 0,
      "text as the cabinet's own bytes (Windows-1252),\nunconverted; only right after the command's name"},
     {Option::Folder, 0, "folder", ValueKind::FolderName, "NAME", nullptr, kCabinetSearches, true, false, 0,
      "only the folders with this display name\n(repeatable, in the order given); without it\nevery folder, "
-     "the two baskets included"},
+     "the two baskets included; an\nempty NAME, or one no folder has, is an error"},
     {Option::American, 0, "american", ValueKind::None, nullptr, nullptr, kSearch | kShow | kExport, false, false, 0,
      "dates as month/day/year (default day/month/year)"},
     {Option::Threads, 'j', "threads", ValueKind::Number, "N", nullptr, kCabinetSearches, false, false, 0,
      "read the cabinet on N threads (default: the\nprocessors this process may use); the order is the\nsame "
      "whatever N is"},
+    {Option::Sort, 0, "sort", ValueKind::Choice, "none|path|date", "none|path|date", kCabinetSearches, false, false, 0,
+     "the order of the messages: path (the default) each\nfolder's files by name, the same on every file\nsystem; "
+     "date by the date the row shows, oldest\nfirst (held until the run ends); none as the\ndirectory lists "
+     "them, as the window does"},
+    {Option::After, 0, "after", ValueKind::Date, "DATE", nullptr, kCabinetSearches, false, false, 0,
+     "only messages dated on or after DATE (ISO 8601,\nYYYY-MM-DD), by the date the row shows"},
+    {Option::Before, 0, "before", ValueKind::Date, "DATE", nullptr, kCabinetSearches, false, false, 0,
+     "only messages dated on or before DATE"},
     {Option::Json, 0, "json", ValueKind::None, nullptr, nullptr, kFolders | kSearch | kShow, false, false, 1,
      "JSON (UTF-8): an object per line, fields named;\na path or text that is not UTF-8 also as\nNAME_bytes, "
      "its bytes in base64"},
@@ -59,12 +69,13 @@ const std::vector<OptionSpec> kOptions = {
 };
 
 const std::vector<CommandSpec> kCommands = {
-    {Command::Program, "", kProgram, ""},
-    {Command::Folders, "folders", kFolders, "INDEX"},
-    {Command::Search, "search", kSearch, "INDEX TERM [JOIN TERM]"},
-    {Command::Show, "show", kShow, "PATH POSITION"},
-    {Command::Export, "export", kExport, "INDEX [TERM [JOIN TERM]] --format FORMAT --out PATH"},
-    {Command::Cache, "cache", kCache, "status|clear [INDEX]"},
+    {Command::Program, "", kProgram, "", ""},
+    {Command::Folders, "folders", kFolders, "INDEX", "list the folders of a cabinet index"},
+    {Command::Search, "search", kSearch, "INDEX TERM [JOIN TERM]", "search the folders of a cabinet"},
+    {Command::Show, "show", kShow, "PATH POSITION", "print one message as Dump to File writes it"},
+    {Command::Export, "export", kExport, "INDEX [TERM [JOIN TERM]] --format FORMAT --out PATH",
+     "write the messages to mbox, eml, csv or jsonl files"},
+    {Command::Cache, "cache", kCache, "status|clear [INDEX]", "show or clear the packs of the cabinets searched"},
 };
 
 const char kTermLines[] =
@@ -104,6 +115,12 @@ const JoinWord kJoinWords[3] = {{"and", static_cast<int>(search::Connector::And)
                                 {"or", static_cast<int>(search::Connector::Or)},
                                 {"not", static_cast<int>(search::Connector::Not)}};
 
+#ifdef _WIN32
+const char kProgramName[] = "qrxcli";
+#else
+const char kProgramName[] = "quarrix";
+#endif
+
 const std::vector<OptionSpec>& Options() { return kOptions; }
 const std::vector<CommandSpec>& Commands() { return kCommands; }
 
@@ -132,7 +149,7 @@ std::string CommandUsage(const CommandSpec& spec) {
     items.push_back("[" + UsageItem(option) + "]" + (option.repeatable ? "..." : ""));
   }
   items.push_back(spec.operands);
-  const std::string head = "usage: quarrix " + std::string(spec.name);
+  const std::string head = "usage: " + std::string(kProgramName) + " " + spec.name;
   std::string usage = head;
   std::size_t line = head.size();
   for (const std::string& item : items) {
@@ -162,9 +179,10 @@ std::string ProgramUsage() {
     if (!usage.empty()) lines.replace(0, 7, "       ");
     usage += lines;
   }
-  return usage +
-         "       quarrix --version\n"
-         "Run 'quarrix COMMAND --help' for the details of one command.\n";
+  const std::string name = kProgramName;
+  return usage + "       " + name + " --version\n       " + name +
+         " --generate complete-bash|complete-zsh|complete-fish\nRun '" + name +
+         " COMMAND --help' for the details of one command.\n";
 }
 
 std::string HelpOf(Command command, const char* intro, const char* outro) {

@@ -25,10 +25,14 @@ enum CommandBit : unsigned {
 enum class Option {
   Help,
   Version,
+  Generate,
   Raw,
   Folder,
   American,
   Threads,
+  Sort,
+  After,
+  Before,
   Json,
   Count,
   FilesWithMatches,
@@ -66,7 +70,12 @@ struct CommandSpec {
   const char* name;  // "search"; "" for the program itself
   unsigned bit;
   const char* operands;  // after the options in the usage: "INDEX TERM [JOIN TERM]"
+  const char* summary;   // what it does, for the completions' menus
 };
+
+// The program's name in its usage lines and help: "quarrix"; on Windows "qrxcli", the console
+// program's own name (QRXCLI.EXE), which never clashes with QUARRIX.EXE.
+extern const char kProgramName[];
 
 const std::vector<OptionSpec>& Options();
 const std::vector<CommandSpec>& Commands();
@@ -132,5 +141,9 @@ class ArgumentReader {
 
 // The option as the messages name it: "--folder".
 std::string OptionName(const OptionSpec& option);
+
+// The scripts that teach bash, zsh and fish the commands, options, fields and (from the INDEX on
+// the line) folder names; `shell` is "bash", "zsh" or "fish".
+std::string CompletionScript(const std::string& shell);
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cabinet/cabinet.h"
+#include "cli/date_order.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/pack.h"
 #include "search/pack_location.h"
@@ -29,6 +30,18 @@ ArgumentError AddTerm(const std::string& field, ArgumentReader& reader, const Te
   search::SetPattern(term, pattern);
   query.Terms[query.Count++] = term;
   return {};
+}
+
+// A date "YYYY-MM-DD" as a search::DateNumber; 0 when it is no day of the calendar.
+long IsoDateNumber(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+  }
+  const int year = std::stoi(text.substr(0, 4));
+  const int month = std::stoi(text.substr(5, 2));
+  const int day = std::stoi(text.substr(8, 2));
+  return search::IsCalendarDay(year, month, day) ? year * 10000L + month * 100 + day : 0;
 }
 
 // The rows named by --folder, in the order given; a name picks every row that has it, and a
@@ -135,8 +148,22 @@ ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, 
       case Option::American: parsed.dateOrder = search::DateOrder::American; break;
       case Option::Folder: {
         std::string name;
+        if (word.value.empty())
+          return word.written + " '' names no folder: a NAME is a folder's display name, not empty";
         if (!codec.ToCabinet(word.value, name, error)) return {error, false};
         parsed.folderNames.push_back(name);
+        break;
+      }
+      case Option::Sort:
+        parsed.order = word.value == "none"   ? SearchArguments::Order::Listing
+                       : word.value == "date" ? SearchArguments::Order::Date
+                                              : SearchArguments::Order::Path;
+        break;
+      case Option::After:
+      case Option::Before: {
+        long& bound = option.id == Option::After ? parsed.earliestDate : parsed.latestDate;
+        bound = IsoDateNumber(word.value);
+        if (bound == 0) return word.written + " needs a DATE as YYYY-MM-DD, not '" + word.value + "'";
         break;
       }
       case Option::Threads: {
@@ -161,18 +188,26 @@ ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, 
   return {};
 }
 
+std::string IndexFailureText(const dosfs::ReadFailure& failure) {
+  if (failure.kind == dosfs::ReadFailure::Kind::TooLarge)
+    return std::to_string(failure.size) + " bytes, larger than any cabinet index can be (" +
+           std::to_string(cabinet::kLargestIndex) + " bytes: 32,765 folders)";
+  return failure.Reason();
+}
+
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
-                           search::SearchRequest request, search::SearchObserver& observer,
-                           search::SearchOutcome& outcome) {
+                           search::SearchRequest request, CommandObserver& observer, search::SearchOutcome& outcome) {
   std::vector<cabinet::FolderRow> rows;
-  if (cabinet::ReadFolderRows(parsed.indexPath, rows) == cabinet::IndexError::CannotOpen) {
-    std::fprintf(stderr, "quarrix %s: cannot open the cabinet index '%s'\n", command, parsed.indexPath.c_str());
+  dosfs::ReadFailure indexFailure;
+  if (cabinet::ReadFolderRows(parsed.indexPath, rows, &indexFailure) == cabinet::IndexError::CannotOpen) {
+    Say("quarrix %s: cannot read the cabinet index '%s': %s\n", command, parsed.indexPath.c_str(),
+        IndexFailureText(indexFailure).c_str());
     return RunResult::Failed;
   }
   std::string missing;
   request.folderRows = SelectRows(rows, parsed.folderNames, missing);
   if (!missing.empty()) {
-    std::fprintf(stderr, "quarrix %s: no folder named '%s'\n", command, codec.FromCabinet(missing).c_str());
+    Say("quarrix %s: no folder named '%s'\n", command, codec.FromCabinet(missing).c_str());
     return RunResult::Failed;
   }
   request.query = parsed.query;
@@ -184,19 +219,34 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   std::unique_ptr<search::Pack> pack = OpenPack(command, parsed, indexPath, request.cabinetDirectory);
   request.pack = pack.get();
   request.diskPaths = true;
+  request.filesByName = parsed.order != SearchArguments::Order::Listing;
+  request.earliestDate = parsed.earliestDate;
+  request.latestDate = parsed.latestDate;
   std::int16_t stopRequested = 0;
+  observer.Watch(stopRequested);
   const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
-  outcome = search::RunInParallel(request, threads, stopRequested, observer);
+  // By date: held until the run ends (with the rows found before a folder that fails, as
+  // they would have been printed), then handed on. An observer that formats nothing (eml
+  // files, written one by one) takes them in path order.
+  if (parsed.order == SearchArguments::Order::Date && observer.Formatter()) {
+    DateOrderedObserver ordered(observer);
+    outcome = search::RunInParallel(request, threads, stopRequested, ordered);
+    ordered.Deliver();
+  } else {
+    outcome = search::RunInParallel(request, threads, stopRequested, observer);
+  }
+  if (outcome.end == search::SearchEnd::OutOfMemory) {
+    Say("quarrix %s: out of memory; the run ended early\n", command);
+    return RunResult::Failed;
+  }
   std::string packError;
-  if (pack && !pack->Finish(packError))
-    std::fprintf(stderr, "quarrix %s: the pack was not written: %s\n", command, packError.c_str());
+  if (pack && !pack->Finish(packError)) Say("quarrix %s: the pack was not written: %s\n", command, packError.c_str());
   if (outcome.end == search::SearchEnd::DirectoryError) {
     const std::string folder = FolderOfRow(codec, outcome.folder);
     if (outcome.directory == cabinet::kNoFolderDirectory)
-      std::fprintf(stderr, "quarrix %s: %s names no directory of this cabinet\n", command, folder.c_str());
+      Say("quarrix %s: %s names no directory of this cabinet\n", command, folder.c_str());
     else
-      std::fprintf(stderr, "quarrix %s: cannot find the directory of %s: '%s'\n", command, folder.c_str(),
-                   outcome.directory.c_str());
+      Say("quarrix %s: cannot find the directory of %s: '%s'\n", command, folder.c_str(), outcome.directory.c_str());
     return RunResult::Failed;
   }
   return RunResult::Ran;

@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/text_codec.h"
+#include "platform/dosfs/dosfs.h"
 #include "search/query.h"
 #include "search/search_engine.h"
 
@@ -19,9 +21,14 @@ struct SearchArguments {
   std::string indexPath;                 // as the file services take it
   std::vector<std::string> folderNames;  // the cabinet's bytes
   search::DateOrder dateOrder = search::DateOrder::European;
-  int threads = 0;             // 0: the processors this process may use
-  search::QueryList query;     // Count 0: no TERM given
-  bool help = false;           // --help was given
+  int threads = 0;          // 0: the processors this process may use
+  search::QueryList query;  // Count 0: no TERM given
+  bool help = false;        // --help was given
+  // --sort: the files of a folder by name (the default), by the directory's listing, or every
+  // message by its date.
+  enum class Order { Path, Listing, Date } order = Order::Path;
+  long earliestDate = 0;       // --after, a search::DateNumber; 0: none
+  long latestDate = 0;         // --before
   std::string cacheDirectory;  // --cache-dir; empty: the usual place
   bool noCache = false;        // --no-cache
 };
@@ -57,7 +64,9 @@ enum class RunResult { Ran, Failed };
 // (a pack that cannot be written is one line of warning, and the run goes on). On a failure one line "quarrix COMMAND:
 // ..." goes to standard error.
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
-                           search::SearchRequest request, search::SearchObserver& observer,
-                           search::SearchOutcome& outcome);
+                           search::SearchRequest request, CommandObserver& observer, search::SearchOutcome& outcome);
+
+// Why the cabinet index could not be read, as one line's end.
+std::string IndexFailureText(const dosfs::ReadFailure& failure);
 
 }  // namespace cli

@@ -1,6 +1,6 @@
 // quarrix search: the search run of a search window, without the window. The matches go to
-// standard output in the order the search finds them: as result rows, JSON Lines, a count or
-// the paths of the files.
+// standard output in the order --sort asks (each folder's files by name unless told otherwise):
+// as result rows, JSON Lines, a count or the paths of the files.
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -29,40 +29,55 @@ const char kOutro[] =
     "UTF-8; paths as the file system holds them. Under a locale whose character set is neither\n"
     "UTF-8 nor ASCII, text is taken and printed as the cabinet's bytes, as with --raw. --json is\n"
     "UTF-8 always.\n"
-    "Exit status: 0 something matched, 1 nothing matched, 2 an error.\n";
+    "A folder directory that cannot be listed and a file that cannot be read whole are named\n"
+    "on standard error with the reason, one line each; the search goes on with the rest.\n"
+    "Exit status: 0 something matched, 1 nothing matched, 2 an error: bad usage, an index that\n"
+    "cannot be read, a folder named that the cabinet does not have or whose directory is not\n"
+    "there, or a run that could not read everything (the rows found are printed all the same).\n"
+    "Examples:\n"
+    "  quarrix search ~/client/CAB/cabinet.dat --folder \"Club Meetings\" subject meeting\n"
+    "  quarrix search ~/client/CAB/cabinet.dat -c text the\n"
+    "  quarrix search ~/client/CAB/cabinet.dat --sort date --after 1996-01-01 -l author-name hollis\n"
+    "  quarrix search ~/client/CAB/cabinet.dat -l0 author-name hollis | xargs -0 ls -l\n";
 
 enum class Output { Rows, Json, Count, FilesWithMatches };
 
-class PrintingObserver : public CommandObserver {
+// Each message's record is made by Format (on the parallel run's workers) and written by
+// AddFormatted, in the order the run (or --sort date) delivers them.
+class PrintingObserver : public CommandObserver, public search::MessageFormatter {
  public:
   PrintingObserver(Output output, char end, const TextCodec& codec, search::DateOrder order)
-      : output_(output), end_(end), codec_(codec), order_(order) {}
+      : CommandObserver("search"), output_(output), end_(end), codec_(codec), order_(order) {}
 
-  // A script wants every file it can get: the answer is always to go on, with a note.
-  bool OpenFailed(const std::string& fileName) override {
-    std::fprintf(stderr, "quarrix search: cannot open the file '%s'; passed over\n", fileName.c_str());
-    return true;
-  }
   // The first failed write stops the run: no folder after it is searched.
   bool AddRow(const std::string& row, const search::FoundMessage& message) override {
+    std::string bytes;
+    Format(message, bytes);
+    return AddFormatted(row, bytes);
+  }
+  const search::MessageFormatter* Formatter() const override { return this; }
+
+  // The message as printed, its end included; nothing for --count.
+  void Format(const search::FoundMessage& message, std::string& out) const override {
     switch (output_) {
-      case Output::Rows: return Print(RowText(row, message));
-      case Output::Json: return Print(JsonObject(RowRecord(message, order_)));
-      case Output::Count: return true;
-      case Output::FilesWithMatches:
-        return !printedPaths_.insert(std::string(message.hit.path)).second || Print(std::string(message.hit.path));
+      case Output::Rows: out += RowText(search::MakeHitRow(message.hit, order_), message); break;
+      case Output::Json: out += JsonObject(RowRecord(message, order_)); break;
+      case Output::Count: return;
+      case Output::FilesWithMatches: out.append(message.hit.path); break;
     }
-    return true;
+    out += end_;
+  }
+  // The first failed write stops the run: no folder after it is searched. A file's path is
+  // printed once.
+  bool AddFormatted(const std::string&, std::string_view bytes) override {
+    if (output_ == Output::FilesWithMatches && !printedPaths_.insert(std::string(bytes)).second) return true;
+    writeFailed_ = !WriteOut(bytes);
+    return !writeFailed_;
   }
 
   bool WriteFailed() const { return writeFailed_; }
 
  private:
-  bool Print(const std::string& line) {
-    writeFailed_ = !WriteOut(line) || !WriteOut(std::string_view(&end_, 1));
-    return !writeFailed_;
-  }
-
   // The row with its text fields as the terminal shows them; its path and position (the last
   // two fields, which hold no cabinet text) as they stand.
   std::string RowText(const std::string& row, const search::FoundMessage& message) const {
@@ -97,8 +112,8 @@ int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   const ArgumentError error = ParseSearchArguments(Command::Search, arguments, codec, true, outputOption, parsed);
   if (parsed.help) return PrintHelp("quarrix search", HelpOf(Command::Search, kIntro, kOutro) + kPackHelp);
   if (!error.text.empty()) {
-    std::fprintf(stderr, "quarrix search: %s\n", error.text.c_str());
-    if (error.form) std::fputs(UsageOf(Command::Search).c_str(), stderr);
+    Say("quarrix search: %s\n", error.text.c_str());
+    if (error.form) Say("%s", UsageOf(Command::Search).c_str());
     return 2;
   }
 
@@ -109,7 +124,7 @@ int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   if (result == RunResult::Ran && output == Output::Count && !WriteOut(std::to_string(outcome.rowsAdded) + "\n"))
     return OutputFailed("quarrix search");
   if (!FlushOut()) return OutputFailed("quarrix search");
-  if (result == RunResult::Failed) return 2;
+  if (result == RunResult::Failed || observer.Problems().Any()) return 2;
   return outcome.rowsAdded > 0 ? 0 : 1;
 }
 

@@ -27,7 +27,10 @@ const char kOutro[] =
     "recipient_address, message_id, sent_iso, received_iso, date, date_kind, message_count,\n"
     "previous_position, next_position, text (as stored, line ends as stored).\n"
     "The entry is printed in UTF-8 (under a locale whose character set is neither UTF-8 nor\n"
-    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n";
+    "ASCII, as the cabinet's bytes, as with --raw); --json is UTF-8 always.\n"
+    "Examples:\n"
+    "  quarrix show ~/client/CAB/GARDEN/THREAD01.MSG 2\n"
+    "  quarrix show --json ~/client/CAB/NEWS./MSG00001.MSG 0\n";
 
 // The message as one object: its own fields, not the dialog's two-line ones.
 std::string MessageJson(const std::string& path, const viewer::MessageView& message, bool european) {
@@ -67,7 +70,7 @@ bool ParseShowPosition(const std::string& text, std::int16_t& position) {
 
 const char* ErrorText(viewer::ReadMessageError error) {
   switch (error) {
-    case viewer::ReadMessageError::CannotOpen: return "cannot open the file";
+    case viewer::ReadMessageError::CannotOpen:
     case viewer::ReadMessageError::NotMessageFile: return "not a message file";
     case viewer::ReadMessageError::NoSuchMessage: return "no message at this position";
     case viewer::ReadMessageError::None: break;
@@ -97,27 +100,35 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   if (usageError.empty() && (operands.size() != 2 || !ParseShowPosition(operands[1], position)))
     usageError = operands.size() != 2 ? "PATH and POSITION needed" : "POSITION is a number from 0 to 32767";
   if (!usageError.empty()) {
-    std::fprintf(stderr, "quarrix show: %s\n", usageError.c_str());
-    std::fputs(UsageOf(Command::Show).c_str(), stderr);
+    Say("quarrix show: %s\n", usageError.c_str());
+    Say("%s", UsageOf(Command::Show).c_str());
     return 2;
   }
   // The path as the disk spells it, whichever spelling was given: the entry's identifier and
   // --json name the file the disk holds.
   const std::string path = dosfs::NativePath(codec.PathArgument(operands[0]));
   viewer::MessageView message;
-  const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message);
-  if (error != viewer::ReadMessageError::None) {
-    std::fprintf(stderr, "quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
+  dosfs::ReadFailure failure;
+  const viewer::ReadMessageError error = viewer::ReadMessage(path, position, message, &failure);
+  if (error == viewer::ReadMessageError::CannotOpen) {
+    Say("quarrix show: %s: %s\n", path.c_str(), failure.Reason().c_str());
     return 2;
   }
+  if (error != viewer::ReadMessageError::None) {
+    Say("quarrix show: %s: %s\n", path.c_str(), ErrorText(error));
+    return 2;
+  }
+  // A file larger than any message file is shown from what was read, and said so.
+  const bool cut = failure.kind == dosfs::ReadFailure::Kind::TooLarge;
+  if (cut) Say("quarrix show: '%s' is %s\n", path.c_str(), failure.Reason(cabinet::kMessageFileRule.limit).c_str());
   if (json) {
-    return WriteOut(MessageJson(path, message, european) + "\n") && FlushOut() ? 0 : OutputFailed("quarrix show");
+    if (!WriteOut(MessageJson(path, message, european) + "\n") || !FlushOut()) return OutputFailed("quarrix show");
+    return cut ? 2 : 0;
   }
   const viewer::PreparedText prepared = viewer::PrepareMessageText(message.text);
   if (prepared.result.transposeFailed || prepared.result.cleanFailed) {
-    std::fputs(prepared.result.transposeFailed ? "quarrix show: Out of Memory Transposing buffers.\n"
-                                               : "quarrix show: Out of Memory cleaning buffers.\n",
-               stderr);
+    Say("%s", prepared.result.transposeFailed ? "quarrix show: Out of Memory Transposing buffers.\n"
+                                              : "quarrix show: Out of Memory cleaning buffers.\n");
     return 2;
   }
 
@@ -126,7 +137,8 @@ int RunShow(const Arguments& arguments, const TextCodec& codec) {
   const viewer::DumpEntry entry = viewer::DumpEntryOf(
       message, european, true,
       viewer::ExportedText(prepared.text, 0, prepared.text.size(), viewer::UnwrappedLines(prepared.text)));
-  return WriteOut(codec.FromCabinet(entry.FileBytes())) && FlushOut() ? 0 : OutputFailed("quarrix show");
+  if (!WriteOut(codec.FromCabinet(entry.FileBytes())) || !FlushOut()) return OutputFailed("quarrix show");
+  return cut ? 2 : 0;
 }
 
 }  // namespace cli

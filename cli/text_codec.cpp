@@ -28,7 +28,7 @@ bool TextCodec::ToCabinet(const std::string& argument, std::string& bytes, std::
 
 std::string TextCodec::FromCabinet(std::string_view bytes) const {
   if (raw_) return std::string(bytes);
-  return console::FromUtf8(cabinet::Windows1252ToUtf8(bytes));
+  return cabinet::Windows1252ToUtf8(bytes);
 }
 
 std::string TextCodec::PathArgument(const std::string& argument) const {

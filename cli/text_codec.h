@@ -1,8 +1,8 @@
 // How the command line's text meets the cabinet's Windows-1252 bytes.
 //
 // Converting (the default): patterns and folder names are UTF-8 text, turned into the
-// cabinet's bytes before matching; the cabinet's bytes are printed as UTF-8 in the terminal's
-// encoding (console::FromUtf8). Raw (--raw, or a terminal that does not take UTF-8): bytes both
+// cabinet's bytes before matching; the cabinet's bytes are printed as UTF-8 (which
+// console::Write hands a Windows console as UTF-16). Raw (--raw, or a terminal that does not take UTF-8): bytes both
 // ways, as the cabinet holds them. Paths are never converted: they are printed as the file
 // system holds them.
 #pragma once

@@ -8,7 +8,15 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
     : matcher_(matcher),
       everyMessage_(request.everyMessage),
       wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
-      order_(request.dateOrder) {}
+      order_(request.dateOrder),
+      earliestDate_(request.earliestDate),
+      latestDate_(request.latestDate) {}
+
+bool FileSearch::Dated(const cabinet::MessageDate& sent, const cabinet::MessageDate& received) const {
+  if (earliestDate_ == 0 && latestDate_ == 0) return true;
+  const long date = DateNumber(received.Present() ? received : sent);
+  return date != 0 && (earliestDate_ == 0 || date >= earliestDate_) && (latestDate_ == 0 || date <= latestDate_);
+}
 
 void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file,
                         RowSink& sink) const {
@@ -26,7 +34,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
       if (sink.Stopped()) break;
       ++number;
       const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
-      if (everyMessage_ || matcher_.Matches(texts)) {
+      if (Dated(record.sent, record.received) && (everyMessage_ || matcher_.Matches(texts))) {
         hit.sent = record.sent;
         hit.received = record.received;
         hit.position = number;
@@ -36,7 +44,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
     return;
   }
   const MessageTexts texts = TextsOfMessage(fields);
-  if (everyMessage_ || matcher_.Matches(texts)) {
+  if (Dated(fields.sent, fields.received) && (everyMessage_ || matcher_.Matches(texts))) {
     hit.sent = fields.sent;
     hit.received = fields.received;
     hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;

@@ -35,10 +35,14 @@ class FileSearch {
   void Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file, RowSink& sink) const;
 
  private:
+  // Whether a message with these dates lies within the request's dates.
+  bool Dated(const cabinet::MessageDate& sent, const cabinet::MessageDate& received) const;
+
   const QueryMatcher& matcher_;
   const bool everyMessage_;
   const bool wholeThreads_;  // a thread file is matched once as a whole
   const DateOrder order_;
+  const long earliestDate_, latestDate_;
 };
 
 }  // namespace search

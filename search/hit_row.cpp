@@ -1,14 +1,12 @@
 #include "search/hit_row.h"
 
+#include "text/text.h"
+
 namespace search {
 namespace {
 
 // As "%s" would take it from a buffer of `limit` characters: up to the first zero byte.
-std::string_view Shown(std::string_view text, std::size_t limit) {
-  std::size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
-  return text.substr(0, limit);
-}
+std::string_view Shown(std::string_view text, std::size_t limit) { return text::UpToZero(text).substr(0, limit); }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -50,12 +48,15 @@ char* PutDecimal(int value, int width, char pad, char* out) {
   return out;
 }
 
-bool IsCalendarDate(const cabinet::MessageDate& date) {
+bool IsCalendarDay(int year, int month, int day) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (!date.Present() || date.month < 1 || date.month > 12 || date.day < 1) return false;
-  const int year = date.year + 1970;
+  if (month < 1 || month > 12 || day < 1) return false;
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return date.day <= kDays[date.month - 1] + (date.month == 2 && leap);
+  return day <= kDays[month - 1] + (month == 2 && leap);
+}
+
+bool IsCalendarDate(const cabinet::MessageDate& date) {
+  return date.Present() && IsCalendarDay(date.year + 1970, date.month, date.day);
 }
 
 long DateNumber(const cabinet::MessageDate& date) {

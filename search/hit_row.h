@@ -42,6 +42,8 @@ std::string ShownDate(const HitFields& fields, DateOrder order);
 // Whether the stored date names a day of the calendar (present, month 1 to 12, a day the month
 // has). Dates that do not are shown as stored in the rows, and left out elsewhere.
 bool IsCalendarDate(const cabinet::MessageDate& date);
+// Whether month `month` of `year` has a day `day`.
+bool IsCalendarDay(int year, int month, int day);
 // The date as the number yyyymmdd (1996-03-05: 19960305), which orders dates as the calendar
 // does; 0 when it is not a calendar date.
 long DateNumber(const cabinet::MessageDate& date);

@@ -8,6 +8,8 @@
 #endif
 
 #include "search/ansi_letters.h"
+#include "search/matcher_testing.h"
+#include "text/text.h"
 
 namespace search {
 namespace {
@@ -153,7 +155,7 @@ bool HaveAvx2() {
 }  // namespace
 
 PatternSearcher::PatternSearcher(std::string_view pattern, bool caseSensitive)
-    : pattern_(pattern.substr(0, pattern.find('\0'))), fold_(!caseSensitive) {
+    : pattern_(text::UpToZero(pattern)), fold_(!caseSensitive) {
   if (fold_) {
     for (char& c : pattern_) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
   }

@@ -63,7 +63,7 @@ MessageTexts TextsOfMessage(const cabinet::MessageFields& fields);
 MessageTexts TextsOfThreadMessage(std::string_view threadSubject, const cabinet::ThreadRecordFields& record);
 
 // A query prepared once for many messages (upper-cased patterns, searchers). It keeps a copy
-// of terms 0 to Count - 1 and gives the same answers as MatchRecord.
+// of terms 0 to Count - 1.
 class QueryMatcher {
  public:
   explicit QueryMatcher(const QueryList& query);
@@ -85,15 +85,5 @@ class QueryMatcher {
 
 // Every term of the query tests the Subject: a thread file is then matched once as a whole.
 bool IsSubjectOnly(const QueryList& query);
-
-enum class MatchMode {
-  WholeFile,      // the stream holds a message file; its position does not matter
-  ThreadMessage,  // the stream stands at a message record of a thread file
-};
-
-// True when the message satisfies the query. In thread-message mode the stream is left at the
-// next message record, whatever the answer; in whole-file mode its position afterwards is
-// not specified.
-bool MatchRecord(const QueryList& query, cabinet::MessageStream& stream, MatchMode mode);
 
 }  // namespace search

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 #include <utility>
 
 namespace search {
@@ -276,23 +277,24 @@ void AppendPackedFile(const LoadedFile& file, std::string& out) {
   }
 }
 
+std::string_view PackedFolder::Bytes(std::size_t entry) const {
+  const std::uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
+  return std::string_view(mapping_->Data() + begin_ + begin, static_cast<std::size_t>(ends_[entry] - begin));
+}
+
 bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
-  const char* part = mapping_->Data() + begin_;
-  const char* begin = part + (index == 0 ? 0 : ends_[index - 1]);
-  const char* end = part + ends_[index];
-  if (ChecksumOf(begin, static_cast<std::size_t>(end - begin)) == checksums_[index] && DecodeFile(begin, end, file))
+  const std::string_view bytes = Bytes(Entry(index));
+  if (ChecksumOf(bytes.data(), bytes.size()) == checksums_[Entry(index)] &&
+      DecodeFile(bytes.data(), bytes.data() + bytes.size(), file))
     return true;
   damaged_ = true;
   return false;
 }
 
-std::string_view PackedFolder::Record(std::size_t index) const {
-  const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
-  return std::string_view(mapping_->Data() + begin_ + begin, static_cast<std::size_t>(ends_[index] - begin));
-}
+std::string_view PackedFolder::Record(std::size_t index) const { return Bytes(Entry(index)); }
 
 void PackedFolder::Release(std::size_t first, std::size_t end) const {
-  if (first >= end || end > ends_.size()) return;
+  if (first >= end || end > ends_.size() || !order_.empty()) return;
   const std::uint64_t from = first == 0 ? 0 : ends_[first - 1];
   mapping_->Release(static_cast<std::size_t>(begin_ + from), static_cast<std::size_t>(ends_[end - 1] - from));
 }
@@ -339,7 +341,9 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
   folder.ends_.clear();
   folder.checksums_.clear();
   folder.stamps_.clear();
+  folder.order_.clear();
   folder.damaged_ = false;
+  std::vector<std::string_view> names;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string_view name = manifest.Text();
     dosfs::FileStamp stamp;
@@ -350,12 +354,30 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
     const std::uint64_t checksum = manifest.Number<std::uint64_t>();
     const std::uint64_t recordBegin = folder.ends_.empty() ? 0 : folder.ends_.back();
     if (!manifest.Ok() || recordEnd < recordBegin || recordEnd > manifestOffset) return false;
-    if (files && ((*files)[i].name != name || (stamps && !((*files)[i].stamp == stamp)))) return false;
+    names.push_back(name);
     folder.ends_.push_back(recordEnd);
     folder.checksums_.push_back(checksum);
     folder.stamps_.push_back(stamp);
   }
-  return manifest.Ok() && manifest.At() == end - 12 && (count == 0 || folder.ends_.back() == manifestOffset);
+  if (!manifest.Ok() || manifest.At() != end - 12 || (count > 0 && folder.ends_.back() != manifestOffset)) return false;
+  if (!files) return true;
+  // Each listed file has its entry, found by name where the orders differ.
+  bool sameOrder = true;
+  for (std::uint32_t i = 0; i < count && sameOrder; ++i) sameOrder = (*files)[i].name == names[i];
+  if (!sameOrder) {
+    std::unordered_map<std::string_view, std::uint32_t> entries;
+    for (std::uint32_t i = 0; i < count; ++i) entries.emplace(names[i], i);
+    if (entries.size() != count) return false;
+    for (const dosfs::ListedFile& file : *files) {
+      const auto found = entries.find(file.name);
+      if (found == entries.end()) return false;
+      folder.order_.push_back(found->second);
+    }
+  }
+  for (std::uint32_t i = 0; i < count && stamps; ++i) {
+    if (!((*files)[i].stamp == folder.stamps_[folder.Entry(i)])) return false;
+  }
+  return true;
 }
 
 bool Pack::Fresh(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder) {
@@ -520,8 +542,8 @@ bool Pack::Summarize(const std::string& packPath, PackSummary& summary) {
   for (const auto& [directory, part] : header.parts) {
     std::vector<dosfs::ListedFile> files;
     PackedFolder folder;
-    const bool fresh =
-        !summary.indexChanged && dosfs::ListFiles(directory, files) && pack.FreshPart(part, &files, true, folder);
+    const bool fresh = !summary.indexChanged && !dosfs::ListFiles(directory, files).Failed() &&
+                       pack.FreshPart(part, &files, true, folder);
     ++(fresh ? summary.freshFolders : summary.staleFolders);
   }
   return true;

@@ -85,13 +85,19 @@ class PackedFolder {
   // A record failed its checksum.
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // Whether file `index` has the stamp it had when its record was written.
-  bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[index] == stamp; }
+  bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[Entry(index)] == stamp; }
   // The record of file `index` as the pack holds it (AppendPackedFile's bytes).
   std::string_view Record(std::size_t index) const;
 
  private:
   friend class Pack;
+  // The manifest's entry of file `index` of the listing: the part may hold the files in another
+  // order (a run that took them by name, one that took the directory's order).
+  std::size_t Entry(std::size_t index) const { return order_.empty() ? index : order_[index]; }
+  std::string_view Bytes(std::size_t entry) const;
+
   const dosfs::MappedFile* mapping_ = nullptr;
+  std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
   std::size_t begin_ = 0;                 // the part's offset in the pack
   std::vector<std::uint64_t> ends_;       // where each file's record ends, from the part's start
   std::vector<std::uint64_t> checksums_;  // of each file's record

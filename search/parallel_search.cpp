@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,8 @@ constexpr std::size_t kChunksAheadPerThread = 4;
 // With a formatter a chunk holds the formatted bytes of all its messages, and the delivering
 // thread (which writes them out) is the slower side: fewer chunks are listed ahead.
 constexpr std::size_t kFormattedChunksAheadPerThread = 2;
+// A worker's descriptors: its ring and the file it reads on its own.
+constexpr int kWorkerDescriptors = 2;
 
 // One selected folder row, as the run walks it.
 struct Folder {
@@ -38,6 +42,7 @@ struct Folder {
   std::string directory;
   std::string rowDirectory;  // as the rows' paths spell it
   bool entered = false;
+  dosfs::ReadFailure listFailure;  // why it could not be listed whole
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
   // With a pack: the same files and their stamps, which the workers take chunk by chunk where
@@ -109,8 +114,9 @@ class StoredMessage {
 };
 
 struct FileResult {
-  bool opened = false;
-  bool fromPack = false;  // its record came from the pack
+  bool read = false;           // its bytes were searched
+  dosfs::ReadFailure failure;  // why it could not be read whole
+  bool fromPack = false;       // its record came from the pack
   std::vector<std::string> rows;
   std::vector<StoredMessage> messages;  // one per row, without a formatter
   // With one: where the file's bytes begin in the chunk's, and where each row's end.
@@ -122,6 +128,7 @@ struct FileResult {
 // entered) has one chunk of none, done when made.
 struct Chunk {
   std::shared_ptr<Folder> folder;
+  std::size_t number = 0;  // of the run's chunks, from 0 in delivery order
   std::size_t first = 0;
   std::size_t count = 0;
   bool last = false;  // the folder's last chunk
@@ -160,16 +167,25 @@ class ParallelRun {
  public:
   ParallelRun(const SearchRequest& request, int threads, std::int16_t& stopRequested, SearchObserver& observer)
       : request_(request),
-        threads_(static_cast<std::size_t>(threads)),
+        formatter_(observer.Formatter()),
+        chunksPerThread_(formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread),
+        threads_(static_cast<std::size_t>(
+            dosfs::ThreadsForDescriptors(threads, kWorkerDescriptors + static_cast<int>(chunksPerThread_)))),
+        chunksAhead_(threads_ * chunksPerThread_),
         stopRequested_(stopRequested),
         observer_(observer),
-        formatter_(observer.Formatter()),
-        pack_(request.pack),
-        matcher_(request.query) {}
+        matcher_(request.query),
+        pack_(request.pack) {}
 
   SearchOutcome Run() {
     std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < threads_; ++i) workers.emplace_back([this] { Work(); });
+    // A thread the system cannot start (short of memory or of threads) is not started; the run
+    // goes on with those that are, or on this thread alone.
+    try {
+      for (std::size_t i = 0; i < threads_; ++i) workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+    if (workers.empty()) return SearchEngine().Run(request_, stopRequested_, observer_);
     Deliver();
     stop_ = true;
     {
@@ -188,16 +204,19 @@ class ParallelRun {
     const int folderCount = static_cast<int>(request_.folderRows.size());
     int foldersDone = 0;
     int filesDone = 0;
-    bool folderWhole = true;  // every file of the folder delivered so far was read
+    bool folderWhole = true;  // the folder was listed whole and every file delivered so far read whole
     // A candidate folder: some of its files were read from disk (stale or damaged records),
     // their records kept by their index until the part is written again.
     bool rewrite = false, overflow = false;
     std::map<std::size_t, std::string> kept;
     std::size_t keptBytes = 0;
-    const std::size_t chunksAhead = threads_ * (formatter_ ? kFormattedChunksAheadPerThread : kChunksAheadPerThread);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (queue_.size() < chunksAhead && ListNextFolder(lock)) {
+      while (queue_.size() < chunksAhead_ && ListNextFolder(lock)) {
+      }
+      if (outOfMemory_) {
+        outcome_.end = SearchEnd::OutOfMemory;
+        return;
       }
       if (queue_.empty()) break;
       Chunk& chunk = queue_.front();
@@ -217,8 +236,9 @@ class ParallelRun {
           outcome_.folder = folder.row;
           return;
         }
+        if (folder.listFailure.Failed()) observer_.ListFailed(folder.rowDirectory, folder.listFailure);
         filesDone = 0;
-        folderWhole = true;
+        folderWhole = !folder.listFailure.Failed();
         rewrite = overflow = false;
         kept.clear();
         keptBytes = 0;
@@ -235,7 +255,7 @@ class ParallelRun {
         }
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
-        if (pack_ && result.opened && !result.fromPack) {
+        if (pack_ && result.read && !result.fromPack) {
           const std::size_t begin = i == 0 ? 0 : chunk.packedEnds[i - 1];
           const std::string_view record = std::string_view(chunk.packed).substr(begin, chunk.packedEnds[i] - begin);
           if (!folder.candidate) {
@@ -247,8 +267,9 @@ class ParallelRun {
             if (!overflow) kept[chunk.first + i] = std::string(record);
           }
         }
-        folderWhole = folderWhole && result.opened;
-        if (!result.opened && !observer_.OpenFailed(folder.names[chunk.first + i])) {
+        folderWhole = folderWhole && result.read && !result.failure.Failed();
+        if (result.failure.Failed() &&
+            !observer_.FileFailed(folder.rowDirectory, folder.names[chunk.first + i], result.failure)) {
           stopRequested_ = 1;
           endsEarly = true;
           break;
@@ -267,6 +288,8 @@ class ParallelRun {
       if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
       lock.lock();
       queue_.pop_front();
+      ++delivered_;
+      workReady_.notify_all();
       if (Stopped()) break;
     }
     outcome_.end = Stopped() ? SearchEnd::Stopped : SearchEnd::Finished;
@@ -311,15 +334,20 @@ class ParallelRun {
       folder->listedAt = dosfs::StampNow();
       folder->stamped = dosfs::kListingHoldsStamps;
       if (folder->stamped)
-        dosfs::ListFiles(folder->directory, folder->listed);
+        folder->listFailure = dosfs::ListFiles(folder->directory, folder->listed);
       else
-        dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) {
+        folder->listFailure = dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) {
           folder->listed.push_back({name, {}});
         });
+      if (request_.filesByName)
+        std::sort(folder->listed.begin(), folder->listed.end(),
+                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
       for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
       folder->candidate = pack_->Candidate(folder->directory, folder->listed, folder->packed);
     } else if (folder->entered) {
-      dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
+      folder->listFailure =
+          dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
+      if (request_.filesByName) std::sort(folder->names.begin(), folder->names.end());
     }
     if (folder->entered) {
       const std::string nativeDirectory = dosfs::NativePath(folder->directory);
@@ -334,12 +362,12 @@ class ParallelRun {
     do {
       Chunk chunk;
       chunk.folder = folder;
+      chunk.number = listed_++;
       chunk.first = first;
       chunk.count = std::min(perChunk, files - first);
       first += chunk.count;
       chunk.last = first == files;
       chunk.done = chunk.count == 0;
-      chunk.results.resize(chunk.count);
       queue_.push_back(std::move(chunk));
       if (!queue_.back().done) toTake_.push_back(&queue_.back());
     } while (first < files);
@@ -347,8 +375,24 @@ class ParallelRun {
     return true;
   }
 
-  // A worker thread: takes the next chunk not yet taken, searches its files, marks it done.
+  // A worker thread: takes the next chunk not yet taken, once it lies within the chunks listed
+  // ahead of the one being delivered, searches its files and marks it done. So however large a
+  // folder, no more chunks are held at once than the delivery window. Out of memory, it ends
+  // the run.
   void Work() {
+    Chunk* chunk = nullptr;
+    try {
+      Search(chunk);
+    } catch (const std::bad_alloc&) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      outOfMemory_ = true;
+      stop_ = true;
+      if (chunk) chunk->done = true;
+      chunkDone_.notify_one();
+    }
+  }
+
+  void Search(Chunk*& taken) {
     dosfs::FileSequence files;
     const FileSearch fileSearch(matcher_, request_);
     std::string rowPath;
@@ -357,12 +401,16 @@ class ParallelRun {
     dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      workReady_.wait(lock, [this] { return finished_ || !toTake_.empty(); });
+      workReady_.wait(lock, [this] {
+        return finished_ || (!toTake_.empty() && toTake_.front()->number < delivered_ + chunksAhead_);
+      });
       if (finished_) return;
       Chunk& chunk = *toTake_.front();
       toTake_.pop_front();
+      taken = &chunk;
       lock.unlock();
       Folder& folder = *chunk.folder;
+      chunk.results.resize(chunk.count);
       // The chunk is answered from the pack when its files' stamps, taken before any of them is
       // read, are those of the part. Each worker stamps the files of its own chunks.
       bool fresh = folder.candidate;
@@ -371,22 +419,29 @@ class ParallelRun {
         const bool stamped = folder.stamped || folder.reader->Stamp(file.name, file.stamp);
         fresh = fresh && stamped && folder.packed.StampIs(chunk.first + i, file.stamp);
       }
-      if (!fresh) files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count);
+      if (!fresh)
+        files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count, cabinet::kMessageFileRule);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
         // A damaged record of the pack is read from disk, as the scan reads the file.
         result.fromPack = fresh && folder.packed.Load(chunk.first + i, loaded);
-        result.opened = result.fromPack;
+        result.read = result.fromPack;
         if (!result.fromPack) {
           std::string_view bytes;
-          result.opened = fresh ? folder.reader->ReadWholeFile(name, fileBytes) : files.Next(bytes);
-          if (result.opened && fresh) bytes = std::string_view(fileBytes.Data(), fileBytes.Size());
-          if (result.opened) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
-          if (pack_ && result.opened) AppendPackedFile(loaded, chunk.packed);
+          if (fresh) {
+            result.failure = folder.reader->ReadWholeFile(name, fileBytes, cabinet::kMessageFileRule);
+            result.read = !result.failure.Failed() || result.failure.kind == dosfs::ReadFailure::Kind::TooLarge;
+            bytes = std::string_view(fileBytes.Data(), fileBytes.Size());
+          } else {
+            result.read = files.Next(bytes);
+            result.failure = files.Failure();
+          }
+          if (result.read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
+          if (pack_ && result.read) AppendPackedFile(loaded, chunk.packed);
         }
         if (pack_) chunk.packedEnds.push_back(chunk.packed.size());
-        if (!result.opened) continue;
+        if (!result.read) continue;
         rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
@@ -397,6 +452,7 @@ class ParallelRun {
       formatted.clear();
       lock.lock();
       chunk.done = true;
+      taken = nullptr;
       chunkDone_.notify_one();
     }
   }
@@ -405,12 +461,16 @@ class ParallelRun {
   bool Stopped() const { return stopRequested_ != 0; }
 
   const SearchRequest& request_;
+  const MessageFormatter* const formatter_;
+  const std::size_t chunksPerThread_;
+  // Threads the descriptors allow: each worker holds its ring and the file it reads on its own,
+  // and each folder listed ahead (at most one per chunk of the window) its directory.
   const std::size_t threads_;
+  const std::size_t chunksAhead_;  // the delivery window: chunks listed ahead, taken or not
   std::int16_t& stopRequested_;
   SearchObserver& observer_;
-  const MessageFormatter* const formatter_;
-  Pack* const pack_;  // read by the workers only through their folders' PackedFolder
   const QueryMatcher matcher_;
+  Pack* const pack_;  // the workers read it only through their folders' PackedFolder
   SearchOutcome outcome_;
 
   std::mutex mutex_;
@@ -418,9 +478,12 @@ class ParallelRun {
   std::condition_variable chunkDone_;
   std::deque<Chunk> queue_;     // listed chunks, from the next one to deliver on
   std::deque<Chunk*> toTake_;   // those of them that no worker has taken yet
+  std::size_t listed_ = 0;      // chunks listed
+  std::size_t delivered_ = 0;   // chunks delivered: the window begins at this number
   std::size_t nextFolder_ = 0;  // the next folder row to list
   bool listingEnded_ = false;   // a folder could not be entered
   bool finished_ = false;
+  bool outOfMemory_ = false;       // a worker could not get memory
   std::atomic<bool> stop_{false};  // set at the end of the run: workers stop at their next file
 };
 

@@ -11,8 +11,15 @@
 // An observer with a Formatter has each message formatted on the worker that found it and gets
 // AddFormatted in place of AddRow, in the same order.
 //
-// Memory: a worker holds only the rows (or formatted bytes) of the chunk in hand until they are
-// delivered, and only a few chunks per thread are listed ahead of the one being delivered.
+// Memory: the chunks listed ahead of the one being delivered form a window of a few chunks per
+// thread (at most 64 files each), and a worker takes a chunk only once it lies within that
+// window; a chunk holds the rows (or formatted bytes) of its files until they are delivered. So
+// memory is bounded by the threads times (their reading slots and the largest file) plus the
+// window's chunks, however large a folder is.
+//
+// Threads: no more are started than the descriptors allow (each holds a few) or the system
+// starts; the run goes on with those, without a word. A worker out of memory ends the run
+// (OutOfMemory) after the rows already delivered.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/text.h"
+
 namespace search {
 namespace {
 
@@ -31,7 +33,7 @@ const char* ConnectorWord(Connector join) {
 
 }  // namespace
 
-std::size_t PatternLength(const QueryTerm& term) { return strnlen(term.Pattern, kPatternCapacity); }
+std::size_t PatternLength(const QueryTerm& term) { return text::UpToZero({term.Pattern, kPatternCapacity}).size(); }
 
 void SetPattern(QueryTerm& term, const std::string& pattern) {
   std::size_t length = pattern.size() < kPatternCapacity - 1 ? pattern.size() : kPatternCapacity - 1;

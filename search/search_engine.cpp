@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include <algorithm>
+
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
@@ -54,16 +56,24 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       outcome.folder = row;
       return outcome;
     }
+    const std::string nativeDirectory = dosfs::NativePath(directory);
+    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
     // One enumeration gives both the count and the walk: the same entries, in the same order,
-    // as enumerating twice. A directory that was entered but cannot be listed has no files.
+    // as enumerating twice.
     names.clear();
     const std::int64_t listedAt = request.pack ? dosfs::StampNow() : 0;
+    dosfs::ReadFailure listFailure;
     if (request.pack) {
-      dosfs::ListFiles(directory, listed);
+      listFailure = dosfs::ListFiles(directory, listed);
+      if (request.filesByName)
+        std::sort(listed.begin(), listed.end(),
+                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
       for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
     } else {
-      dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+      listFailure = dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+      if (request.filesByName) std::sort(names.begin(), names.end());
     }
+    if (listFailure.Failed()) observer.ListFailed(rowDirectory, listFailure);
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
     const bool fromPack = request.pack && request.pack->Fresh(directory, listed, packed);
@@ -72,14 +82,12 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FromPack();
     else if (writesPart)
       request.pack->BeginFolder(directory);
-    bool whole = true;  // every file read
+    bool whole = !listFailure.Failed();  // listed whole, and every file read whole
     std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
-    const std::string nativeDirectory = dosfs::NativePath(directory);
-    const std::string& rowDirectory = request.diskPaths ? nativeDirectory : directory;
     const dosfs::FileReader folder(nativeDirectory);
-    if (!fromPack) files_.Begin(folder, names.data(), names.size());
+    if (!fromPack) files_.Begin(folder, names.data(), names.size(), cabinet::kMessageFileRule);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (stopRequested != 0) break;
       observer.FileStarted();
@@ -88,8 +96,21 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       bool read = fromPack && packed.Load(i, loaded_);
       if (!read) {
         std::string_view bytes;
-        read = fromPack ? folder.ReadWholeFile(names[i], fileBytes_) : files_.Next(bytes);
-        if (read && fromPack) bytes = std::string_view(fileBytes_.Data(), fileBytes_.Size());
+        dosfs::ReadFailure failure;
+        if (fromPack) {
+          failure = folder.ReadWholeFile(names[i], fileBytes_, cabinet::kMessageFileRule);
+          read = !failure.Failed() || failure.kind == dosfs::ReadFailure::Kind::TooLarge;
+          bytes = std::string_view(fileBytes_.Data(), fileBytes_.Size());
+        } else {
+          read = files_.Next(bytes);
+          failure = files_.Failure();
+        }
+        // A file not read whole keeps its folder out of the pack.
+        whole = whole && !failure.Failed();
+        if (failure.Failed() && !observer.FileFailed(rowDirectory, names[i], failure)) {
+          stopRequested = 1;
+          break;
+        }
         if (read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded_);
         if (read && writesPart) {
           packed_.clear();
@@ -97,15 +118,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
           request.pack->AddFile(packed_);
         }
       }
-      if (read) {
-        fileSearch.Search(row, rowPath_, loaded_, sink);
-      } else {
-        whole = false;
-        if (!observer.OpenFailed(names[i])) {
-          stopRequested = 1;
-          break;
-        }
-      }
+      if (read) fileSearch.Search(row, rowPath_, loaded_, sink);
       if (fromPack && (i + 1 - released >= kPackedFilesReleased || i + 1 == names.size())) {
         packed.Release(released, i + 1);
         released = i + 1;

@@ -4,11 +4,15 @@
 // called in this order for each folder row, as long as the stop flag is 0:
 //   FolderStarted(display name)
 //   EnterDirectory(folder directory)            false: the run ends here (DirectoryError)
+//   ListFailed(row directory, why)              only when it cannot be listed (whole); the
+//                                               files listed before the failure are walked
 //   FromPack()                                  only when the pack answers the folder
 //   for each normal file of the directory, in enumeration order, while the flag is 0:
 //     FileStarted()
-//     OpenFailed(file name)                     only when it cannot be opened;
-//                                               false: stop at once, no FileDone for it
+//     FileFailed(row directory, file, why)      only when it cannot be read whole;
+//                                               false: stop at once, no FileDone for it; true:
+//                                               go on (a file cut at the message limit is
+//                                               then searched in the bytes read)
 //     AddRow(row, message) for each match       false: the list is full, stop after this file
 //     FileDone(files done, file count)
 //   FolderDone(folders done, folder count, file count)
@@ -79,9 +83,13 @@ class SearchObserver {
   virtual void FromPack() {}
   // The file animation's next frame.
   virtual void FileStarted() {}
-  // `fileName` (no directory) cannot be opened: true goes on with the next file (this one
-  // counts as done), false stops the run.
-  virtual bool OpenFailed(const std::string& fileName) = 0;
+  // The folder `directory` was entered but cannot be listed, or its listing failed midway.
+  virtual void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) {}
+  // `fileName` (no directory) of `directory` cannot be read whole, for `failure`: true goes
+  // on (this file counts as done; one cut at the limit is searched in what was read), false
+  // stops the run.
+  virtual bool FileFailed(const std::string& directory, const std::string& fileName,
+                          const dosfs::ReadFailure& failure) = 0;
   // A matching message and its row. False when the row cannot be taken (the result list is full).
   virtual bool AddRow(const std::string& row, const FoundMessage& message) = 0;
   // The parallel run only: with a formatter, each message is formatted by the worker that found
@@ -109,6 +117,14 @@ struct SearchRequest {
   // as they stand (the command line). Otherwise as the index resolves it, as the result list
   // of the window shows it.
   bool diskPaths = false;
+  // The files of each folder in the byte order of their names instead of the directory's
+  // listing order, which differs from file system to file system (the command line's default).
+  bool filesByName = false;
+  // Only the messages dated from `earliestDate` to `latestDate`, both included (DateNumber
+  // values; 0: no bound), by the date their row shows (DateOf). A message whose date names no
+  // day of the calendar is left out once either bound is set.
+  long earliestDate = 0;
+  long latestDate = 0;
   // Answers the fresh folders and takes the parts of those scanned; the caller finishes it.
   Pack* pack = nullptr;
 };
@@ -117,6 +133,7 @@ enum class SearchEnd {
   Finished,        // every folder was searched
   Stopped,         // the stop flag ended the run
   DirectoryError,  // a folder directory could not be entered; the rows so far stay
+  OutOfMemory,     // the parallel run's workers ran out of memory; the rows delivered stay
 };
 
 struct SearchOutcome {

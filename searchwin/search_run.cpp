@@ -98,7 +98,9 @@ class WindowSearchRun : public search::SearchObserver {
     if (animate_) progress_.FileAnimation->AdvanceFrame();
   }
 
-  bool OpenFailed(const std::string& fileName) override {
+  // Every file that cannot be read whole gets the file-error question (a file cut at the message
+  // limit is then searched in what was read).
+  bool FileFailed(const std::string&, const std::string& fileName, const dosfs::ReadFailure&) override {
     const std::string text = "Error opening file " + fileName + "\nContinue Search ?";
     const bool goOn =
         owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/dosfs/owned.h"
+
 namespace fixtures {
 namespace {
 
@@ -123,10 +125,10 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
   std::error_code ignored;
   std::filesystem::path target(path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ignored);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  dosfs::OwnedStream file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) == bytes.size();
+  return file.Close() && written;
 }
 
 }  // namespace fixtures

@@ -5,14 +5,15 @@
 # ("folder/file.h"), so the folder of a file and of what it includes can be read off the paths.
 #
 # Ranks (an include may only go to a lower rank, or stay inside its own unit):
-#   0 platform/dosfs, platform/console   1 cabinet   2 search   3 viewer (its core files)   4 cli
+#   -1 text (the text toolkit)   0 platform/dosfs, platform/console   1 cabinet   2 search
+#   3 viewer (its core files)   4 cli
 #   10 platform/ctl3d, platform/bwcc   11 platform/owl   12 winbase
 #   13 viewer-window (QuarrixView), plugin   14 searchwin   15 app
 # The command line (4) is a program of its own: nothing includes it, and the windows (10 and up)
-# may use the core (0 to 3) only. tests/, tools/ and bench/ sit above everything and are not checked.
+# may use the core (-1 to 3) only. tests/, tools/ and bench/ sit above everything and are not checked.
 set -e
 cd "$(dirname "$0")/.."
-find platform cabinet search viewer cli winbase searchwin plugin app \
+find text platform cabinet search viewer cli winbase searchwin plugin app \
      -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) 2>/dev/null | sort |
   while read -r file; do
     grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true
@@ -25,7 +26,7 @@ find platform cabinet search viewer cli winbase searchwin plugin app \
       return parts[1]
     }
     BEGIN {
-      rank["platform/dosfs"] = 0; rank["platform/console"] = 0; rank["cabinet"] = 1; rank["search"] = 2; rank["viewer"] = 3
+      rank["text"] = -1; rank["platform/dosfs"] = 0; rank["platform/console"] = 0; rank["cabinet"] = 1; rank["search"] = 2; rank["viewer"] = 3
       rank["cli"] = 4
       rank["platform/ctl3d"] = 10; rank["platform/bwcc"] = 10; rank["platform/owl"] = 11
       rank["winbase"] = 12; rank["viewer-window"] = 13; rank["plugin"] = 13

@@ -6,8 +6,8 @@
 # meta-packages (clang, libclang-rt-dev), so the lists outlive one compiler release. The host
 # build links liburing statically (liburing-dev's liburing.a).
 QUARRIX_BUILD_PACKAGES="cmake make g++ libgtest-dev liburing-dev googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xauth"
-QUARRIX_RELEASE_PACKAGES="$QUARRIX_BUILD_PACKAGES wixl msitools"
-QUARRIX_TEST_PACKAGES="$QUARRIX_RELEASE_PACKAGES clang clang-format libclang-rt-dev man-db xdotool python3"
+QUARRIX_RELEASE_PACKAGES="$QUARRIX_BUILD_PACKAGES wixl msitools dpkg-dev"
+QUARRIX_TEST_PACKAGES="$QUARRIX_RELEASE_PACKAGES clang clang-format libclang-rt-dev man-db xdotool python3 zsh fish lintian"
 # Parallel jobs of the builds and tests: every processor, unless QUARRIX_JOBS says otherwise.
 QUARRIX_JOBS=${QUARRIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 

@@ -107,18 +107,15 @@ std::vector<DisplayedLine> UnwrappedLines(const std::string& text) {
 DumpResult AppendDumpEntry(const std::string& path, const DumpEntry& entry, const WorkBufferAllocator& allocate) {
   // Opened before the buffer is taken, so a file that did not exist is left behind empty when
   // the buffer cannot be had.
-  std::FILE* file = std::fopen(dosfs::NativePath(path).c_str(), "ab");
+  dosfs::OwnedStream file(std::fopen(dosfs::NativePath(path).c_str(), "ab"));
   if (!file) return DumpResult::CannotOpen;
   const std::string text = entry.Text();
   std::unique_ptr<char[]> bytes = allocate(text.size() * 2 + 1);
-  if (!bytes) {
-    std::fclose(file);
-    return DumpResult::OutOfMemory;
-  }
+  if (!bytes) return DumpResult::OutOfMemory;
   const std::size_t length = PutCrLfLineEnds(text, bytes.get());
-  const bool written = std::fwrite(bytes.get(), 1, length, file) == length;
+  const bool written = std::fwrite(bytes.get(), 1, length, file.Get()) == length;
   // A full disk may show only when the buffered bytes are flushed at the close.
-  const bool closed = std::fclose(file) == 0;
+  const bool closed = file.Close();
   return written && closed ? DumpResult::Appended : DumpResult::CannotWrite;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "search/hit_row.h"
+#include "text/text.h"
 
 namespace viewer {
 namespace {
@@ -14,7 +15,7 @@ std::string Text(const cabinet::FieldText& field) { return field.located ? std::
 
 // A header string as the dialog's controls, the result list and the dump hold it: a
 // zero-terminated string, so a zero byte ends it.
-std::string HeaderString(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string HeaderString(std::string_view text) { return std::string(text::UpToZero(text)); }
 
 std::string HeaderString(const cabinet::FieldText& field) {
   return field.located ? HeaderString(field.text) : std::string();
@@ -65,11 +66,14 @@ bool ReadThreadMessage(cabinet::MessageStream& stream, std::int16_t position, Me
 
 }  // namespace
 
-ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view) {
+ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view,
+                             dosfs::ReadFailure* failure) {
   view = MessageView();
   view.position = position;
   cabinet::MessageFileBuffer buffer;
-  if (!buffer.Load(dosfs::NativePath(path))) return ReadMessageError::CannotOpen;
+  const dosfs::ReadFailure loaded = buffer.Load(dosfs::NativePath(path));
+  if (failure) *failure = loaded;
+  if (loaded.Failed() && loaded.kind != dosfs::ReadFailure::Kind::TooLarge) return ReadMessageError::CannotOpen;
   cabinet::MessageStream stream = buffer.Stream();
   if (!cabinet::RecognizeMessageFile(stream)) return ReadMessageError::NotMessageFile;
 

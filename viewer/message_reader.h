@@ -34,7 +34,7 @@ struct MessageView {
 
 enum class ReadMessageError {
   None,
-  CannotOpen,      // the file cannot be opened
+  CannotOpen,      // the file cannot be read (not there, refused, not a regular file, a read failed)
   NotMessageFile,  // it does not begin with the message signature
   NoSuchMessage,   // the position names no message record of the file
 };
@@ -44,7 +44,11 @@ enum class ReadMessageError {
 // the n-th. Position 1 of a thread file without messages is the thread itself (the row of a
 // search of subjects alone): its subject and header dates, no text, no neighbours, a
 // messageCount of 0. On an error `view` holds nothing of the file and its neighbours are 0.
-ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view);
+// `failure` (when given) gets why the file could not be read; a file larger than a message file
+// can be is read up to that size (cabinet::kMessageFileRule) and read from, with the failure
+// TooLarge.
+ReadMessageError ReadMessage(const std::string& path, std::int16_t position, MessageView& view,
+                             dosfs::ReadFailure* failure = nullptr);
 
 // "Name\r\nAddress": name and address on the two lines of a header field; only the name when
 // there is no address.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/text.h"
+
 namespace viewer {
 namespace {
 
@@ -77,7 +79,7 @@ CleanResult CleanText(std::string& text, const WorkBufferAllocator& allocate) {
 
 PreparedText PrepareMessageText(const std::string& raw, const WorkBufferAllocator& allocate) {
   PreparedText prepared;
-  prepared.text = raw.substr(0, raw.find('\0'));
+  prepared.text = std::string(text::UpToZero(raw));
   prepared.result = CleanText(prepared.text, allocate);
   return prepared;
 }

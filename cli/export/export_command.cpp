@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "cabinet/windows1252.h"
 #include "cli/command_observer.h"
 #include "cli/commands.h"
 #include "cli/export/eml_tree.h"
@@ -31,26 +30,39 @@ const char kOutro[] =
     "sent date, at noon (the time of day is not stored). Message texts are converted from\n"
     "Windows-1252 to UTF-8 with LF line ends (CR LF in .eml files), up to a zero byte. The\n"
     "export itself is UTF-8 always; --american sets the 'date' field of csv and jsonl.\n"
-    "A progress line goes to standard error when it is a terminal; files that cannot be read\n"
-    "are passed over with a line each, and the export ends with how many messages it wrote.\n"
-    "Exit status: 0 the export is complete, 2 an error (nothing is left under the final name).\n";
+    "A progress line goes to standard error when it is a terminal; a folder directory that\n"
+    "cannot be listed and a file that cannot be read whole are named with the reason, one line\n"
+    "each, and the export goes on; it ends with how many messages it wrote and what it passed\n"
+    "over and why.\n"
+    "Exit status: 0 the export is complete; 2 an error: bad usage, an index or output that\n"
+    "cannot be used (nothing is left under the final name), or an export that could not read\n"
+    "everything (what it read is written and kept, and the closing line says what is missing).\n"
+    "SIGINT, SIGTERM and SIGHUP remove the temporary file (eml: the files written stay) and\n"
+    "exit 128 + the signal.\n"
+    "Examples:\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --format mbox --out ~/cabinet.mbox\n"
+    "  quarrix export ~/client/CAB/cabinet.dat --folder \"Club Meetings\" --format eml --out ~/club\n";
 
 class ExportObserver : public CommandObserver {
  public:
   ExportObserver(const ExportOptions& options, search::DateOrder order, long total)
-      : options_(options), total_(total), formatter_(options, order), eml_(options.out, options.force) {}
+      : CommandObserver("export"),
+        options_(options),
+        total_(total),
+        formatter_(options, order),
+        eml_(options.out, options.force) {}
 
-  void FolderStarted(const std::string& displayName) override {
-    eml_.FolderStarted();
-    folderName_ = displayName;
+  void FolderStarted(const std::string&) override { eml_.FolderStarted(); }
+
+  void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) override {
+    EndProgressLine();
+    CommandObserver::ListFailed(directory, failure);
   }
 
-  bool OpenFailed(const std::string& fileName) override {
+  bool FileFailed(const std::string& directory, const std::string& fileName,
+                  const dosfs::ReadFailure& failure) override {
     EndProgressLine();
-    std::fprintf(stderr, "quarrix export: cannot read the file '%s' of the folder '%s'; passed over\n",
-                 fileName.c_str(), cabinet::Windows1252ToUtf8(folderName_).c_str());
-    ++passedOver_;
-    return true;
+    return CommandObserver::FileFailed(directory, fileName, failure);
   }
 
   bool AddRow(const std::string&, const search::FoundMessage& message) override {
@@ -82,6 +94,8 @@ class ExportObserver : public CommandObserver {
     return true;
   }
 
+  void EndProgress() { EndProgressLine(); }
+
   bool Finish(std::string& error) {
     EndProgressLine();
     if (!error_.empty()) {
@@ -92,7 +106,6 @@ class ExportObserver : public CommandObserver {
   }
 
   long Written() const { return written_; }
-  long PassedOver() const { return passedOver_; }
 
  private:
   bool Counted() {
@@ -108,12 +121,12 @@ class ExportObserver : public CommandObserver {
 
   void ShowProgress() {
     if (total_ < 0 || (written_ % 100 != 0 && written_ != total_)) return;
-    std::fprintf(stderr, "\rquarrix export: %ld / %ld messages", written_, total_);
+    Say("\rquarrix export: %ld / %ld messages", written_, total_);
     progressShown_ = true;
   }
 
   void EndProgressLine() {
-    if (progressShown_) std::fputc('\n', stderr);
+    if (progressShown_) Say("\n");
     progressShown_ = false;
   }
 
@@ -123,16 +136,30 @@ class ExportObserver : public CommandObserver {
   ExportFile single_;
   EmlTree eml_;
   std::string error_;
-  std::string folderName_;
   long written_ = 0;
-  long passedOver_ = 0;
   bool progressShown_ = false;
 };
 
-// Counts what an export will write, for its progress line.
+// The end of an export a signal stopped: one line, and the shell's code for the signal (128 +
+// its number). The temporary file goes with its owner; eml files already written stay.
+int Interrupted(const ExportOptions& options, long written) {
+  const int signal = console::Interruption();
+  if (options.format == ExportFormat::Eml)
+    Say("quarrix export: stopped by %s; %ld message%s written to '%s' are kept, the rest is not\n",
+        console::SignalName(signal), written, written == 1 ? "" : "s", options.out.c_str());
+  else
+    Say("quarrix export: stopped by %s; nothing is written to '%s'\n", console::SignalName(signal),
+        options.out.c_str());
+  return 128 + signal;
+}
+
+// Counts what an export will write, for its progress line, without a word: the export itself
+// says what it cannot read.
 class CountingObserver : public CommandObserver {
  public:
-  bool OpenFailed(const std::string&) override { return true; }
+  CountingObserver() : CommandObserver("export") {}
+  void ListFailed(const std::string&, const dosfs::ReadFailure&) override {}
+  bool FileFailed(const std::string&, const std::string&, const dosfs::ReadFailure&) override { return true; }
   bool AddRow(const std::string&, const search::FoundMessage&) override { return true; }
 };
 
@@ -166,8 +193,8 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (!argumentError.text.empty()) {
-    std::fprintf(stderr, "quarrix export: %s\n", argumentError.text.c_str());
-    if (argumentError.form) std::fputs(UsageOf(Command::Export).c_str(), stderr);
+    Say("quarrix export: %s\n", argumentError.text.c_str());
+    if (argumentError.form) Say("%s", UsageOf(Command::Export).c_str());
     return 2;
   }
 
@@ -175,28 +202,35 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
   search::SearchOutcome outcome;
+  // SIGINT, SIGTERM and SIGHUP stop the run after the file in hand, so that the temporary file
+  // is removed (and the eml files written so far counted) before the process ends.
+  console::CatchInterruptions();
   long total = -1;
   if (console::IsTerminal(stderr)) {
     CountingObserver counter;
     if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
+    if (console::Interruption() != 0) return Interrupted(options, 0);
     total = outcome.rowsAdded;
   }
   ExportObserver observer(options, parsed.dateOrder, total);
   std::string error;
   if (!observer.Begin(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
   // A run that failed has said why; its file is removed with the observer, uncommitted.
   if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
+  if (console::Interruption() != 0) {
+    observer.EndProgress();
+    return Interrupted(options, observer.Written());
+  }
   if (!observer.Finish(error)) {
-    std::fprintf(stderr, "quarrix export: %s\n", error.c_str());
+    Say("quarrix export: %s\n", error.c_str());
     return 2;
   }
-  std::fprintf(stderr, "quarrix export: %ld message%s written to '%s'; %ld file%s passed over\n", observer.Written(),
-               observer.Written() == 1 ? "" : "s", options.out.c_str(), observer.PassedOver(),
-               observer.PassedOver() == 1 ? "" : "s");
-  return 0;
+  Say("quarrix export: %ld message%s written to '%s'; %s\n", observer.Written(), observer.Written() == 1 ? "" : "s",
+      options.out.c_str(), observer.Problems().Summary().c_str());
+  return observer.Problems().Any() ? 2 : 0;
 }
 
 }  // namespace cli

@@ -7,23 +7,41 @@
 #include <unistd.h>
 #endif
 
+#include "platform/console/console.h"
+
 namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::FILE* OpenForWriting(const fs::path& path) {
+dosfs::OwnedStream OpenForWriting(const fs::path& path) {
 #ifdef _WIN32
-  return _wfopen(path.c_str(), L"wb");
+  return dosfs::OwnedStream(_wfopen(path.c_str(), L"wb"));
 #else
-  return std::fopen(path.c_str(), "wb");
+  return dosfs::OwnedStream(std::fopen(path.c_str(), "wb"));
 #endif
+}
+
+// Removes the temporary files `stem`NUMBER in `directory` whose process no longer runs.
+void RemoveStaleTemporaries(const fs::path& directory, const std::string& stem) {
+  std::error_code code;
+  for (fs::directory_iterator entry(directory, code), end; !code && entry != end; entry.increment(code)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+    const std::string digits = name.substr(stem.size());
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const unsigned long id = std::stoul(digits);
+    if (id == console::ProcessId() || console::ProcessRuns(id)) continue;
+    std::error_code ignored;
+    fs::remove(entry->path(), ignored);
+  }
 }
 
 }  // namespace
 
 ExportFile::~ExportFile() {
-  if (file_) std::fclose(file_);
+  // Closed before its removal, which Windows refuses for an open file.
+  file_.Close();
   if (!temporary_.empty()) {
     std::error_code ignored;
     fs::remove(temporary_, ignored);
@@ -37,17 +55,22 @@ bool ExportFile::Open(const fs::path& final, bool force, std::string& error) {
     return false;
   }
   final_ = final;
-  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-    fs::path candidate = final;
-    candidate.replace_filename("." + final.filename().string() + ".part" + std::to_string(attempt));
-    if (fs::exists(fs::symlink_status(candidate, code))) continue;
-    file_ = OpenForWriting(candidate);
-    if (file_) temporary_ = candidate;
-    // The file's own buffer makes the large writes; the stream's would split them.
-    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
+  // ".NAME.partPID": a run leaves none behind when it ends (even by a signal or an error); one
+  // left by a process that was killed outright is removed here, by the next export to the name,
+  // or taken over when it bears this process's number.
+  const std::string stem = "." + final.filename().string() + ".part";
+  RemoveStaleTemporaries(final.parent_path().empty() ? fs::path(".") : final.parent_path(), stem);
+  fs::path candidate = final;
+  candidate.replace_filename(stem + std::to_string(console::ProcessId()));
+  file_ = OpenForWriting(candidate);
+  if (!file_) {
+    error = "cannot create a file beside '" + final.string() + "'";
+    return false;
   }
-  if (!file_) error = "cannot create a file beside '" + final.string() + "'";
-  return file_ != nullptr;
+  temporary_ = candidate;
+  // The file's own buffer makes the large writes; the stream's would split them.
+  std::setvbuf(file_.Get(), nullptr, _IONBF, 0);
+  return true;
 }
 
 bool ExportFile::Write(std::string_view bytes) {
@@ -63,8 +86,7 @@ bool ExportFile::Write(std::string_view bytes) {
 bool ExportFile::Commit(std::string& error) {
   Flush();
   ReleaseReserve();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
+  const bool closed = file_.Close();
   std::error_code code;
   if (!written_ || !closed) {
     error = "cannot write '" + final_.string() + "'";
@@ -97,7 +119,7 @@ void ExportFile::Flush() {
 void ExportFile::WriteOut(std::string_view bytes) {
   if (!written_ || bytes.empty()) return;
   Reserve(bytes.size());
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) written_ = false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.Get()) != bytes.size()) written_ = false;
   size_ += bytes.size();
 }
 
@@ -109,14 +131,14 @@ void ExportFile::WriteOut(std::string_view bytes) {
 void ExportFile::Reserve(std::size_t bytes) {
   constexpr off_t kReserveStep = off_t{64} << 20;
   if (size_ == 0 || !reserving_ || static_cast<off_t>(size_ + bytes) <= reserved_) return;
-  reserving_ = fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, reserved_, kReserveStep) == 0;
+  reserving_ = fallocate(fileno(file_.Get()), FALLOC_FL_KEEP_SIZE, reserved_, kReserveStep) == 0;
   if (reserving_) reserved_ += kReserveStep;
 }
 
 void ExportFile::ReleaseReserve() {
   if (reserved_ <= static_cast<off_t>(size_)) return;
   // The file holds what was written either way: a failure only leaves the blocks reserved.
-  const int released = ftruncate(fileno(file_), static_cast<off_t>(size_));
+  const int released = ftruncate(fileno(file_.Get()), static_cast<off_t>(size_));
   static_cast<void>(released);
 }
 #else

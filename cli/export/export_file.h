@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/output_buffer.h"
+#include "platform/dosfs/owned.h"
 
 namespace cli {
 
@@ -40,7 +41,7 @@ class ExportFile : public OutputBuffer {
   void Reserve(std::size_t bytes);
   void ReleaseReserve();
 
-  std::FILE* file_ = nullptr;
+  dosfs::OwnedStream file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;  // bytes written to the file

@@ -1,9 +1,9 @@
 #include "cli/export/mail_format.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "cabinet/windows1252.h"
+#include "text/text.h"
 
 namespace cli {
 namespace {
@@ -95,20 +95,7 @@ char* PutAddrSpec(std::string_view address, std::string_view domain, char* out) 
 }  // namespace
 
 bool IsPlainHeaderText(std::string_view text) {
-  // Eight bytes at a time while none of them is below 0x20, above 0x7E or '=' (each test tells
-  // exactly whether there is such a byte), then one at a time.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x80 * kOnes;
-  std::size_t at = 0;
-  for (std::uint64_t word; text.size() - at >= 8; at += 8) {
-    std::memcpy(&word, text.data() + at, 8);
-    const std::uint64_t equals = word ^ ('=' * kOnes);
-    if ((((word - 0x20 * kOnes) & ~word) | (word + kOnes) | word | ((equals - kOnes) & ~equals)) & kHighBits) break;
-  }
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c < 0x20 || c > 0x7E || (c == '=' && at + 1 < text.size() && text[at + 1] == '?')) return false;
-  }
-  return true;
+  return text::PrintableAsciiLength(text) == text.size() && text.find("=?") == std::string_view::npos;
 }
 
 char* PutHeaderText(std::string_view text, std::string_view lineEnd, char* out) {

@@ -1,12 +1,11 @@
 #include "cli/export/mail_headers.h"
 
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 
 #include "cli/export/mail_format.h"
 #include "cli/message_record.h"
 #include "platform/console/console.h"
+#include "text/text.h"
 
 namespace cli {
 namespace {
@@ -44,22 +43,10 @@ class MessageIds {
 // A header string in UTF-8 up to its zero byte: itself when it is ASCII (most are), else
 // converted into `converted`.
 std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
-  // Eight bytes at a time while none of them is zero or above 0x7F, then one at a time.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  std::size_t i = 0;
-  for (std::uint64_t word; cabinetText.size() - i >= 8; i += 8) {
-    std::memcpy(&word, cabinetText.data() + i, 8);
-    if ((((word - kOnes) & ~word) | word) & (0x80 * kOnes)) break;
-  }
-  for (; i < cabinetText.size(); ++i) {
-    const auto c = static_cast<unsigned char>(cabinetText[i]);
-    if (c == 0) return cabinetText.substr(0, i);
-    if (c >= 0x80) {
-      converted = Utf8UpToZero(cabinetText);
-      return converted;
-    }
-  }
-  return cabinetText;
+  const std::string_view shown = text::UpToZero(cabinetText);
+  if (text::AsciiLength(shown) == shown.size()) return shown;
+  converted = Utf8UpToZero(shown);
+  return converted;
 }
 
 std::string_view Utf8View(const cabinet::FieldText& field, std::string& converted) {

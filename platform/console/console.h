@@ -3,8 +3,8 @@
 //
 // On POSIX the arguments and paths are bytes as given, and the locale's character set
 // (nl_langinfo(CODESET)) is the terminal's encoding. On Windows the arguments come from the
-// wide command line, the console's output code page is the terminal's encoding, and paths are
-// in the ANSI code page, as the file services take them.
+// wide command line (GetCommandLineW), text goes to a console as UTF-16 and elsewhere as
+// UTF-8, and paths are in the ANSI code page, as the file services take them.
 #pragma once
 
 #include <cstdio>
@@ -25,9 +25,11 @@ std::vector<std::string> ByteArguments(int argc, char** argv);
 // on Windows always, the output being converted to the console's code page.
 bool TakesUtf8();
 
-// UTF-8 text as the terminal's encoding writes it (Windows: the console output code page,
-// a character it lacks shown as '?'; POSIX: unchanged).
-std::string FromUtf8(const std::string& text);
+// Writes UTF-8 `text` to `stream` (stdout or stderr). On Windows a console gets it as UTF-16
+// through WriteConsoleW, so that every character shows whatever the console's code page is;
+// a file or a pipe (and every stream on POSIX) gets the UTF-8 bytes as they are. False when the
+// write fails.
+bool Write(std::FILE* stream, std::string_view text);
 
 // A path given as UTF-8 text, as the file services take it (Windows: the ANSI code page;
 // POSIX: unchanged).
@@ -47,5 +49,18 @@ void UseBinaryOutput();
 
 // Whether `stream` is a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
+
+// From this call on, SIGINT, SIGTERM and SIGHUP (Windows: Ctrl+C and Ctrl+Break) no longer end
+// the process at once: they are noted, for a run that must clean up before it ends.
+void CatchInterruptions();
+// The signal noted (SIGINT, SIGTERM, SIGHUP; on Windows SIGINT for both keys), or 0.
+int Interruption();
+// "SIGTERM" ...: the name of a signal Interruption gave.
+const char* SignalName(int signal);
+
+// This process's number, and whether a process with a given number runs (one of another user's
+// counts too), for the files named after the process that makes them.
+unsigned long ProcessId();
+bool ProcessRuns(unsigned long id);
 
 }  // namespace console

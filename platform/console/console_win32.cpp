@@ -3,6 +3,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <csignal>
+
 #include "platform/console/console.h"
 
 namespace console {
@@ -43,10 +45,21 @@ std::vector<std::string> ByteArguments(int argc, char** argv) {
 
 bool TakesUtf8() { return true; }
 
-std::string FromUtf8(const std::string& text) {
-  const UINT codePage = GetConsoleOutputCP();
-  if (codePage == CP_UTF8 || codePage == 0) return text;
-  return Narrow(Wide(text, CP_UTF8), codePage);
+bool Write(std::FILE* stream, std::string_view text) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && !std::ferror(stream);
+  if (std::fflush(stream) != 0) return false;
+  const std::wstring wide = Wide(std::string(text), CP_UTF8);
+  // A console takes a limited number of characters per call.
+  constexpr std::size_t kPiece = 8192;
+  for (std::size_t at = 0; at < wide.size(); at += kPiece) {
+    const DWORD count = static_cast<DWORD>(wide.size() - at < kPiece ? wide.size() - at : kPiece);
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, wide.data() + at, count, &written, nullptr) || written != count) return false;
+  }
+  return true;
 }
 
 std::string PathFromUtf8(const std::string& text) { return Narrow(Wide(text, CP_UTF8), CP_ACP); }
@@ -59,5 +72,35 @@ void UseBinaryOutput() {
 }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+namespace {
+
+volatile LONG interruption = 0;
+
+// Runs on a thread of its own: the note is all it makes.
+BOOL WINAPI NoteInterruption(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  InterlockedExchange(&interruption, SIGINT);
+  return TRUE;
+}
+
+}  // namespace
+
+void CatchInterruptions() { SetConsoleCtrlHandler(NoteInterruption, TRUE); }
+
+int Interruption() { return static_cast<int>(InterlockedCompareExchange(&interruption, 0, 0)); }
+
+const char* SignalName(int signal) { return signal == SIGINT ? "Ctrl+C" : "a signal"; }
+
+unsigned long ProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessRuns(unsigned long id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
 
 }  // namespace console

@@ -7,12 +7,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dosfs/owned.h"
 
 namespace dosfs {
 
@@ -32,10 +33,53 @@ bool IsDirectory(const std::string& path);
 // Makes `path` the process's current directory (drive included on Windows).
 bool ChangeDirectory(const std::string& path);
 
+// Why a directory or a file could not be read. `error` is an errno value on both platforms
+// (the Win32 half maps its codes onto them).
+struct ReadFailure {
+  enum class Kind {
+    None,
+    Gone,            // the file was listed but is no longer there
+    CannotOpen,      // it is there and cannot be opened (or the directory cannot be listed)
+    CannotRead,      // a read failed after the open
+    NotRegularFile,  // a FIFO, a device, a socket, a directory: never read
+    TooLarge,        // larger than the reader's limit: only the limit's bytes were read
+  };
+  Kind kind = Kind::None;
+  int error = 0;           // errno for CannotOpen and CannotRead
+  std::uint64_t size = 0;  // the file's size, for TooLarge
+
+  bool Failed() const { return kind != Kind::None; }
+  // "Permission denied", "not a regular file", "larger than 982970 bytes" ...: the reason as
+  // one line's end; `limit` is the reader's for TooLarge.
+  std::string Reason(std::uint64_t limit = 0) const;
+};
+
+// What every whole-file read takes: only a regular file is read (it is opened without waiting,
+// so a FIFO or a device never blocks, and then checked); reads go on until the system says the
+// file ends, so a short read is never taken for its end; a failed read is a failure, never the
+// end. Once its head (its first kHeadBytes, or all of a shorter file) is in: with `signature`,
+// a file whose head does not begin with it is read no further (it is not a file of that kind);
+// with `extent`, the file is read no further than the bytes `extent` says the head's format
+// needs (UINT64_MAX: all). A file larger than `limit` is read up to `limit` bytes and comes back
+// with TooLarge (its bytes so far kept). Short of descriptors, the open waits for one a while
+// before it gives up.
+struct ReadRule {
+  static constexpr std::size_t kHeadBytes = 64 * 1024;
+  std::string_view signature;
+  std::uint64_t limit = UINT64_MAX;
+  std::uint64_t (*extent)(std::string_view head) = nullptr;
+};
+
 // Calls `visit` with the name (no directory) of every normal file in `directory`, in the
 // platform's enumeration order: what "directory\*.*" finds with normal attributes, so no
-// directories, hidden or system files. Returns false when the directory cannot be read.
-bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit);
+// directories, hidden or system files. A directory that cannot be opened or whose listing fails
+// midway returns CannotOpen with the error (the names listed before a failure are visited).
+// Short of descriptors, it waits for one a while before it gives up.
+ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit);
+
+// How many threads that each hold `perThread` descriptors may start beside what the process
+// already has open, keeping a few for the run's own files; at least 1, at most `wanted`.
+int ThreadsForDescriptors(int wanted, int perThread);
 
 // What one listing tells of a file without opening it: its size and its last-write and change
 // times, in the system's own units (nanoseconds since 1970 on POSIX, where the change time is the
@@ -62,8 +106,8 @@ inline constexpr std::int64_t kStampTicksPerSecond = 10000000;
 inline constexpr std::int64_t kStampTicksPerSecond = 1000000000;
 #endif
 
-// The files ForEachFile visits, in the same order, each with its stamp; false when the directory
-// cannot be read (`files` is then empty). On Windows the listing itself holds the stamps and
+// The files ForEachFile visits, in the same order, each with its stamp (all zero for a file gone
+// since the listing), and ForEachFile's failure. On Windows the listing itself holds the stamps and
 // costs what ForEachFile costs; on POSIX each file takes a stat of its own, which several threads
 // may share out through FileReader::Stamp.
 #ifdef _WIN32
@@ -71,7 +115,7 @@ inline constexpr bool kListingHoldsStamps = true;
 #else
 inline constexpr bool kListingHoldsStamps = false;
 #endif
-bool ListFiles(const std::string& directory, std::vector<ListedFile>& files);
+ReadFailure ListFiles(const std::string& directory, std::vector<ListedFile>& files);
 
 // The stamp of the file at `path`; false when there is none.
 bool StampOf(const std::string& path, FileStamp& stamp);
@@ -111,9 +155,6 @@ class MappedFile {
 #endif
 };
 
-// fopen(path, "rb") on the native path; nullptr when it cannot be opened.
-std::FILE* OpenForReading(const std::string& path);
-
 // The bytes of one whole file, in storage that begins at a page boundary and is kept from file
 // to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel
 // copies file data into a page-aligned address markedly faster than into the 16-byte offset at
@@ -129,10 +170,13 @@ class FileBytes {
   std::size_t Size() const { return size_; }
 
   // For the readers: Clear, then as often as needed Room (free space after the bytes held, at
-  // least one byte: the storage doubles when full) and Added with what was written there.
+  // least one byte, or null when the memory cannot be had: the storage doubles when full, or
+  // grows to `expected` + 1 bytes when that is more) and Added with what was written there.
   void Clear() { size_ = 0; }
-  char* Room(std::size_t& room);
+  char* Room(std::size_t& room, std::size_t expected = 0);
   void Added(std::size_t count) { size_ += count; }
+  // Keeps only the first `count` bytes.
+  void Cut(std::size_t count) { size_ = count < size_ ? count : size_; }
 
  private:
   char* data_ = nullptr;
@@ -143,8 +187,9 @@ class FileBytes {
 // Reads whole files of one directory by their names: the directory is opened once and every file
 // relative to it (POSIX openat; on Windows NtCreateFile with the directory's handle as its root,
 // which under Wine costs markedly less than CreateFile by the full path), so no file's path is
-// looked up from the root again. One reader serves one thread; readers of the same directory may work in
-// parallel.
+// looked up from the root again. Reading changes nothing in the reader (each read opens, reads
+// and closes a file of its own), so one reader may serve several threads at once, as the
+// parallel search shares a folder's reader among its workers.
 class FileReader {
  public:
   // `nativeDirectory`: a path NativePath has resolved (or "" for the current directory).
@@ -153,10 +198,9 @@ class FileReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
-  // The file `name` of the directory (a name from its listing, or a relative path) into `bytes`.
-  // False when it cannot be opened (a directory cannot). A read that fails midway ends the bytes
-  // there, as if the file were cut short. Costs one open, one read per buffer-full and one close.
-  bool ReadWholeFile(const std::string& name, FileBytes& bytes) const;
+  // The file `name` of the directory (a name from its listing, or a relative path) into `bytes`,
+  // as dosfs::ReadWholeFile. Costs one open, one fstat, one read per buffer-full and one close.
+  ReadFailure ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const;
   // The stamp of the file `name` of the directory, without opening it; false when it is none.
   bool Stamp(const std::string& name, FileStamp& stamp) const;
 
@@ -165,9 +209,9 @@ class FileReader {
 
   std::string prefix_;  // the directory and a separator, for opening by path
 #ifdef _WIN32
-  void* folder_ = nullptr;  // the directory's handle, or null to open by path
+  OwnedHandle folder_;  // the directory's handle, or none to open by path
 #else
-  int folder_ = -1;  // the directory's descriptor, or -1 to open by path
+  OwnedDescriptor folder_;  // the directory's descriptor, or none to open by path
 #endif
 };
 
@@ -188,12 +232,15 @@ class FileSequence {
   FileSequence& operator=(const FileSequence&) = delete;
 
   // Begins a walk of `names[0, count)`, files of the directory that `folder` reads (names as
-  // FileReader::ReadWholeFile takes them); `folder` and `names` must outlive the walk. Files
-  // may be read up to a few ahead of the one asked for.
-  void Begin(const FileReader& folder, const std::string* names, std::size_t count);
-  // The next file of the walk (at most `count` calls): false when it cannot be opened, as
-  // FileReader::ReadWholeFile; otherwise `bytes` holds the whole file until the next call.
+  // FileReader::ReadWholeFile takes them) by `rule`; `folder`, `names` and `rule` must outlive
+  // the walk. Files may be read up to a few ahead of the one asked for.
+  void Begin(const FileReader& folder, const std::string* names, std::size_t count, const ReadRule& rule);
+  // The next file of the walk (at most `count` calls): false when it cannot be read whole, with
+  // the reason in Failure() (as FileReader::ReadWholeFile gives it); otherwise `bytes` holds the
+  // whole file until the next call. A file cut at the message limit comes with its bytes, and
+  // with Failure() TooLarge all the same.
   bool Next(std::string_view& bytes);
+  const ReadFailure& Failure() const { return failure_; }
   // Whether files are read ahead through the system's batches.
   bool ReadsAhead() const;
 
@@ -203,12 +250,15 @@ class FileSequence {
   const FileReader* folder_ = nullptr;
   const std::string* names_ = nullptr;
   std::size_t count_ = 0;
+  const ReadRule* rule_ = nullptr;
   std::size_t next_ = 0;  // the next name to hand out
   FileBytes bytes_;       // a file read on its own, or one larger than a read-ahead slot
+  ReadFailure failure_;   // of the last Next
   std::unique_ptr<Batches> batches_;
 };
 
-// The whole file at `nativePath` (a path NativePath has resolved, or one from a listing).
-bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes);
+// The whole file at `nativePath` (a path NativePath has resolved, or one from a listing), by
+// `rule`; a failure says why. On failure `bytes` holds what was read before it.
+ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule);
 
 }  // namespace dosfs

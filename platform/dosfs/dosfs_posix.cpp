@@ -1,20 +1,26 @@
 #include "platform/dosfs/dosfs.h"
+#include "platform/dosfs/read_by_rule.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace dosfs {
 namespace {
+
+bool IsOpen(int descriptor) { return descriptor >= 0; }
+bool IsOpen(const DIR* listing) { return listing != nullptr; }
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -32,17 +38,12 @@ std::string MatchComponent(const std::string& directory, std::string component) 
   while (component.size() > 1 && component.back() == '.' && component != "..") component.pop_back();
   if (component == "." || component == "..") return component;
   if (Exists(Join(directory, component))) return component;
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  const OwnedListing listing(opendir(directory.empty() ? "." : directory.c_str()));
   if (!listing) return component;
-  std::string match = component;
-  while (dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
-      match = entry->d_name;
-      break;
-    }
+  while (dirent* entry = readdir(listing.Get())) {
+    if (strcasecmp(entry->d_name, component.c_str()) == 0) return entry->d_name;
   }
-  closedir(listing);
-  return match;
+  return component;
 }
 
 }  // namespace
@@ -69,12 +70,38 @@ bool IsDirectory(const std::string& path) {
 
 bool ChangeDirectory(const std::string& path) { return chdir(NativePath(path).c_str()) == 0; }
 
-bool ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
+namespace {
+
+// Runs `attempt` (a call that gives a descriptor or a directory stream, or fails with errno)
+// again while the process or the system is short of descriptors, for about two seconds: another
+// thread closes its file meanwhile. A signal that cuts the call short is no failure either.
+constexpr int kDescriptorWaits = 200;
+constexpr useconds_t kDescriptorWaitMicroseconds = 10000;
+
+template <typename Attempt>
+auto WaitingForDescriptors(const Attempt& attempt) {
+  for (int waited = 0;; ++waited) {
+    const auto got = attempt();
+    if (IsOpen(got) || (errno != EMFILE && errno != ENFILE && errno != EINTR) || waited == kDescriptorWaits) return got;
+    if (errno != EINTR) usleep(kDescriptorWaitMicroseconds);
+  }
+}
+
+}  // namespace
+
+ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
   std::string native = NativePath(directory);
-  DIR* listing = opendir(native.c_str());
-  if (!listing) return false;
+  OwnedListing listing(WaitingForDescriptors([&native] { return opendir(native.c_str()); }));
+  if (!listing) return {ReadFailure::Kind::CannotOpen, errno};
   std::vector<std::string> names;
-  while (dirent* entry = readdir(listing)) {
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(listing.Get());
+    if (!entry) {
+      error = errno;
+      break;
+    }
     if (entry->d_name[0] == '.') continue;
     // The entry's type usually comes with it; only links and file systems that do not report
     // types need a stat.
@@ -85,9 +112,10 @@ bool ForEachFile(const std::string& directory, const std::function<void(const st
     }
     if (regular) names.push_back(entry->d_name);
   }
-  closedir(listing);
+  listing.Close();  // before the visits, which open files
   for (const std::string& name : names) visit(name);
-  return true;
+  if (error != 0) return {ReadFailure::Kind::CannotOpen, error};
+  return {};
 }
 
 namespace {
@@ -102,20 +130,15 @@ FileStamp StampFrom(const struct stat& info) {
 
 }  // namespace
 
-// The same entries as ForEachFile, each with one stat and no open.
-bool ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
+// ForEachFile's names, each with one stat and no open.
+ReadFailure ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
   files.clear();
-  DIR* listing = opendir(NativePath(directory).c_str());
-  if (!listing) return false;
-  const int folder = dirfd(listing);
-  while (dirent* entry = readdir(listing)) {
-    if (entry->d_name[0] == '.') continue;
+  const std::string native = NativePath(directory);
+  const ReadFailure listed = ForEachFile(directory, [&](const std::string& name) {
     struct stat info;
-    if (fstatat(folder, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
-      files.push_back({entry->d_name, StampFrom(info)});
-  }
-  closedir(listing);
-  return true;
+    files.push_back({name, stat((native + "/" + name).c_str(), &info) == 0 ? StampFrom(info) : FileStamp()});
+  });
+  return listed;
 }
 
 std::int64_t StampNow() {
@@ -175,71 +198,81 @@ void MappedFile::Release(std::size_t offset, std::size_t count) const {
   if (end > first) madvise(const_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
 }
 
-// POSIX opens a directory for reading and fails only at the first read; DOS refuses to open it.
-std::FILE* OpenForReading(const std::string& path) {
-  std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
-  struct stat info;
-  if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
+int ThreadsForDescriptors(int wanted, int perThread) {
+  // Kept for the index, the output, a listing and what the libraries open.
+  constexpr long kKept = 8;
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  long open = 0;
+  if (OwnedListing descriptors{opendir("/proc/self/fd")}) {
+    while (dirent* entry = readdir(descriptors.Get())) open += entry->d_name[0] != '.';
+  } else {
+    open = 3;
   }
-  return file;
+  const long free = static_cast<long>(limit.rlim_cur) - open - kKept;
+  const long threads = free / perThread;
+  return threads < 1 ? 1 : threads < wanted ? static_cast<int>(threads) : wanted;
 }
 
 namespace {
 
-// Reads the open `file` whole into `bytes` and closes it. False only for a directory, which
-// POSIX opens and refuses at the first read, where DOS refuses to open it.
-bool ReadAndClose(int file, FileBytes& bytes) {
-  bool isFile = true;
-  for (;;) {
-    std::size_t wanted = 0;
-    char* room = bytes.Room(wanted);
-    const ssize_t got = read(file, room, wanted);
-    if (got < 0) {
-      isFile = !(errno == EISDIR && bytes.Size() == 0);
-      break;
+// Reads the open `file` by `rule` into `bytes`; the owner closes it.
+ReadFailure ReadOpenFile(const OwnedDescriptor& file, FileBytes& bytes, const ReadRule& rule) {
+  struct stat info;
+  if (fstat(file.Get(), &info) != 0) return {ReadFailure::Kind::CannotOpen, errno};
+  if (!S_ISREG(info.st_mode)) return {ReadFailure::Kind::NotRegularFile, 0};
+  const int descriptor = file.Get();
+  return ReadByRule(static_cast<std::uint64_t>(info.st_size), bytes, rule, [descriptor](char* at, std::size_t count) {
+    for (;;) {
+      const ssize_t got = read(descriptor, at, count);
+      if (got >= 0) return static_cast<long long>(got);
+      if (errno != EINTR) return -static_cast<long long>(errno);
     }
-    bytes.Added(static_cast<std::size_t>(got));
-    // A regular file reads short only at its end: no further read is needed to see it.
-    if (static_cast<std::size_t>(got) < wanted) break;
-  }
-  close(file);
-  return isFile;
+  });
 }
+
+// The failure of an open that returned -1: a name that is gone, or another reason.
+ReadFailure OpenFailure() {
+  if (errno == ENOENT) return {ReadFailure::Kind::Gone, errno};
+  return {ReadFailure::Kind::CannotOpen, errno};
+}
+
+// Opens without waiting: a FIFO's open would wait for a writer, and a device's reads would.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
 }  // namespace
 
 FileReader::FileReader(const std::string& nativeDirectory)
     : prefix_(nativeDirectory.empty() || nativeDirectory.back() == '/' ? nativeDirectory : nativeDirectory + "/"),
-      folder_(open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+      folder_(WaitingForDescriptors([&nativeDirectory] {
+        return open(nativeDirectory.empty() ? "." : nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      })) {}
 
-FileReader::~FileReader() {
-  if (folder_ >= 0) close(folder_);
-}
+FileReader::~FileReader() = default;
 
-bool FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes) const {
+ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const {
   bytes.Clear();
   // A directory that could not be opened as one is still tried by path, as a listing that
   // worked without it would be.
-  const int file = folder_ >= 0 ? openat(folder_, name.c_str(), O_RDONLY | O_CLOEXEC)
-                                : open((prefix_ + name).c_str(), O_RDONLY | O_CLOEXEC);
-  return file >= 0 && ReadAndClose(file, bytes);
+  const OwnedDescriptor file(WaitingForDescriptors([&] {
+    return folder_ ? openat(folder_.Get(), name.c_str(), kOpenFlags) : open((prefix_ + name).c_str(), kOpenFlags);
+  }));
+  return file ? ReadOpenFile(file, bytes, rule) : OpenFailure();
 }
 
 bool FileReader::Stamp(const std::string& name, FileStamp& stamp) const {
   struct stat info;
   const bool found =
-      folder_ >= 0 ? fstatat(folder_, name.c_str(), &info, 0) == 0 : stat((prefix_ + name).c_str(), &info) == 0;
+      folder_ ? fstatat(folder_.Get(), name.c_str(), &info, 0) == 0 : stat((prefix_ + name).c_str(), &info) == 0;
   if (!found || !S_ISREG(info.st_mode)) return false;
   stamp = StampFrom(info);
   return true;
 }
 
-bool ReadWholeFile(const std::string& nativePath, FileBytes& bytes) {
+ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {
   bytes.Clear();
-  const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  return file >= 0 && ReadAndClose(file, bytes);
+  const OwnedDescriptor file(WaitingForDescriptors([&nativePath] { return open(nativePath.c_str(), kOpenFlags); }));
+  return file ? ReadOpenFile(file, bytes, rule) : OpenFailure();
 }
 
 }  // namespace dosfs

@@ -5,7 +5,6 @@
 #include <liburing.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <new>
 #endif
 
@@ -29,7 +28,9 @@ constexpr std::align_val_t kPageAlignment{4096};
 // has completed before any of its files is handed out, so none is in flight while the caller
 // reads the bytes, and the ring's 2 * kBatchFiles entries always have room for the next batch.
 struct FileSequence::Batches {
-  Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment))) {
+  Batches() : slots(static_cast<char*>(::operator new(kBatchFiles* kSlotSize, kPageAlignment, std::nothrow))) {
+    // Short of memory for the slots, the files are read one by one.
+    if (!slots) return;
     // Refused where the kernel has no io_uring or forbids it (a sandbox, a sysctl) or lacks
     // fixed file slots: the files are then read one by one.
     if (io_uring_queue_init(2 * kBatchFiles, &ring, 0) != 0) return;
@@ -37,10 +38,10 @@ struct FileSequence::Batches {
       io_uring_queue_exit(&ring);
       return;
     }
-    open = true;
+    ready = true;
   }
   ~Batches() {
-    if (open || abandoned) io_uring_queue_exit(&ring);
+    if (ready || abandoned) io_uring_queue_exit(&ring);
     // After a failed wait the kernel may still write into the slots: they are then kept.
     if (!abandoned) ::operator delete(slots, kPageAlignment);
   }
@@ -50,8 +51,9 @@ struct FileSequence::Batches {
   bool Fill(int directory, const std::string* names, std::size_t count) {
     for (unsigned slot = 0; slot < count; ++slot) {
       // A fixed slot takes no O_CLOEXEC: it is no descriptor. A failed open cancels the read.
+      // Opened without waiting, as every file is: a FIFO's open would wait for a writer.
       io_uring_sqe* const opening = io_uring_get_sqe(&ring);
-      io_uring_prep_openat_direct(opening, directory, names[slot].c_str(), O_RDONLY, 0, slot);
+      io_uring_prep_openat_direct(opening, directory, names[slot].c_str(), O_RDONLY | O_NONBLOCK, 0, slot);
       io_uring_sqe_set_flags(opening, IOSQE_IO_LINK);
       io_uring_sqe_set_data64(opening, 2 * slot);
       io_uring_sqe* const reading = io_uring_get_sqe(&ring);
@@ -65,7 +67,7 @@ struct FileSequence::Batches {
     while (io_uring_cq_ready(&ring) < completions) {
       const int done = io_uring_submit_and_wait(&ring, completions);
       if (done < 0 && done != -EINTR && done != -EAGAIN && done != -EBUSY) {
-        open = false;
+        ready = false;
         abandoned = true;
         return false;
       }
@@ -80,6 +82,7 @@ struct FileSequence::Batches {
     filled = count;
     return true;
   }
+
   // File `index` of the walk `names[0, count)`, reading the batch from it on first when the
   // batch does not hold it. True with the whole file in `bytes` when it was read cleanly; false
   // when it must be read again on its own, whose answer holds: an open or a read refused (a
@@ -99,7 +102,7 @@ struct FileSequence::Batches {
 
   io_uring ring;
   char* const slots;
-  bool open = false;       // the ring is set up and usable
+  bool ready = false;      // the ring is set up and usable
   bool abandoned = false;  // the ring failed with requests perhaps in flight
   std::size_t first = 0;   // the walk's index of the file in slot 0
   std::size_t filled = 0;  // files in the batch
@@ -108,8 +111,8 @@ struct FileSequence::Batches {
 };
 
 FileSequence::FileSequence() {
-  batches_ = std::make_unique<Batches>();
-  if (!batches_->open) batches_.reset();
+  batches_.reset(new (std::nothrow) Batches);
+  if (batches_ && !batches_->ready) batches_.reset();
 }
 #else
 // Files are read one by one: there is no read-ahead.
@@ -122,16 +125,17 @@ FileSequence::~FileSequence() = default;
 
 bool FileSequence::ReadsAhead() const {
 #if defined(__linux__)
-  return batches_ && batches_->open;
+  return batches_ && batches_->ready;
 #else
   return false;
 #endif
 }
 
-void FileSequence::Begin(const FileReader& folder, const std::string* names, std::size_t count) {
+void FileSequence::Begin(const FileReader& folder, const std::string* names, std::size_t count, const ReadRule& rule) {
   folder_ = &folder;
   names_ = names;
   count_ = count;
+  rule_ = &rule;
   next_ = 0;
 #if defined(__linux__)
   if (batches_) batches_->filled = 0;
@@ -140,14 +144,15 @@ void FileSequence::Begin(const FileReader& folder, const std::string* names, std
 
 bool FileSequence::Next(std::string_view& bytes) {
   const std::size_t index = next_++;
+  failure_ = ReadFailure();
 #if defined(__linux__)
   // A directory that could not be opened as one is read by path, file by file.
-  if (ReadsAhead() && folder_->folder_ >= 0 && batches_->Take(folder_->folder_, names_, count_, index, bytes))
+  if (ReadsAhead() && folder_->folder_ && batches_->Take(folder_->folder_.Get(), names_, count_, index, bytes))
     return true;
 #endif
-  if (!folder_->ReadWholeFile(names_[index], bytes_)) return false;
+  failure_ = folder_->ReadWholeFile(names_[index], bytes_, *rule_);
   bytes = std::string_view(bytes_.Data(), bytes_.Size());
-  return true;
+  return !failure_.Failed() || failure_.kind == ReadFailure::Kind::TooLarge;
 }
 
 }  // namespace dosfs

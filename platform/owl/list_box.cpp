@@ -1,7 +1,8 @@
 #include "platform/owl/list_box.h"
 
-#include <cstring>
 #include <string_view>
+
+#include "text/text.h"
 
 namespace owl {
 
@@ -11,7 +12,7 @@ int TListBox::AddString(const std::string& text) {
 
 std::string SortedListAdder::KeyOf(const std::string& text) const {
   // The list box keeps the text as far as its first zero, converted from the ANSI code page.
-  const int length = static_cast<int>(std::strlen(text.c_str()));
+  const int length = static_cast<int>(text::UpToZero(text).size());
   std::wstring wide(length, L'\0');
   if (length > 0) wide.resize(MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length));
   const LCID locale = static_cast<LCID>(locale_);

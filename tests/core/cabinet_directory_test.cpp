@@ -122,7 +122,7 @@ TEST(ResolveFolderDirectoryTest, FoldersWithoutADirectoryOfTheirOwnGetNone) {
 TEST(ResolveFolderDirectoryTest, NoFolderDirectoryCannotBeEntered) {
   EXPECT_FALSE(dosfs::IsDirectory(cabinet::kNoFolderDirectory));
   EXPECT_FALSE(dosfs::ChangeDirectory(cabinet::kNoFolderDirectory));
-  EXPECT_FALSE(dosfs::ForEachFile(cabinet::kNoFolderDirectory, [](const std::string&) {}));
+  EXPECT_TRUE(dosfs::ForEachFile(cabinet::kNoFolderDirectory, [](const std::string&) {}).Failed());
 }
 
 // A cabinet laid out on disk as the client keeps it: every row of its index resolves to the

@@ -82,8 +82,9 @@ TEST_F(CliOptionsTest, TwoDashesEndTheOptions) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_EQ(refused.err.rfind("quarrix search: unknown option '-o'\n", 0), 0u) << refused.err;
   // After "--" an option is an operand: a second INDEX is one too many.
-  EXPECT_EQ(
-      testsupport::RunQuarrix({"folders", "--", "--json"}, inScratch).err.rfind("quarrix folders: cannot open", 0), 0u);
+  EXPECT_EQ(testsupport::RunQuarrix({"folders", "--", "--json"}, inScratch)
+                .err.rfind("quarrix folders: cannot read the cabinet index", 0),
+            0u);
   const CliRun shown = testsupport::RunQuarrix({"show", "--", "-odd/CLUB/-M.MSG", "0"}, inScratch);
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_NE(shown.out.find("Year end"), std::string::npos) << shown.out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs/owned.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
@@ -212,14 +213,12 @@ TEST_F(CliSearchTest, AFailedWriteStopsTheRun) {
   std::vector<std::string> arguments{"search", index_,      "--folder", "Club", "--folder",
                                      "News",   "--threads", "1",        "text", "budget"};
   auto newsOpenedBy = [&](const testsupport::CliOptions& options, CliRun& run) {
-    const int watch = ::inotify_init1(IN_NONBLOCK);
-    EXPECT_GE(watch, 0);
-    EXPECT_GE(::inotify_add_watch(watch, scratch_.Path("CAB/NEWS").c_str(), IN_OPEN), 0);
+    const dosfs::OwnedDescriptor watch(::inotify_init1(IN_NONBLOCK));
+    EXPECT_TRUE(watch);
+    EXPECT_GE(::inotify_add_watch(watch.Get(), scratch_.Path("CAB/NEWS").c_str(), IN_OPEN), 0);
     run = testsupport::RunQuarrix(arguments, options);
     char events[4096];
-    const bool opened = ::read(watch, events, sizeof events) > 0;
-    ::close(watch);
-    return opened;
+    return ::read(watch.Get(), events, sizeof events) > 0;
   };
   CliRun run;
   ASSERT_TRUE(newsOpenedBy({}, run)) << "the watch sees a search of News";

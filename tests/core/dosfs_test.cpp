@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -41,11 +42,14 @@ TEST_F(DosFsTest, ComponentsMatchWithoutCaseAndATrailingDotIsIgnored) {
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS.")));
   EXPECT_TRUE(dosfs::IsDirectory(scratch_.Path("cab/news")));
   EXPECT_FALSE(dosfs::IsDirectory(scratch_.Path("CAB/NEWS./MSG1")));
-  std::FILE* file = dosfs::OpenForReading(scratch_.Path("CAB/NEWS./MSG1"));
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-  EXPECT_EQ(dosfs::OpenForReading(scratch_.Path("CAB/OLDS./MSG1")), nullptr);
-  EXPECT_EQ(dosfs::OpenForReading(scratch_.Path("CAB/NEWS.")), nullptr) << "a directory is not a file to read";
+  dosfs::FileBytes bytes;
+  EXPECT_FALSE(dosfs::ReadWholeFile(dosfs::NativePath(scratch_.Path("CAB/NEWS./MSG1")), bytes, {}).Failed());
+  EXPECT_EQ(std::string_view(bytes.Data(), bytes.Size()), "a");
+  EXPECT_EQ(dosfs::ReadWholeFile(dosfs::NativePath(scratch_.Path("CAB/OLDS./MSG1")), bytes, {}).kind,
+            dosfs::ReadFailure::Kind::Gone);
+  EXPECT_EQ(dosfs::ReadWholeFile(dosfs::NativePath(scratch_.Path("CAB/NEWS.")), bytes, {}).kind,
+            dosfs::ReadFailure::Kind::NotRegularFile)
+      << "a directory is not a file to read";
 }
 
 // An absolute path is matched from the root, whatever the current directory holds: here the
@@ -65,9 +69,12 @@ TEST_F(DosFsTest, AnAbsolutePathIsMatchedFromTheRootNotTheCurrentDirectory) {
 
 TEST_F(DosFsTest, EnumerationListsNormalFilesOnly) {
   std::vector<std::string> names;
-  ASSERT_TRUE(dosfs::ForEachFile(scratch_.Path("CAB/NEWS."), [&](const std::string& name) { names.push_back(name); }));
+  ASSERT_FALSE(
+      dosfs::ForEachFile(scratch_.Path("CAB/NEWS."), [&](const std::string& name) { names.push_back(name); }).Failed());
   EXPECT_EQ(names, std::vector<std::string>{"msg1"});
-  EXPECT_FALSE(dosfs::ForEachFile(scratch_.Path("CAB/MISSING"), [](const std::string&) {}));
+  const dosfs::ReadFailure missing = dosfs::ForEachFile(scratch_.Path("CAB/MISSING"), [](const std::string&) {});
+  EXPECT_EQ(missing.kind, dosfs::ReadFailure::Kind::CannotOpen);
+  EXPECT_EQ(missing.error, ENOENT);
 }
 
 // A folder of files whose sizes fall on every side of the read-ahead's slots and batches, and
@@ -99,12 +106,12 @@ class FileSequenceTest : public ::testing::Test {
   // Returns what went wrong first, or "".
   std::string WalkMismatch(dosfs::FileSequence& files) const {
     const dosfs::FileReader folder(scratch_.Path("Folder"));
-    files.Begin(folder, names_.data() + 30, 15);
+    files.Begin(folder, names_.data() + 30, 15, rule_);
     for (std::size_t i = 30; i < 33; ++i) {
       std::string_view bytes;
       if (files.Next(bytes) != readable_[i]) return names_[i] + " in the walk left halfway";
     }
-    files.Begin(folder, names_.data(), names_.size());
+    files.Begin(folder, names_.data(), names_.size(), rule_);
     for (std::size_t i = 0; i < names_.size(); ++i) {
       std::string_view bytes;
       if (files.Next(bytes) != readable_[i]) return names_[i] + (readable_[i] ? " refused" : " read");
@@ -137,6 +144,7 @@ class FileSequenceTest : public ::testing::Test {
 
   testsupport::ScratchDirectory scratch_;
   std::vector<std::string> names_;
+  const dosfs::ReadRule rule_;
   std::vector<std::string> expected_;  // "" also for a name that must be refused
   std::vector<bool> readable_;
 };
@@ -147,6 +155,28 @@ TEST_F(FileSequenceTest, EveryFileComesWholeInOrderAndUnreadableNamesAreRefused)
   if (!files.ReadsAhead()) RecordProperty("note", "io_uring refused here: files were read one by one");
 #endif
   EXPECT_EQ(WalkMismatch(files), "");
+}
+
+// Reading changes nothing in a reader: threads that share one, each with a sequence of its own
+// as the parallel search's workers have, all get every file whole, walk after walk.
+TEST_F(FileSequenceTest, ThreadsSharingOneReaderEachGetEveryFileWhole) {
+  const dosfs::FileReader folder(scratch_.Path("Folder"));
+  std::vector<std::string> mismatches(4);
+  std::vector<std::thread> threads;
+  for (std::string& mismatch : mismatches) {
+    threads.emplace_back([&] {
+      dosfs::FileSequence files;
+      for (int walk = 0; walk < 5 && mismatch.empty(); ++walk) {
+        files.Begin(folder, names_.data(), names_.size(), rule_);
+        for (std::size_t i = 0; i < names_.size() && mismatch.empty(); ++i) {
+          std::string_view bytes;
+          if (files.Next(bytes) != readable_[i] || (readable_[i] && bytes != expected_[i])) mismatch = names_[i];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<std::string>(mismatches.size()));
 }
 
 #if defined(__linux__)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "search/ansi_letters.h"
+#include "search/matcher_testing.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 

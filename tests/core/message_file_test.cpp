@@ -32,7 +32,7 @@ TEST(ReadPrimitives, SignedWidthsLittleEndian) {
   EXPECT_EQ(cabinet::ReadWord(stream), -1);
   EXPECT_EQ(cabinet::ReadLong(stream), 0x12345678);
   EXPECT_EQ(cabinet::ReadLong(stream), INT32_MIN);
-  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(ReadPrimitives, NumberCutShortReadsZeroAndLeavesTheStreamAtTheEnd) {
@@ -40,7 +40,7 @@ TEST(ReadPrimitives, NumberCutShortReadsZeroAndLeavesTheStreamAtTheEnd) {
   MessageStream stream = StreamOver(bytes);
   stream.Seek(1);
   EXPECT_EQ(cabinet::ReadLong(stream), 0);
-  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(stream.Position(), stream.Size());
   EXPECT_EQ(cabinet::ReadByte(stream), 0);
   EXPECT_EQ(stream.Position(), 3u);
 }
@@ -87,7 +87,7 @@ TEST(ReadPrimitives, StepOverBlockWithHighBitLengthGoesToTheEnd) {
   const std::string bytes = Word(0x8000) + std::string(10, 'x');
   MessageStream stream = StreamOver(bytes);
   cabinet::StepOverBlock(stream);
-  EXPECT_TRUE(stream.AtEnd());
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(ReadPrimitives, PositioningStaysInsideTheFile) {
@@ -374,20 +374,58 @@ TEST(ThreadRecords, EveryCutOfAThreadFileWalksForwardToItsEnd) {
 }
 
 TEST(MessageFileBuffer, ReadsWholeFilesAndIsReused) {
-  const std::string big(200000, 'b');
+  // Type 5: its text runs to the end of the file.
+  const std::string big = std::string("VIS000\0\0\0\x05", 10) + std::string(200000, 'b');
   const std::string small = "VIS000";
   const testsupport::ScratchDirectory scratch;
   const std::string path = scratch.Path("MESSAGE.VIS");
   cabinet::MessageFileBuffer buffer;
   for (const std::string* content : {&big, &small}) {
     ASSERT_TRUE(fixtures::WriteBytes(path, *content));
-    ASSERT_TRUE(buffer.Load(path));
+    ASSERT_FALSE(buffer.Load(path).Failed());
     MessageStream stream = buffer.Stream();
     EXPECT_EQ(std::string(stream.Data(), stream.Size()), *content);
   }
   std::filesystem::remove(path);
-  EXPECT_FALSE(buffer.Load(path)) << "a missing file";
-  EXPECT_FALSE(buffer.Load(scratch.Root().string())) << "a directory is not a file";
+  EXPECT_EQ(buffer.Load(path).kind, dosfs::ReadFailure::Kind::Gone) << "a missing file";
+  EXPECT_EQ(buffer.Load(scratch.Root().string()).kind, dosfs::ReadFailure::Kind::NotRegularFile)
+      << "a directory is not a file";
+}
+
+// A file is read as far as its layout needs: the head of a file without the signature, a type 6
+// record up to the end of its text, the header strings of a type 4; all of the other types.
+TEST(MessageFileBuffer, ReadsAsFarAsTheLayoutNeeds) {
+  const testsupport::ScratchDirectory scratch;
+  const std::string path = scratch.Path("MESSAGE.VIS");
+  const std::string tail(300000, 't');
+  fixtures::Message typed;
+  typed.subject = "s";
+  typed.authorName = "a";
+  typed.text = "the text";
+  struct Case {
+    std::string bytes;
+    std::size_t kept;  // bytes read of bytes + tail
+  };
+  std::vector<Case> cases;
+  const std::string notMessage(100000, 'n');
+  cases.push_back({notMessage, dosfs::ReadRule::kHeadBytes});
+  typed.recordType = 6;
+  const std::string six = fixtures::MessageFileBytes(typed);
+  cases.push_back({six, six.size()});
+  typed.recordType = 4;
+  const std::string four = fixtures::MessageFileBytes(typed);
+  cases.push_back({four, 26 + 3 * 128});
+  for (int type : {1, 2, 5}) {
+    typed.recordType = type;
+    const std::string whole = fixtures::MessageFileBytes(typed);
+    cases.push_back({whole, whole.size() + tail.size()});
+  }
+  cabinet::MessageFileBuffer buffer;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fixtures::WriteBytes(path, c.bytes + tail));
+    ASSERT_FALSE(buffer.Load(path).Failed());
+    EXPECT_EQ(buffer.Stream().Size(), c.kept) << c.bytes.substr(0, 10);
+  }
 }
 
 }  // namespace

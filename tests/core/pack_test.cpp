@@ -37,8 +37,8 @@ class Transcript : public search::SearchObserver {
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
   void FromPack() override { ++fromPack; }
   void FileStarted() override { events.push_back("file"); }
-  bool OpenFailed(const std::string& name) override {
-    events.push_back("open failed " + name);
+  bool FileFailed(const std::string&, const std::string& name, const dosfs::ReadFailure& failure) override {
+    events.push_back("failed " + name + ": " + failure.Reason());
     return true;
   }
   bool AddRow(const std::string& row, const search::FoundMessage& message) override {
@@ -98,6 +98,7 @@ class PackTest : public testing::Test {
     request.query = query;
     request.everyMessage = everyMessage;
     request.eachThreadMessage = everyMessage;
+    request.filesByName = byName_;
     request.cabinetDirectory = cabinet::CabinetDirectory(index_);
     request.folderRows = {{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Empty", "EMPTY"}};
     search::Pack pack(packPath_, index_);
@@ -115,6 +116,7 @@ class PackTest : public testing::Test {
 
   testsupport::ScratchDirectory scratch_;
   std::string index_;
+  bool byName_ = false;  // the files of a folder by name, not in the directory's order
   const std::string packPath_ = scratch_.Path("cache/cabinet.pack");
   const search::QueryList budget_ = Query({Term(FieldCode::MessageText, "budget")});
 };
@@ -149,6 +151,23 @@ TEST_F(PackTest, AnswersEveryQueryAsTheScanOnAnyThreads) {
   EXPECT_EQ(packed.events, scan.events);
   EXPECT_EQ(packed.fromPack, 3);
   EXPECT_GT(scan.events.size(), 30u);
+}
+
+// A pack written by a run that took the files by name serves one that takes the directory's
+// order, and the other way round, each with its own order's rows.
+TEST_F(PackTest, AnswersInTheOrderAskedWhateverOrderThePackHolds) {
+  for (bool writtenByName : {false, true}) {
+    std::filesystem::remove(packPath_);
+    byName_ = writtenByName;
+    Run(budget_, 1, true);
+    byName_ = !writtenByName;
+    for (int threads : {1, 3}) {
+      const Transcript scan = Run(budget_, threads, false);
+      const Transcript packed = Run(budget_, threads, true);
+      EXPECT_EQ(packed.events, scan.events) << writtenByName << threads;
+      EXPECT_EQ(packed.fromPack, 3) << writtenByName << threads;
+    }
+  }
 }
 
 // Each change leaves the changed folder to the scan, which writes its part again: the next run

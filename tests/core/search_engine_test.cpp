@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
@@ -104,8 +107,11 @@ class RecordingObserver : public search::SearchObserver {
     events.push_back("file");
     if (onFileStarted) onFileStarted();
   }
-  bool OpenFailed(const std::string& name) override {
-    events.push_back("open failed " + name);
+  void ListFailed(const std::string&, const dosfs::ReadFailure& failure) override {
+    events.push_back("list failed " + failure.Reason());
+  }
+  bool FileFailed(const std::string&, const std::string& name, const dosfs::ReadFailure& failure) override {
+    events.push_back("read failed " + name + ": " + failure.Reason());
     return goOnAfterOpenError;
   }
   bool AddRow(const std::string& row, const search::FoundMessage& message) override {
@@ -294,7 +300,7 @@ TEST_F(SearchEngineTest, FileThatCannotBeOpenedAnsweredWithGoOn) {
       Run(Query({Term(FieldCode::MessageText, "budget")}),
           {cabinet::FolderRow{"Alpha", "ALPHA"}, cabinet::FolderRow{"Empty", "EMPTY"}}, observer);
   EXPECT_EQ(outcome.end, SearchEnd::Finished);
-  EXPECT_EQ(observer.Count("open failed MAIL2.MSG"), 1);
+  EXPECT_EQ(observer.Count("read failed MAIL2.MSG: No such file or directory"), 1);
   EXPECT_EQ(observer.Count("done 5/5"), 1);
   EXPECT_EQ(observer.rows.size(), 1u);
   EXPECT_EQ(observer.Count("folder Empty"), 1);
@@ -481,6 +487,51 @@ TEST_F(ParallelSearchTest, StopsWhereTheOneThreadRunStops) {
   // whole, nothing of the later ones.
   rows.insert(rows.begin() + 3, cabinet::FolderRow{"Missing", "MISSING"});
   ExpectTheSameRun(rows, [](RecordingObserver&) {});
+}
+
+// One large folder: the workers take a chunk (64 files) only within the delivery window (two
+// chunks per thread with a formatter), so while the first row waits to be delivered no more than
+// the window's chunks are read and formatted; afterwards every file is.
+class CountingFormatter : public search::MessageFormatter {
+ public:
+  void Format(const search::FoundMessage&, std::string& out) const override {
+    formatted.fetch_add(1);
+    out += "x";
+  }
+  mutable std::atomic<int> formatted{0};
+};
+
+class SlowDelivery : public RecordingObserver {
+ public:
+  const search::MessageFormatter* Formatter() const override { return &formatter; }
+  bool AddFormatted(const std::string&, std::string_view) override {
+    if (delivered++ == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      formattedWhileHeld = formatter.formatted.load();
+    }
+    return true;
+  }
+  CountingFormatter formatter;
+  int delivered = 0;
+  int formattedWhileHeld = 0;
+};
+
+TEST_F(ParallelSearchTest, ALargeFolderIsHeldOnlyAsFarAsTheDeliveryWindow) {
+  constexpr int kFiles = 5000;
+  for (int file = 0; file < kFiles; ++file)
+    scratch_.Write("CAB/LARGE/M" + std::to_string(file) + ".MSG", fixtures::MessageFileBytes(Mail("m", "a", "budget")));
+  search::SearchRequest request;
+  request.query = Query({Term(FieldCode::MessageText, "budget")});
+  request.cabinetDirectory = cabinetDirectory_;
+  request.folderRows = {{"Large", "LARGE"}};
+  constexpr int kThreads = 4, kChunkFiles = 64, kWindowChunks = kThreads * 2;
+  SlowDelivery observer;
+  EXPECT_EQ(search::RunInParallel(request, kThreads, stop_, observer).end, SearchEnd::Finished);
+  EXPECT_EQ(observer.delivered, kFiles);
+  EXPECT_EQ(observer.formatter.formatted.load(), kFiles);
+  const int chunksHeld = (observer.formattedWhileHeld + kChunkFiles - 1) / kChunkFiles;
+  EXPECT_LE(chunksHeld, kWindowChunks) << observer.formattedWhileHeld << " messages formatted while the first waited";
+  EXPECT_GE(chunksHeld, kThreads) << "the workers read ahead within the window";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/dosfs/owned.h"
+
 namespace testsupport {
 
 namespace {
@@ -87,11 +89,8 @@ search::QueryList Query(std::initializer_list<search::QueryTerm> terms, int coun
 }
 
 std::string ReadFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::string();
-  std::string bytes = ReadRest(file);
-  std::fclose(file);
-  return bytes;
+  const dosfs::OwnedStream file(std::fopen(path.c_str(), "rb"));
+  return file ? ReadRest(file.Get()) : std::string();
 }
 
 fixtures::Message FiguresMessage(int recordType) {
@@ -150,8 +149,11 @@ CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options) {
 
   CliRun run;
   // Unnamed files take the output: nothing to clean up, and no pipe to fill while we wait.
-  std::FILE* out = options.outputFile.empty() ? std::tmpfile() : std::fopen(options.outputFile.c_str(), "wb");
-  std::FILE* err = std::tmpfile();
+  const dosfs::OwnedStream outFile(options.outputFile.empty() ? std::tmpfile()
+                                                              : std::fopen(options.outputFile.c_str(), "wb"));
+  const dosfs::OwnedStream errFile(std::tmpfile());
+  std::FILE* const out = outFile.Get();
+  std::FILE* const err = errFile.Get();
   const std::string& cache = TestCacheDirectory();  // made in this process, which removes it
   if (out && err) {
     const pid_t child = ::fork();
@@ -168,6 +170,7 @@ CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options) {
         else
           ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
       }
+      if (options.inChild) options.inChild();
       ::execv(raw[0], raw.data());
       ::_exit(127);
     }
@@ -181,8 +184,6 @@ CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options) {
   } else {
     ADD_FAILURE() << "no temporary files for the output of " << raw[0];
   }
-  if (out) std::fclose(out);
-  if (err) std::fclose(err);
   return run;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ struct CliOptions {
   // QUARRIX_CACHE_DIR is a directory of this test process's own (TestCacheDirectory), so that no
   // test writes a pack into the user's cache.
   std::vector<std::string> environment = {};
+  // Made in the child before it starts the program: limits, another user, the environment.
+  std::function<void()> inChild{};
 };
 
 // The cache directory of the programs this test process runs; removed when the process ends.

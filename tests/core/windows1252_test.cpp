@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cabinet/windows1252.h"
@@ -101,13 +102,13 @@ Lines ExpectedLines(const std::string& text) {
 
 // The converter called again after each stop, into room of exactly 3 bytes a byte (the
 // sanitizer build finds a write beyond it).
-Lines ConvertedLines(const std::string& text) {
+Lines ConvertedLines(const std::string& text, std::string_view lineStarts = ">F") {
   Lines lines;
   std::vector<char> room(3 * text.size());
   char* write = room.data();
   const char* at = text.data();
   const char* const end = at + text.size();
-  while ((at = cabinet::Windows1252TextToUtf8(at, end, ">F", write)) != end && *at != '\0')
+  while ((at = cabinet::Windows1252TextToUtf8(at, end, lineStarts, write)) != end && *at != '\0')
     lines.stops.push_back(static_cast<std::size_t>(at - text.data()));
   lines.utf8.assign(room.data(), write);
   return lines;
@@ -154,6 +155,18 @@ TEST(Windows1252, TextToUtf8LinesOfManyStops) {
     for (char& c : text) c = bytes[random() % (round % 2 ? bytes.size() : bytes.size() - 1)];
     ExpectConvertedAsExpected(text);
   }
+}
+
+// Three line starts are one too many: a debug build stops at once; a release build converts
+// the text as asked, stopping at each of them, also where sixteen bytes at a time would run.
+TEST(Windows1252DeathTest, TextToUtf8TakesAtMostTwoLineStarts) {
+  const std::string text = "one line of some length\r\n>two\nFthree\nxfour\nfive and the last line";
+  Lines converted;
+  EXPECT_DEBUG_DEATH(converted = ConvertedLines(text, ">Fx"), "at most two line starts");
+#if defined(NDEBUG)
+  EXPECT_EQ(converted.utf8, "one line of some length\n>two\nFthree\nxfour\nfive and the last line");
+  EXPECT_EQ(converted.stops, (std::vector<std::size_t>{25, 30, 37}));
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cabinet/message_file.h"
 #include "search/hit_row.h"
 #include "search/matcher.h"
+#include "search/matcher_testing.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ for command in $commands; do
 done
 # Each option line of a help ("  -c, --count", "      --json"): an entry that begins with the
 # option as the help writes it, its short form first when it has one.
-for option in $(printf '%s\n' "$help" | sed -n 's/^  \(-[a-zA-Z0-9], \)\{0,1\}\(--[a-z][a-z-]*\).*$/\1\2/p' | tr -d ' ' | sort -u); do
+for option in $(printf '%s\n' "$help" | sed -n 's/^  *\(-[a-zA-Z0-9], \)\{0,1\}\(--[a-z][a-z-]*\).*$/\1\2/p' | tr -d ' ' | sort -u); do
   entry=$(printf '%s' "$option" | sed 's/,/, /')
   printf '%s\n' "$rendered" | grep -qE -- "^ +$entry( |$)" || { echo "FAIL: no entry for '$entry'"; failures=$((failures + 1)); }
 done

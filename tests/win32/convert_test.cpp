@@ -16,6 +16,7 @@
 #include "app/JMDIClient.h"
 #include "app/TApp.h"
 #include "app/TWndw.h"
+#include "platform/dosfs/owned.h"
 #include "platform/owl/application.h"
 #include "platform/owl/list_box.h"
 #include "plugin/test_library/test_library_call.h"
@@ -56,20 +57,22 @@ ProgramRun RunProgram(const std::string& exe, const std::string& arguments, cons
   const std::string folder = FolderOf(exe);
   const std::string outputFile = folder + "\\output.txt";
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  HANDLE outputHandle = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  dosfs::OwnedHandle output(CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = outputHandle;
-  startup.hStdError = outputHandle;
+  startup.hStdOutput = output.Get();
+  startup.hStdError = output.Get();
   PROCESS_INFORMATION process{};
   std::string commandLine = "\"" + exe + "\" " + arguments;
   ProgramRun run;
   run.started = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
                                &startup, &process);
-  CloseHandle(outputHandle);
+  output.Close();  // the program holds its own copy
   if (run.started) {
+    const dosfs::OwnedHandle thread(process.hThread);
+    const dosfs::OwnedHandle program(process.hProcess);
     while (!(run.exited = WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) && !enough()) {
       MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT);
       pump();
@@ -79,8 +82,6 @@ ProgramRun RunProgram(const std::string& exe, const std::string& arguments, cons
       WaitForSingleObject(process.hProcess, INFINITE);
     }
     GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
   }
   std::ifstream in(outputFile, std::ios::binary);
   run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/dosfs/owned.h"
 #include "platform/owl/window.h"
 #include "settings_file_support.h"
 #include "tools/cabinet_writer.h"
@@ -24,8 +25,8 @@ namespace detail_test {
 
 inline void RemoveTree(const std::string& path) {
   WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
+  dosfs::OwnedSearch search(FindFirstFileA((path + "\\*").c_str(), &entry));
+  if (search) {
     do {
       const std::string name = entry.cFileName;
       if (name == "." || name == "..") continue;
@@ -36,9 +37,9 @@ inline void RemoveTree(const std::string& path) {
         SetFileAttributesA(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(inner.c_str());
       }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &entry));
   }
+  search.Close();  // before the directory is removed
   RemoveDirectoryA(path.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "app/TApp.h"
 #include "app/TDlg.h"
 #include "app/TWndw.h"
+#include "platform/dosfs/owned.h"
 #include "platform/owl/control_bar.h"
 #include "platform/owl/mdi_child.h"
 #include "platform/owl/status_bar.h"
@@ -52,18 +53,28 @@ TEST(FrameTest, StartsWithCaptionIconAndNoFlagsSet) {
 }
 
 // The shown frame does not cover the splash that it owns, from the first moment on, and the
-// splash is not topmost: other programs may stand above it.
+// splash is not topmost: other programs may stand above it. The order is read after every turn
+// of the message loop until the splash has closed itself, so a slow machine only means fewer
+// turns, never a splash gone before it was looked at.
 TEST(FrameTest, TheSplashStandsAboveTheShownFrameWithoutBeingTopmost) {
   SeamRecorder seam;
   RunningFrame program;
   ASSERT_TRUE(program.Started());
   HWND splash = program.Frame().SplashDialog->GetHandle();
   ASSERT_TRUE(IsWindowVisible(program.FrameHandle()));
-  EXPECT_TRUE(IsAbove(splash, program.FrameHandle()));
-  program.PumpUntil([] { return false; }, 400);
   ASSERT_TRUE(IsWindow(splash));
-  EXPECT_TRUE(IsAbove(splash, program.FrameHandle()));
-  EXPECT_FALSE(GetWindowLongPtrA(splash, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  int turns = 0;
+  int turnsBelow = 0;
+  int turnsTopmost = 0;
+  EXPECT_TRUE(program.PumpUntil([&] {
+    if (!IsWindow(splash)) return true;
+    ++turns;
+    turnsBelow += IsAbove(splash, program.FrameHandle()) ? 0 : 1;
+    turnsTopmost += (GetWindowLongPtrA(splash, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
+    return false;
+  })) << "the splash closes itself";
+  EXPECT_EQ(turnsBelow, 0) << "of " << turns << " turns";
+  EXPECT_EQ(turnsTopmost, 0) << "of " << turns << " turns";
 }
 
 TEST(FrameTest, SplashOpensCentredOnTheScreenAndClosesItself) {
@@ -297,9 +308,9 @@ TEST(FrameTest, StatusBarShowsTheModeIndicatorsWhileTheModeIsOn) {
 class Ctl3dCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HANDLE file = CreateFileA("CTL3DV2.DLL", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    CloseHandle(file);
+    const dosfs::OwnedHandle file(
+        CreateFileA("CTL3DV2.DLL", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
   }
   void TearDown() override { DeleteFileA("CTL3DV2.DLL"); }
 };

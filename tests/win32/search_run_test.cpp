@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/TApp.h"
+#include "platform/dosfs/owned.h"
 #include "platform/owl/list_box.h"
 #include "search_fixture.h"
 #include "searchwin/QuarrixFileSearch.h"
@@ -43,11 +44,10 @@ class LockedFile {
  public:
   explicit LockedFile(const std::string& path)
       : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~LockedFile() { CloseHandle(handle_); }
-  bool Locked() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool Locked() const { return static_cast<bool>(handle_); }
 
  private:
-  HANDLE handle_;
+  dosfs::OwnedHandle handle_;
 };
 
 class SearchRun : public SearchWindowTest {

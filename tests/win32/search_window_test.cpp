@@ -120,14 +120,22 @@ TEST_F(SearchWindow, SetUpTicksTheChosenCabinetsBoxAndListsItsFolders) {
   EXPECT_TRUE(seam_.boxes.empty());
 }
 
+// A missing index, a device in its place (the tests run under Wine, where Z:\dev\zero is the
+// Unix device: read as a file it would never end) and an index larger than any can be: the
+// same box, at once, and the window closes.
 TEST_F(SearchWindow, AnIndexThatCannotBeOpenedIsReportedAndTheWindowCloses) {
-  WriteSettingsFile("[Directorys]\r\nCab=" + root_ + "NOWHERE\\cabinet.dat\r\n");
-  OpenSearchWindow();
-  ASSERT_EQ(seam_.boxes.size(), 1u);
-  EXPECT_EQ(seam_.boxes[0].text, "Error opening Cabinet.dat, Please check the directory settings in Preferences.");
-  EXPECT_EQ(seam_.boxes[0].caption, "File Error");
-  EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
-  EXPECT_TRUE(program_->PumpUntil([&] { return SearchDialogs().empty(); }));
+  WriteAt(root_ + "HUGE", "cabinet.dat", std::string(20 + 30 * 32765 + 1, 'x'));
+  for (const std::string& index :
+       {root_ + "NOWHERE\\cabinet.dat", std::string("Z:\\dev\\zero"), root_ + "HUGE\\cabinet.dat"}) {
+    seam_.boxes.clear();
+    WriteSettingsFile("[Directorys]\r\nCab=" + index + "\r\n");
+    OpenSearchWindow();
+    ASSERT_EQ(seam_.boxes.size(), 1u) << index;
+    EXPECT_EQ(seam_.boxes[0].text, "Error opening Cabinet.dat, Please check the directory settings in Preferences.");
+    EXPECT_EQ(seam_.boxes[0].caption, "File Error");
+    EXPECT_EQ(seam_.boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_TRUE(program_->PumpUntil([&] { return SearchDialogs().empty(); })) << index;
+  }
 }
 
 TEST_F(SearchWindow, AnIndexThatCannotBeOpenedDuringASearchLeavesTheWindowOpenAndEmpty) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cabinet/windows1252.h"
+#include "cabinet/windows1252_testing.h"
 #include "platform/console/console.h"
 
 namespace {
@@ -21,20 +22,12 @@ TEST(Windows1252Table, AgreesWithCodePage1252ForEveryByte) {
   }
 }
 
-TEST(Windows1252Table, ConsoleTextAndPaths) {
+// The console's text is written as UTF-16 or UTF-8 (qrxcli_console_test.sh); paths go through
+// the ANSI code page.
+TEST(Windows1252Table, ConsolePaths) {
   ASSERT_EQ(GetACP(), 1252u) << "paths here are in code page 1252";
   EXPECT_EQ(console::PathFromUtf8("C:\\caf\xC3\xA9\\\xE2\x82\xAC"), "C:\\caf\xE9\\\x80");
   EXPECT_EQ(console::PathToUtf8("C:\\caf\xE9\\\x80"), "C:\\caf\xC3\xA9\\\xE2\x82\xAC");
-  const UINT codePage = GetConsoleOutputCP();
-  const std::string text = console::FromUtf8("caf\xC3\xA9");
-  if (codePage == CP_UTF8 || codePage == 0) {
-    EXPECT_EQ(text, "caf\xC3\xA9");
-  } else {
-    char expected[8] = {};
-    const wchar_t wide[] = L"caf\u00e9";
-    const int length = WideCharToMultiByte(codePage, 0, wide, 4, expected, sizeof expected, nullptr, nullptr);
-    EXPECT_EQ(text, std::string(expected, length)) << codePage;
-  }
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "text/text.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace text {
+namespace {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull, kHighBits = 0x80 * kEachByte;
+
+// The length of the run of bytes at the start of `bytes` that are not stops: eight bytes at a
+// time while `HasStop` (exact: nonzero when one of a word's eight bytes is a stop) finds none,
+// then one at a time by `IsStop`.
+template <typename HasStop, typename IsStop>
+std::size_t RunLength(std::string_view bytes, HasStop hasStop, IsStop isStop) {
+  std::size_t at = 0;
+  for (std::uint64_t word; bytes.size() - at >= 8; at += 8) {
+    std::memcpy(&word, bytes.data() + at, 8);
+    if (hasStop(word)) break;
+  }
+  while (at < bytes.size() && !isStop(static_cast<unsigned char>(bytes[at]))) ++at;
+  return at;
+}
+
+}  // namespace
+
+std::string_view UpToZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+bool NextUtf8Character(std::string_view utf8, std::size_t& at, char32_t& c) {
+  const auto byte = [&utf8](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const unsigned char lead = byte(at);
+  int more = 0;
+  char32_t code = 0, minimum = 0;
+  if (lead < 0x80) {
+    c = lead;
+    ++at;
+    return true;
+  } else if ((lead & 0xE0) == 0xC0) {
+    code = lead & 0x1F, more = 1, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    code = lead & 0x0F, more = 2, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    code = lead & 0x07, more = 3, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (utf8.size() - at <= static_cast<std::size_t>(more)) return false;
+  for (int i = 1; i <= more; ++i) {
+    const unsigned char next = byte(at + i);
+    if ((next & 0xC0) != 0x80) return false;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  c = code;
+  at += more + 1;
+  return true;
+}
+
+std::size_t AsciiLength(std::string_view bytes) {
+  return RunLength(
+      bytes, [](std::uint64_t word) { return word & kHighBits; }, [](unsigned char c) { return c >= 0x80; });
+}
+
+std::size_t PrintableAsciiLength(std::string_view bytes) {
+  // A byte below 0x20 borrows its high bit from the subtraction, 0x7F gains it from the
+  // addition, and the bytes from 0x80 have it; a carry or borrow across bytes starts only at
+  // a byte that is itself a stop.
+  return RunLength(
+      bytes,
+      [](std::uint64_t word) { return (((word - 0x20 * kEachByte) & ~word) | (word + kEachByte) | word) & kHighBits; },
+      [](unsigned char c) { return c < 0x20 || c > 0x7E; });
+}
+
+}  // namespace text
