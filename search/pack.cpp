@@ -91,6 +91,10 @@ class Decoder {
     date.year = Number<std::int8_t>();
     return date;
   }
+  // The same, into their places, as the field walks below take them.
+  void Text(std::string_view& text) { text = Text(); }
+  void Field(cabinet::FieldText& field) { field = Field(); }
+  void Date(cabinet::MessageDate& date) { date = Date(); }
 
  private:
   bool Has(std::size_t count) {
@@ -102,6 +106,33 @@ class Decoder {
   bool ok_ = true;
 };
 
+// The fields of a message file and of one message of a thread, in the order the record holds
+// them: one walk for the encoder (const fields) and the decoder (fields to fill), so that both
+// follow one layout.
+template <typename Io, typename Fields>
+void WalkMessageFields(Io& io, Fields& fields) {
+  io.Date(fields.sent);
+  io.Date(fields.received);
+  io.Text(fields.subject);
+  io.Text(fields.secondHeader);
+  io.Field(fields.authorName);
+  io.Field(fields.authorAddress);
+  io.Field(fields.recipientName);
+  io.Field(fields.recipientAddress);
+  io.Field(fields.text);
+}
+
+template <typename Io, typename Record>
+void WalkThreadRecord(Io& io, Record& record) {
+  io.Date(record.sent);
+  io.Date(record.received);
+  io.Text(record.authorName);
+  io.Text(record.authorAddress);
+  io.Text(record.recipientName);
+  io.Text(record.recipientAddress);
+  io.Field(record.text);
+}
+
 // Decodes one file's record; false when it does not fill [at, end) exactly.
 bool DecodeFile(const char* at, const char* end, LoadedFile& file) {
   Decoder in(at, end);
@@ -111,31 +142,14 @@ bool DecodeFile(const char* at, const char* end, LoadedFile& file) {
   if (in.Number<std::uint8_t>() == kMessage) {
     file.recordType = in.Number<std::int32_t>();
     if (*file.recordType != kPassedOverRecordType) {
-      cabinet::MessageFields& fields = file.fields;
-      fields.recordType = *file.recordType;
-      fields.sent = in.Date();
-      fields.received = in.Date();
-      fields.subject = in.Text();
-      fields.secondHeader = in.Text();
-      fields.authorName = in.Field();
-      fields.authorAddress = in.Field();
-      fields.recipientName = in.Field();
-      fields.recipientAddress = in.Field();
-      fields.text = in.Field();
+      file.fields.recordType = *file.recordType;
+      WalkMessageFields(in, file.fields);
       if (*file.recordType == cabinet::kThreadRecordType) {
         const std::uint32_t count = in.Number<std::uint32_t>();
         // Each message takes at least its dates, four lengths and a text field.
         if (count > static_cast<std::size_t>(end - in.At()) / 27) return false;
         file.records.resize(count);
-        for (cabinet::ThreadRecordFields& record : file.records) {
-          record.sent = in.Date();
-          record.received = in.Date();
-          record.authorName = in.Text();
-          record.authorAddress = in.Text();
-          record.recipientName = in.Text();
-          record.recipientAddress = in.Text();
-          record.text = in.Field();
-        }
+        for (cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(in, record);
       }
     }
   }
@@ -254,27 +268,10 @@ void AppendPackedFile(const LoadedFile& file, std::string& out) {
   to.Number(kMessage);
   to.Number(static_cast<std::int32_t>(*file.recordType));
   if (*file.recordType == kPassedOverRecordType) return;
-  const cabinet::MessageFields& fields = file.fields;
-  to.Date(fields.sent);
-  to.Date(fields.received);
-  to.Text(fields.subject);
-  to.Text(fields.secondHeader);
-  to.Field(fields.authorName);
-  to.Field(fields.authorAddress);
-  to.Field(fields.recipientName);
-  to.Field(fields.recipientAddress);
-  to.Field(fields.text);
+  WalkMessageFields(to, file.fields);
   if (*file.recordType != cabinet::kThreadRecordType) return;
   to.Number(static_cast<std::uint32_t>(file.records.size()));
-  for (const cabinet::ThreadRecordFields& record : file.records) {
-    to.Date(record.sent);
-    to.Date(record.received);
-    to.Text(record.authorName);
-    to.Text(record.authorAddress);
-    to.Text(record.recipientName);
-    to.Text(record.recipientAddress);
-    to.Field(record.text);
-  }
+  for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
 }
 
 std::string_view PackedFolder::Bytes(std::size_t entry) const {
