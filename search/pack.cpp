@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kMagic[8] = {'Q', 'R', 'X', 'P', 'A', 'C', 'K', '\n'};
 constexpr std::uint32_t kByteOrderMark = 0x01020304;
-constexpr std::size_t kTableOffsetAt = 16;  // after the magic, the version and the mark
 // A file's record: message file or not.
 constexpr std::uint8_t kNotMessage = 0;
 constexpr std::uint8_t kMessage = 1;
