@@ -3,12 +3,6 @@
 #include <optional>
 
 namespace search {
-namespace {
-
-// A type byte of 255 is passed over like a file without the signature.
-constexpr int kPassedOverRecordType = -1;
-
-}  // namespace
 
 FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
     : matcher_(matcher),
@@ -24,11 +18,11 @@ bool FileSearch::Dated(const cabinet::MessageDate& sent, const cabinet::MessageD
   return date != 0 && (earliestDate_ == 0 || date >= earliestDate_) && (latestDate_ == 0 || date <= latestDate_);
 }
 
-void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
+void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file,
                         RowSink& sink) const {
-  std::optional<int> type = cabinet::RecognizeMessageFile(stream);
+  const std::optional<int>& type = file.recordType;
   if (!type || *type == kPassedOverRecordType) return;
-  const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
+  const cabinet::MessageFields& fields = file.fields;
   HitFields hit;
   hit.folderName = folder.displayName;
   hit.secondHeader = fields.secondHeader;
@@ -36,8 +30,8 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
   hit.path = path;
   if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
     long number = 0;
-    for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
-      const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+    for (const cabinet::ThreadRecordFields& record : file.records) {
+      if (sink.Stopped()) break;
       ++number;
       const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
       if (Dated(record.sent, record.received) && (everyMessage_ || matcher_.Matches(texts))) {
@@ -46,7 +40,6 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
         hit.position = number;
         sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts});
       }
-      at = record.next;
     }
     return;
   }

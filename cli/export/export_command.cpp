@@ -189,7 +189,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   };
   SearchArguments parsed;
   ArgumentError argumentError = ParseSearchArguments(Command::Export, arguments, codec, false, exportOption, parsed);
-  if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro));
+  if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro) + kPackHelp);
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (!argumentError.text.empty()) {
