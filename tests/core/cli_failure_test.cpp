@@ -341,10 +341,12 @@ TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
     ASSERT_EQ(::pipe(errorPipe), 0);
     dosfs::OwnedDescriptor errorReader(errorPipe[0]);
     dosfs::OwnedDescriptor errorWriter(errorPipe[1]);
+    const std::string& cache = testsupport::TestCacheDirectory();  // not the user's own cache
     const pid_t child = ::fork();
     if (child == 0) {
       ::dup2(errorWriter.Get(), STDERR_FILENO);
       errorReader.Close();
+      ::setenv("QUARRIX_CACHE_DIR", cache.c_str(), 1);
       ::execl(QUARRIX_CLI_PATH, "quarrix", "export", index_.c_str(), "--threads", "2", "--format", format, "--out",
               target.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
