@@ -21,6 +21,7 @@ void AboutDlg::SetupWindow() {
   auto* copyrightLines = new owl::TStatic(this, IDC_ABOUT_COPYRIGHT, kLineCapacity);
   auto* buildLine = new owl::TStatic(this, IDC_ABOUT_SPECIAL_BUILD, kLineCapacity);
   owl::TDialog::SetupWindow();
+  KeepTitleInsidePanel();
   CentreOverParent();
 
   const ProjectRCVersion version(module_);
@@ -34,4 +35,20 @@ void AboutDlg::SetupWindow() {
   if (version.GetCopyright(copyright)) copyrightLines->SetText(copyright);
   const char* specialBuild = nullptr;
   if (version.GetSpecialBuild(specialBuild)) buildLine->SetText(specialBuild);
+}
+
+// The title button takes the picture's size, wider than its panel in the dialog's font: it is
+// cut at the panel's inner edge, which its lettering (the picture's left part) stays inside.
+void AboutDlg::KeepTitleInsidePanel() {
+  HWND panel = GetDlgItem(IDC_ABOUT_PANEL);
+  HWND title = GetDlgItem(IDC_ABOUT_TITLE_BUTTON);
+  if (!panel || !title) return;
+  RECT inside;
+  ::GetWindowRect(panel, &inside);
+  InflateRect(&inside, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
+  RECT place;
+  ::GetWindowRect(title, &place);
+  IntersectRect(&place, &place, &inside);
+  MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&place), 2);
+  ::MoveWindow(title, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
 }

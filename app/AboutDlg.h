@@ -16,5 +16,7 @@ class AboutDlg : public owl::TDialog {
   void SetupWindow() override;
 
  private:
+  void KeepTitleInsidePanel();
+
   HINSTANCE module_;
 };

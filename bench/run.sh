@@ -13,7 +13,12 @@
 #    folder of 40,000 files whose rows are read slowly, on 1, 4 and all threads (bounded by the
 #    threads, not by the folder);
 #  - under Wine and Xvfb: the search window's Search (pressed until the progress dialog is gone)
-#    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000.
+#    against the engine alone under Wine, for a query of about 2,000 rows and one of over 10,000;
+#  - the pack: a repeated search answered from it against a --no-cache search, natively and with
+#    QRXCLI.EXE under Wine; the first search (which writes it) against a --no-cache one; the peak
+#    memory of both; the window's repeated search under Wine, in milliseconds.
+# Every line but the pack's runs without the pack (QUARRIX_CACHE=off); the pack's keep theirs in
+# HOST_BUILD_DIR/bench-cache.
 # Each ratio is the median of interleaved pairs (A B A B ...) with their min-max; lower is faster.
 # Every timed command is pinned with taskset to the CPUs that were least loaded when the bench
 # began, among those it was started on (`taskset -c 12-14 sh bench/run.sh` times on 12-14 only);
@@ -26,13 +31,14 @@
 #   WIN32_BUILD_DIR  a Windows build of this tree (default build-bench-win32; configured and built
 #                    here when missing; the Wine lines are left out when mingw, wine or xvfb-run is)
 # PAIRS=N pairs per ratio (default 9); WINE_PAIRS=N for the Wine lines (default 5: a Wine run
-# varies by a third from one to the next).
+# varies by a third from one to the next); PACK_ONLY=1 runs the pack's lines alone.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench-host}
 cabinet=${2:-$build/bench-cabinet}
 win32=${3:-$root/build-bench-win32}
 pairs=${PAIRS:-9}
+export QUARRIX_CACHE=off
 wine_pairs=${WINE_PAIRS:-5}
 
 if [ ! -x "$build/cli/quarrix" ] || [ ! -x "$build/bench/read_floor" ] || [ ! -x "$build/bench/batched_floor" ] ||
@@ -110,6 +116,75 @@ pair() {
 
 one=$(cpus 1)
 q="$quarrix search $index"
+wine_index="Z:$(echo "$index" | tr / '\\\\')"
+have_wine() {
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && command -v xvfb-run >/dev/null
+}
+if have_wine && [ ! -f "$win32/bin/window_search_bench.exe" -o ! -f "$win32/bin/QRXCLI.EXE" ]; then
+  cmake -S "$root" -B "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+  cmake --build "$win32" -j8 --target window_search_bench qrxcli >/dev/null
+fi
+
+# The pack's lines: the same search through a warm pack and with --no-cache; the first search,
+# whose pack is removed after each run.
+pack_lines() {
+  pack_cache="$build/bench-cache"
+  rm -rf "$pack_cache"
+  p="env -u QUARRIX_CACHE QUARRIX_CACHE_DIR=$pack_cache $quarrix search $index"
+  $p text quarterly >/dev/null
+  echo
+  echo "the pack (text quarterly), median (min-max) of $pairs pairs"
+  for n in 1 "$all"; do
+    set -- $(cpus "$n")
+    pair "warm pack / --no-cache, --threads $n (taskset -c $1)" "$1" "$p --threads $n text quarterly" \
+      "$p --threads $n --no-cache text quarterly"
+  done
+  set -- $(cpus "$all")
+  pair "first search (writes the pack) / --no-cache, --threads $all" "$1" "$p --threads $all text quarterly" \
+    "$p --threads $all --no-cache text quarterly" "rm -rf $pack_cache"
+  $p text quarterly >/dev/null
+  echo "the pack: $(($(cat "$pack_cache"/*.pack | wc -c) / 1048576)) MiB for the cabinet's $((bytes / 1048576)) MiB"
+  for n in 1 "$all"; do
+    warm=$( { /usr/bin/time -f %M $p --threads "$n" text quarterly >/dev/null; } 2>&1 | tail -1)
+    scan=$( { /usr/bin/time -f %M $p --threads "$n" --no-cache text quarterly >/dev/null; } 2>&1 | tail -1)
+    echo "peak memory, $n thread(s): warm pack $warm KiB, --no-cache $scan KiB"
+  done
+  if have_wine; then
+    wcpus=$(cpus 2)
+    echo "under Wine + Xvfb (taskset -c $wcpus), median (min-max) of $wine_pairs pairs"
+    WINE_PAIRS=$wine_pairs WCPUS=$wcpus RUNNER="$win32/wine-run.sh" BENCH="$win32/bin/window_search_bench.exe" \
+      CLI="$win32/bin/QRXCLI.EXE" INDEX="$wine_index" CACHE="$pack_cache" xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
+        unset QUARRIX_CACHE
+        export QUARRIX_CACHE_DIR="$CACHE"
+        WINEPREFIX=$(dirname "$RUNNER")/wineprefix TMPDIR=$(dirname "$RUNNER")/winetmp wineserver -k 2>/dev/null || true
+        ms() { s=$(date +%s%N); taskset -c "$WCPUS" "$RUNNER" "$@" >/dev/null 2>&1; echo $((($(date +%s%N) - s) / 1000000)); }
+        ms "$CLI" search "$INDEX" --threads 1 text quarterly >/dev/null
+        taskset -c "$WCPUS" "$RUNNER" "$BENCH" window "$INDEX" 1 quarterly >/dev/null
+        i=0
+        while [ $i -lt "$WINE_PAIRS" ]; do
+          echo "cli $(ms "$CLI" search "$INDEX" --threads 1 text quarterly) $(ms "$CLI" search "$INDEX" --threads 1 --no-cache text quarterly)"
+          echo "window $(taskset -c "$WCPUS" "$RUNNER" "$BENCH" window "$INDEX" 1 quarterly | tr -d "\r" | cut -d" " -f2)"
+          i=$((i + 1))
+        done
+        WINEPREFIX=$(dirname "$RUNNER")/wineprefix TMPDIR=$(dirname "$RUNNER")/winetmp wineserver -k' 2>/dev/null |
+      awk '$1 == "cli" { cli = cli " " $2 / $3 } $1 == "window" { window = window " " $2 }
+           END { print "cli" cli; print "window" window }' |
+      while read -r kind values; do
+        if [ "$kind" = cli ]; then
+          printf '%-58s %s\n' "QRXCLI.EXE warm pack / --no-cache, --threads 1" "$(echo "$values" | tr ' ' '\n' | summary)"
+        else
+          printf '%-58s %s ms\n' "the window's repeated search (text quarterly)" "$(echo "$values" | tr ' ' '\n' | summary)"
+        fi
+      done
+  fi
+}
+if [ -n "$PACK_ONLY" ]; then
+  pack_lines
+  echo
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
+
 echo
 echo "one thread (taskset -c $one), median (min-max) of $pairs pairs"
 pair "text quarterly / floor" "$one" "$q --threads 1 text quarterly" "$floor $folders"
@@ -197,15 +272,10 @@ done
 rm -f "$build/bench-large.kib"
 
 echo
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && command -v xvfb-run >/dev/null; then
-  if [ ! -f "$win32/bin/window_search_bench.exe" ]; then
-    cmake -S "$root" -B "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
-    cmake --build "$win32" -j8 --target window_search_bench >/dev/null
-  fi
+if have_wine; then
   # Wine sees the cabinet on drive Z:. Each run prints "ROWS MILLISECONDS"; the window and the
   # engine alone run in turn, in one Xvfb session, pinned with wineserver to the two least
   # loaded CPUs.
-  wine_index="Z:$(echo "$index" | tr / '\\\\')"
   wcpus=$(cpus 2)
   echo "under Wine + Xvfb (taskset -c $wcpus): window search / engine alone, median (min-max) of $wine_pairs pairs"
   WINE_PAIRS=$wine_pairs WCPUS=$wcpus RUNNER="$win32/wine-run.sh" BENCH="$win32/bin/window_search_bench.exe" \
@@ -230,6 +300,8 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
 else
   echo "under Wine: left out (mingw-w64, wine or xvfb-run missing)"
 fi
+
+pack_lines
 
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -31,5 +31,6 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec);
 int RunSearch(const Arguments& arguments, const TextCodec& codec);
 int RunShow(const Arguments& arguments, const TextCodec& codec);
 int RunExport(const Arguments& arguments, const TextCodec& codec);
+int RunCache(const Arguments& arguments, const TextCodec& codec);
 
 }  // namespace cli

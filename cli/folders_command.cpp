@@ -65,7 +65,7 @@ int RunFolders(const Arguments& arguments, const TextCodec& codec) {
     return 2;
   }
   // The directories as a search finds them: from the index made absolute, as the disk spells them.
-  const std::string cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(indexPath));
+  const std::string cabinetDirectory = cabinet::CabinetDirectory(dosfs::AbsolutePath(indexPath));
   for (const cabinet::FolderRow& row : rows) {
     const std::string directory = cabinet::ResolveFolderDirectory(cabinetDirectory, row);
     const std::string line =

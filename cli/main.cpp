@@ -54,6 +54,7 @@ int Run(int argc, char** argv) {
   if (std::strcmp(argv[1], "search") == 0) return cli::RunSearch(arguments, codec);
   if (std::strcmp(argv[1], "show") == 0) return cli::RunShow(arguments, codec);
   if (std::strcmp(argv[1], "export") == 0) return cli::RunExport(arguments, codec);
+  if (std::strcmp(argv[1], "cache") == 0) return cli::RunCache(arguments, codec);
   cli::Say("quarrix: unknown command '%s'\n", argv[1]);
   cli::Say("%s", cli::ProgramUsage().c_str());
   return 2;

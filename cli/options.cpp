@@ -12,7 +12,7 @@ constexpr unsigned kEveryCommand = kFolders | kSearch | kShow | kExport;
 
 // The options in the order the usage lines and the help list them.
 const std::vector<OptionSpec> kOptions = {
-    {Option::Help, 'h', "help", ValueKind::None, nullptr, nullptr, kProgram | kEveryCommand, false, false, 0,
+    {Option::Help, 'h', "help", ValueKind::None, nullptr, nullptr, kProgram | kEveryCommand | kCache, false, false, 0,
      "print this help and exit"},
     {Option::Version, 'V', "version", ValueKind::None, nullptr, nullptr, kProgram, false, false, 0,
      "print the program's name and version and exit"},
@@ -65,6 +65,11 @@ const std::vector<OptionSpec> kOptions = {
      "replace existing files (a symbolic link: its target,\nwhen that is a regular file outside the cabinet)"},
     {Option::PerFolder, 0, "per-folder", ValueKind::None, nullptr, nullptr, kExport, false, false, 0,
      "with --format mbox: one mailbox per folder,\nPATH/FOLDER.mbox, under the directory PATH"},
+    {Option::CacheDir, 0, "cache-dir", ValueKind::Path, "DIR", nullptr, kCabinetSearches | kCache, false, false, 2,
+     "the cabinet's pack in DIR (default: QUARRIX_CACHE_DIR,\nelse $XDG_CACHE_HOME/quarrix or ~/.cache/quarrix;\non "
+     "Windows %LOCALAPPDATA%\\Quarrix\\Cache)"},
+    {Option::NoCache, 0, "no-cache", ValueKind::None, nullptr, nullptr, kCabinetSearches, false, false, 2,
+     "read every file from disk and touch no pack (as\nQUARRIX_CACHE=off does)"},
 };
 
 const std::vector<CommandSpec> kCommands = {
@@ -74,6 +79,7 @@ const std::vector<CommandSpec> kCommands = {
     {Command::Show, "show", kShow, "PATH POSITION", "print one message as Dump to File writes it"},
     {Command::Export, "export", kExport, "INDEX [TERM [JOIN TERM]] --format FORMAT --out PATH",
      "write the messages to mbox, eml, csv or jsonl files"},
+    {Command::Cache, "cache", kCache, "status|clear [INDEX]", "show or clear the packs of the cabinets searched"},
 };
 
 const char kTermLines[] =

@@ -10,7 +10,7 @@
 
 namespace cli {
 
-enum class Command { Program, Folders, Search, Show, Export };
+enum class Command { Program, Folders, Search, Show, Export, Cache };
 
 // The commands that take an option, or'ed.
 enum CommandBit : unsigned {
@@ -19,6 +19,7 @@ enum CommandBit : unsigned {
   kSearch = 1u << 2,
   kShow = 1u << 3,
   kExport = 1u << 4,
+  kCache = 1u << 5,
 };
 
 enum class Option {
@@ -44,6 +45,8 @@ enum class Option {
   Domain,
   Force,
   PerFolder,
+  CacheDir,
+  NoCache,
 };
 
 // What a shell completes for an option's value.

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 #include "cabinet/cabinet.h"
 #include "cli/date_order.h"
+#include "platform/dosfs/dosfs.h"
+#include "search/pack.h"
+#include "search/pack_location.h"
 #include "search/parallel_search.h"
 
 namespace cli {
@@ -71,13 +73,28 @@ std::string FolderOfRow(const TextCodec& codec, const cabinet::FolderRow& folder
          codec.FromCabinet(folder.reference) + "')";
 }
 
+// The cabinet's pack, unless --no-cache or QUARRIX_CACHE=off turn it off, no cache directory can
+// be named, or the one named lies in or beside the cabinet (one line says so).
+std::unique_ptr<search::Pack> OpenPack(const char* command, const SearchArguments& parsed, const std::string& indexPath,
+                                       const std::string& cabinetDirectory) {
+  if (parsed.noCache || search::CacheTurnedOff()) return nullptr;
+  const std::string directory = search::PackDirectory(parsed.cacheDirectory);
+  if (directory.empty()) return nullptr;
+  if (search::InOrBesideCabinet(directory, cabinetDirectory)) {
+    std::fprintf(stderr, "quarrix %s: the cache directory '%s' lies in or beside the cabinet; no pack is used\n",
+                 command, directory.c_str());
+    return nullptr;
+  }
+  return std::make_unique<search::Pack>(search::PackPath(directory, indexPath), indexPath);
+}
+
 }  // namespace
 
-std::string AbsoluteIndexPath(const std::string& indexPath) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(indexPath, error);
-  return error ? indexPath : absolute.lexically_normal().string();
-}
+const char kPackHelp[] =
+    "A repeated run over the same cabinet reads a folder from the cabinet's pack, a file in the\n"
+    "cache directory about the size of the folders' message files, while every file of the folder\n"
+    "is as it was (name, size, times); other folders are read from disk and their part written\n"
+    "again. A pack that cannot be written is one line of warning. See 'quarrix cache'.\n";
 
 ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
                                    bool termRequired, const OwnOption& ownOption, SearchArguments& parsed) {
@@ -157,6 +174,8 @@ ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, 
         parsed.threads = static_cast<int>(threads);
         break;
       }
+      case Option::CacheDir: parsed.cacheDirectory = codec.PathArgument(word.value); break;
+      case Option::NoCache: parsed.noCache = true; break;
       default:
         if (!ownOption(word, error)) return UnknownOption(word.written);
         if (!error.empty()) return error;
@@ -192,8 +211,13 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
     return RunResult::Failed;
   }
   request.query = parsed.query;
-  request.cabinetDirectory = cabinet::CabinetDirectory(AbsoluteIndexPath(parsed.indexPath));
+  // Absolute, so that the index's directory has the parent that the baskets lie in whatever the
+  // current directory, and the pack is that of this index wherever the search starts.
+  const std::string indexPath = dosfs::AbsolutePath(parsed.indexPath);
+  request.cabinetDirectory = cabinet::CabinetDirectory(indexPath);
   request.dateOrder = parsed.dateOrder;
+  std::unique_ptr<search::Pack> pack = OpenPack(command, parsed, indexPath, request.cabinetDirectory);
+  request.pack = pack.get();
   request.diskPaths = true;
   request.filesByName = parsed.order != SearchArguments::Order::Listing;
   request.earliestDate = parsed.earliestDate;
@@ -215,6 +239,8 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
     Say("quarrix %s: out of memory; the run ended early\n", command);
     return RunResult::Failed;
   }
+  std::string packError;
+  if (pack && !pack->Finish(packError)) Say("quarrix %s: the pack was not written: %s\n", command, packError.c_str());
   if (outcome.end == search::SearchEnd::DirectoryError) {
     const std::string folder = FolderOfRow(codec, outcome.folder);
     if (outcome.directory == cabinet::kNoFolderDirectory)

@@ -27,8 +27,10 @@ struct SearchArguments {
   // --sort: the files of a folder by name (the default), by the directory's listing, or every
   // message by its date.
   enum class Order { Path, Listing, Date } order = Order::Path;
-  long earliestDate = 0;  // --after, a search::DateNumber; 0: none
-  long latestDate = 0;    // --before
+  long earliestDate = 0;       // --after, a search::DateNumber; 0: none
+  long latestDate = 0;         // --before
+  std::string cacheDirectory;  // --cache-dir; empty: the usual place
+  bool noCache = false;        // --no-cache
 };
 
 // A command's own option (one ParseSearchArguments does not know): true when it took it; sets
@@ -51,15 +53,16 @@ struct ArgumentError {
 ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, const TextCodec& codec,
                                    bool termRequired, const OwnOption& ownOption, SearchArguments& parsed);
 
-// The index path made absolute and without "." or ".." steps, so that its directory has the
-// parent that the baskets lie in whatever the current directory; as given when that fails.
-std::string AbsoluteIndexPath(const std::string& indexPath);
+// The closing lines of the help of search and export: what the pack is.
+extern const char kPackHelp[];
 
 // How a run over the cabinet ended, for the command's exit code.
 enum class RunResult { Ran, Failed };
 
 // Reads the index, picks the folders named (all when none) and runs the engine with the
-// request's flags, on the threads asked for. On a failure one line "quarrix COMMAND: ..." goes to standard error.
+// request's flags, on the threads asked for, through the cabinet's pack unless it is turned off
+// (a pack that cannot be written is one line of warning, and the run goes on). On a failure one line "quarrix COMMAND:
+// ..." goes to standard error.
 RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const SearchArguments& parsed,
                            search::SearchRequest request, CommandObserver& observer, search::SearchOutcome& outcome);
 

@@ -110,7 +110,7 @@ int RunSearch(const Arguments& arguments, const TextCodec& codec) {
   };
   SearchArguments parsed;
   const ArgumentError error = ParseSearchArguments(Command::Search, arguments, codec, true, outputOption, parsed);
-  if (parsed.help) return PrintHelp("quarrix search", HelpOf(Command::Search, kIntro, kOutro));
+  if (parsed.help) return PrintHelp("quarrix search", HelpOf(Command::Search, kIntro, kOutro) + kPackHelp);
   if (!error.text.empty()) {
     Say("quarrix search: %s\n", error.text.c_str());
     if (error.form) Say("%s", UsageOf(Command::Search).c_str());

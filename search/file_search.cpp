@@ -1,14 +1,9 @@
 #include "search/file_search.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace search {
-namespace {
-
-// A type byte of 255 is passed over like a file without the signature.
-constexpr int kPassedOverRecordType = -1;
-
-}  // namespace
 
 FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
     : matcher_(matcher),
@@ -19,19 +14,56 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
       earliestDate_(request.earliestDate),
       latestDate_(request.latestDate) {}
 
+namespace {
+
+// The key of a file's fields and texts, as it was read or as its pack holds them: every field
+// of the file and of each of its messages, each field's own key folded into the one before.
+cabinet::ContentKey KeyOfFile(const LoadedFile& file) {
+  cabinet::ContentKey key;
+  const auto add = [&key](std::string_view bytes, bool located) {
+    const cabinet::ContentKey piece = cabinet::KeyOfContent(bytes);
+    const std::uint64_t words[5] = {key.high, key.low, piece.high, piece.low, located ? 1u : 0u};
+    key = cabinet::KeyOfContent(std::string_view(reinterpret_cast<const char*>(words), sizeof words));
+  };
+  const auto addDate = [&add](const cabinet::MessageDate& date) {
+    const char bytes[3] = {static_cast<char>(date.day), static_cast<char>(date.month), static_cast<char>(date.year)};
+    add(std::string_view(bytes, 3), true);
+  };
+  const auto addField = [&add](const cabinet::FieldText& field) { add(field.text, field.located); };
+  const cabinet::MessageFields& fields = file.fields;
+  add(std::string_view(reinterpret_cast<const char*>(&fields.recordType), sizeof fields.recordType), true);
+  addDate(fields.sent);
+  addDate(fields.received);
+  add(fields.subject, true);
+  add(fields.secondHeader, true);
+  for (const cabinet::FieldText* field :
+       {&fields.authorName, &fields.authorAddress, &fields.recipientName, &fields.recipientAddress, &fields.text})
+    addField(*field);
+  for (const cabinet::ThreadRecordFields& record : file.records) {
+    addDate(record.sent);
+    addDate(record.received);
+    for (std::string_view text :
+         {record.authorName, record.authorAddress, record.recipientName, record.recipientAddress})
+      add(text, true);
+    addField(record.text);
+  }
+  return key;
+}
+
+}  // namespace
+
 bool FileSearch::Dated(const cabinet::MessageDate& sent, const cabinet::MessageDate& received) const {
   if (earliestDate_ == 0 && latestDate_ == 0) return true;
   const long date = DateNumber(received.Present() ? received : sent);
   return date != 0 && (earliestDate_ == 0 || date >= earliestDate_) && (latestDate_ == 0 || date <= latestDate_);
 }
 
-void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
+void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file,
                         RowSink& sink) const {
-  std::optional<int> type = cabinet::RecognizeMessageFile(stream);
+  const std::optional<int>& type = file.recordType;
   if (!type || *type == kPassedOverRecordType) return;
-  const cabinet::MessageFields fields = cabinet::LocateMessageFields(stream);
-  const cabinet::ContentKey fileKey =
-      fileKeys_ ? cabinet::KeyOfContent(std::string_view(stream.Data(), stream.Size())) : cabinet::ContentKey{};
+  const cabinet::MessageFields& fields = file.fields;
+  const cabinet::ContentKey fileKey = fileKeys_ ? KeyOfFile(file) : cabinet::ContentKey{};
   HitFields hit;
   hit.folderName = folder.displayName;
   hit.secondHeader = fields.secondHeader;
@@ -39,8 +71,8 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
   hit.path = path;
   if (*type == cabinet::kThreadRecordType && !wholeThreads_) {
     long number = 0;
-    for (std::size_t at = cabinet::FirstThreadRecord(stream); at < stream.Size() && !sink.Stopped();) {
-      const cabinet::ThreadRecordFields record = cabinet::LocateThreadRecord(stream, at);
+    for (const cabinet::ThreadRecordFields& record : file.records) {
+      if (sink.Stopped()) break;
       ++number;
       const MessageTexts texts = TextsOfThreadMessage(fields.subject, record);
       if (Dated(record.sent, record.received) && (everyMessage_ || matcher_.Matches(texts))) {
@@ -49,7 +81,6 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
         hit.position = number;
         sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts, fileKey});
       }
-      at = record.next;
     }
     return;
   }

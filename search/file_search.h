@@ -7,6 +7,7 @@
 
 #include "cabinet/message_file.h"
 #include "search/hit_row.h"
+#include "search/loaded_file.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"
 
@@ -29,10 +30,9 @@ class FileSearch {
   // found on its own; a thread file is taken whole when every term tests the Subject.
   FileSearch(const QueryMatcher& matcher, const SearchRequest& request);
 
-  // `stream` holds the file of `folder` whose path the rows show; a file that is not a message
-  // file, or whose type byte is 255, gives no rows.
-  void Search(const cabinet::FolderRow& folder, std::string_view path, cabinet::MessageStream stream,
-              RowSink& sink) const;
+  // `file` is the file of `folder` whose path the rows show; a file that is not a message file,
+  // or whose type byte is 255, gives no rows.
+  void Search(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file, RowSink& sink) const;
 
  private:
   // Whether a message with these dates lies within the request's dates.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -20,6 +21,7 @@
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
 #include "search/matcher.h"
+#include "search/pack.h"
 
 namespace search {
 namespace {
@@ -43,7 +45,19 @@ struct Folder {
   dosfs::ReadFailure listFailure;  // why it could not be listed whole
   std::vector<std::string> names;  // its files, in enumeration order
   std::unique_ptr<dosfs::FileReader> reader;
+  // With a pack: the same files and their stamps, which the workers take chunk by chunk where
+  // the listing holds none, before they read a file.
+  std::vector<dosfs::ListedFile> listed;
+  bool stamped = false;       // the listing held the stamps
+  std::int64_t listedAt = 0;  // when it was listed (dosfs::StampNow)
+  // The pack's part names these files: a chunk whose stamps all match it is answered from it.
+  bool candidate = false;
+  PackedFolder packed;
 };
+
+// A folder whose part is written again holds at most this many bytes of records read from disk
+// until its end; beyond that the part is dropped and the next run writes it.
+constexpr std::size_t kRewrittenBytes = std::size_t{64} << 20;
 
 // A found message that owns its fields, kept by a worker until its turn comes. The folder is
 // the chunk's, which outlives it; the row's folder name is that folder's display name, and the
@@ -104,6 +118,7 @@ class StoredMessage {
 struct FileResult {
   bool read = false;           // its bytes were searched
   dosfs::ReadFailure failure;  // why it could not be read whole
+  bool fromPack = false;       // its record came from the pack
   std::vector<std::string> rows;
   std::vector<StoredMessage> messages;  // one per row, without a formatter
   // With one: where the file's bytes begin in the chunk's, and where each row's end.
@@ -122,6 +137,9 @@ struct Chunk {
   bool done = false;
   std::vector<FileResult> results;
   std::string formatted;  // the formatter's bytes of every row of the chunk, in order
+  // With a pack: the records of its files read from disk, and where each file's ends.
+  std::string packed;
+  std::vector<std::size_t> packedEnds;
 };
 
 class WorkerSink : public RowSink {
@@ -158,7 +176,8 @@ class ParallelRun {
         chunksAhead_(threads_ * chunksPerThread_),
         stopRequested_(stopRequested),
         observer_(observer),
-        matcher_(request.query) {}
+        matcher_(request.query),
+        pack_(request.pack) {}
 
   SearchOutcome Run() {
     std::vector<std::thread> workers;
@@ -187,6 +206,12 @@ class ParallelRun {
     const int folderCount = static_cast<int>(request_.folderRows.size());
     int foldersDone = 0;
     int filesDone = 0;
+    bool folderWhole = true;  // the folder was listed whole and every file delivered so far read whole
+    // A candidate folder: some of its files were read from disk (stale or damaged records),
+    // their records kept by their index until the part is written again.
+    bool rewrite = false, overflow = false;
+    std::map<std::size_t, std::string> kept;
+    std::size_t keptBytes = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       while (queue_.size() < chunksAhead_ && ListNextFolder(lock)) {
@@ -215,6 +240,14 @@ class ParallelRun {
         }
         if (folder.listFailure.Failed()) observer_.ListFailed(folder.rowDirectory, folder.listFailure);
         filesDone = 0;
+        folderWhole = !folder.listFailure.Failed();
+        rewrite = overflow = false;
+        kept.clear();
+        keptBytes = 0;
+        if (folder.candidate)
+          observer_.FromPack();
+        else if (pack_)
+          pack_->BeginFolder(folder.directory);
       }
       bool endsEarly = false;  // the folder's file loop ends before its last file
       for (std::size_t i = 0; i < chunk.count; ++i) {
@@ -224,6 +257,19 @@ class ParallelRun {
         }
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
+        if (pack_ && result.read && !result.fromPack) {
+          const std::size_t begin = i == 0 ? 0 : chunk.packedEnds[i - 1];
+          const std::string_view record = std::string_view(chunk.packed).substr(begin, chunk.packedEnds[i] - begin);
+          if (!folder.candidate) {
+            pack_->AddFile(record);
+          } else {
+            rewrite = true;
+            keptBytes += record.size();
+            overflow = overflow || keptBytes > kRewrittenBytes;
+            if (!overflow) kept[chunk.first + i] = std::string(record);
+          }
+        }
+        folderWhole = folderWhole && result.read && !result.failure.Failed();
         if (result.failure.Failed() &&
             !observer_.FileFailed(folder.rowDirectory, folder.names[chunk.first + i], result.failure)) {
           stopRequested_ = 1;
@@ -240,6 +286,7 @@ class ParallelRun {
         observer_.FileDone(++filesDone, fileCount);
       }
       endsEarly = endsEarly || Stopped();
+      if (pack_ && (endsEarly || chunk.last)) EndPart(folder, folderWhole && !endsEarly, rewrite && !overflow, kept);
       if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
       lock.lock();
       queue_.pop_front();
@@ -248,6 +295,23 @@ class ParallelRun {
       if (Stopped()) break;
     }
     outcome_.end = Stopped() ? SearchEnd::Stopped : SearchEnd::Finished;
+  }
+
+  // The folder's part at its end: written as it streamed in, written again from the pack's records
+  // and the `kept` ones read from disk, or dropped.
+  void EndPart(const Folder& folder, bool whole, bool rewrite, const std::map<std::size_t, std::string>& kept) {
+    if (!folder.candidate) {
+      pack_->EndFolder(whole, folder.listed, folder.listedAt);
+    } else if (rewrite && whole) {
+      pack_->BeginFolder(folder.directory);
+      for (std::size_t i = 0; i < folder.names.size(); ++i) {
+        const auto found = kept.find(i);
+        pack_->AddFile(found != kept.end() ? std::string_view(found->second) : folder.packed.Record(i));
+      }
+      pack_->EndFolder(true, folder.listed, folder.listedAt);
+    } else if (rewrite || folder.packed.Damaged()) {
+      pack_->DropFolder(folder.directory);
+    }
   }
 
   // The observer's AddRow, or AddFormatted, for row `r` of `result`, a file of `chunk`.
@@ -268,10 +332,26 @@ class ParallelRun {
     folder->row = row;
     folder->directory = cabinet::ResolveFolderDirectory(request_.cabinetDirectory, row);
     folder->entered = observer_.EnterDirectory(folder->directory);
-    if (folder->entered) {
+    if (folder->entered && pack_) {
+      folder->listedAt = dosfs::StampNow();
+      folder->stamped = dosfs::kListingHoldsStamps;
+      if (folder->stamped)
+        folder->listFailure = dosfs::ListFiles(folder->directory, folder->listed);
+      else
+        folder->listFailure = dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) {
+          folder->listed.push_back({name, {}});
+        });
+      if (request_.filesByName)
+        std::sort(folder->listed.begin(), folder->listed.end(),
+                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
+      for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
+      folder->candidate = pack_->Candidate(folder->directory, folder->listed, folder->packed);
+    } else if (folder->entered) {
       folder->listFailure =
           dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
       if (request_.filesByName) std::sort(folder->names.begin(), folder->names.end());
+    }
+    if (folder->entered) {
       const std::string nativeDirectory = dosfs::NativePath(folder->directory);
       folder->rowDirectory = request_.diskPaths ? nativeDirectory : folder->directory;
       folder->reader = std::make_unique<dosfs::FileReader>(nativeDirectory);
@@ -319,6 +399,8 @@ class ParallelRun {
     const FileSearch fileSearch(matcher_, request_);
     std::string rowPath;
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
+    LoadedFile loaded;
+    dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] {
@@ -329,21 +411,45 @@ class ParallelRun {
       toTake_.pop_front();
       taken = &chunk;
       lock.unlock();
-      const Folder& folder = *chunk.folder;
+      Folder& folder = *chunk.folder;
       chunk.results.resize(chunk.count);
-      files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count, cabinet::kMessageFileRule);
+      // The chunk is answered from the pack when its files' stamps, taken before any of them is
+      // read, are those of the part. Each worker stamps the files of its own chunks.
+      bool fresh = folder.candidate;
+      for (std::size_t i = 0; i < chunk.count && pack_; ++i) {
+        dosfs::ListedFile& file = folder.listed[chunk.first + i];
+        const bool stamped = folder.stamped || folder.reader->Stamp(file.name, file.stamp);
+        fresh = fresh && stamped && folder.packed.StampIs(chunk.first + i, file.stamp);
+      }
+      if (!fresh)
+        files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count, cabinet::kMessageFileRule);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
-        std::string_view bytes;
-        result.read = files.Next(bytes);
-        result.failure = files.Failure();
+        // A damaged record of the pack is read from disk, as the scan reads the file.
+        result.fromPack = fresh && folder.packed.Load(chunk.first + i, loaded);
+        result.read = result.fromPack;
+        if (!result.fromPack) {
+          std::string_view bytes;
+          if (fresh) {
+            result.failure = folder.reader->ReadWholeFile(name, fileBytes, cabinet::kMessageFileRule);
+            result.read = !result.failure.Failed() || result.failure.kind == dosfs::ReadFailure::Kind::TooLarge;
+            bytes = std::string_view(fileBytes.Data(), fileBytes.Size());
+          } else {
+            result.read = files.Next(bytes);
+            result.failure = files.Failure();
+          }
+          if (result.read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
+          if (pack_ && result.read) AppendPackedFile(loaded, chunk.packed);
+        }
+        if (pack_) chunk.packedEnds.push_back(chunk.packed.size());
         if (!result.read) continue;
         rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
-        fileSearch.Search(folder.row, rowPath, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
+        fileSearch.Search(folder.row, rowPath, loaded, sink);
       }
+      if (fresh) folder.packed.Release(chunk.first, chunk.first + chunk.count);
       chunk.formatted = formatted;
       formatted.clear();
       lock.lock();
@@ -366,6 +472,7 @@ class ParallelRun {
   std::int16_t& stopRequested_;
   SearchObserver& observer_;
   const QueryMatcher matcher_;
+  Pack* const pack_;  // the workers read it only through their folders' PackedFolder
   SearchOutcome outcome_;
 
   std::mutex mutex_;

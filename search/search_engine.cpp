@@ -6,9 +6,13 @@
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
 #include "search/matcher.h"
+#include "search/pack.h"
 
 namespace search {
 namespace {
+
+// Files answered from the pack between two releases of their pages.
+constexpr std::size_t kPackedFilesReleased = 64;
 
 // The one-thread run's rows go to the observer as they are found; a refused row stops the run.
 class ObserverSink : public RowSink {
@@ -39,6 +43,8 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   const int folderCount = static_cast<int>(request.folderRows.size());
   int foldersDone = 0;
   std::vector<std::string> names;
+  std::vector<dosfs::ListedFile> listed;
+  PackedFolder packed;
   for (const cabinet::FolderRow& row : request.folderRows) {
     if (stopRequested != 0) break;
     const std::string& folderName = row.displayName;
@@ -55,29 +61,72 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // One enumeration gives both the count and the walk: the same entries, in the same order,
     // as enumerating twice.
     names.clear();
-    const dosfs::ReadFailure listed =
-        dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
-    if (listed.Failed()) observer.ListFailed(rowDirectory, listed);
-    if (request.filesByName) std::sort(names.begin(), names.end());
+    const std::int64_t listedAt = request.pack ? dosfs::StampNow() : 0;
+    dosfs::ReadFailure listFailure;
+    if (request.pack) {
+      listFailure = dosfs::ListFiles(directory, listed);
+      if (request.filesByName)
+        std::sort(listed.begin(), listed.end(),
+                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
+      for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
+    } else {
+      listFailure = dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
+      if (request.filesByName) std::sort(names.begin(), names.end());
+    }
+    if (listFailure.Failed()) observer.ListFailed(rowDirectory, listFailure);
     const int fileCount = static_cast<int>(names.size());
     int filesDone = 0;
+    const bool fromPack = request.pack && request.pack->Fresh(directory, listed, packed);
+    const bool writesPart = request.pack && !fromPack;
+    if (fromPack)
+      observer.FromPack();
+    else if (writesPart)
+      request.pack->BeginFolder(directory);
+    bool whole = !listFailure.Failed();  // listed whole, and every file read whole
+    std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
     const dosfs::FileReader folder(nativeDirectory);
-    files_.Begin(folder, names.data(), names.size(), cabinet::kMessageFileRule);
-    for (const std::string& name : names) {
+    if (!fromPack) files_.Begin(folder, names.data(), names.size(), cabinet::kMessageFileRule);
+    for (std::size_t i = 0; i < names.size(); ++i) {
       if (stopRequested != 0) break;
       observer.FileStarted();
-      rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(name);
-      std::string_view bytes;
-      const bool read = files_.Next(bytes);
-      if (files_.Failure().Failed() && !observer.FileFailed(rowDirectory, name, files_.Failure())) {
-        stopRequested = 1;
-        break;
+      rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(names[i]);
+      // A damaged record of the pack is read from disk, as the scan reads the file.
+      bool read = fromPack && packed.Load(i, loaded_);
+      if (!read) {
+        std::string_view bytes;
+        dosfs::ReadFailure failure;
+        if (fromPack) {
+          failure = folder.ReadWholeFile(names[i], fileBytes_, cabinet::kMessageFileRule);
+          read = !failure.Failed() || failure.kind == dosfs::ReadFailure::Kind::TooLarge;
+          bytes = std::string_view(fileBytes_.Data(), fileBytes_.Size());
+        } else {
+          read = files_.Next(bytes);
+          failure = files_.Failure();
+        }
+        // A file not read whole keeps its folder out of the pack.
+        whole = whole && !failure.Failed();
+        if (failure.Failed() && !observer.FileFailed(rowDirectory, names[i], failure)) {
+          stopRequested = 1;
+          break;
+        }
+        if (read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded_);
+        if (read && writesPart) {
+          packed_.clear();
+          AppendPackedFile(loaded_, packed_);
+          request.pack->AddFile(packed_);
+        }
       }
-      if (read) fileSearch.Search(row, rowPath_, cabinet::MessageStream(bytes.data(), bytes.size()), sink);
+      if (read) fileSearch.Search(row, rowPath_, loaded_, sink);
+      if (fromPack && (i + 1 - released >= kPackedFilesReleased || i + 1 == names.size())) {
+        packed.Release(released, i + 1);
+        released = i + 1;
+      }
       observer.FileDone(++filesDone, fileCount);
     }
+    if (fromPack && packed.Damaged()) request.pack->DropFolder(directory);
+    if (writesPart) request.pack->EndFolder(whole && filesDone == fileCount, listed, listedAt);
     observer.FolderDone(++foldersDone, folderCount, fileCount);
   }
   outcome.end = stopRequested != 0 ? SearchEnd::Stopped : SearchEnd::Finished;

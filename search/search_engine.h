@@ -6,6 +6,7 @@
 //   EnterDirectory(folder directory)            false: the run ends here (DirectoryError)
 //   ListFailed(row directory, why)              only when it cannot be listed (whole); the
 //                                               files listed before the failure are walked
+//   FromPack()                                  only when the pack answers the folder
 //   for each normal file of the directory, in enumeration order, while the flag is 0:
 //     FileStarted()
 //     FileFailed(row directory, file, why)      only when it cannot be read whole;
@@ -25,6 +26,10 @@
 // the name make the row's path, the directory spelt as SearchRequest::diskPaths asks); the current directory is neither
 // used nor changed. They are read through a dosfs::FileSequence, so a few files ahead of the one searched may already
 // be in memory (sixteen at most, on Linux); the one searched is held whole.
+//
+// With a pack (search/pack.h) in the request, a folder whose part is fresh for its listing is
+// answered from the pack, file by file of that listing, with the same callbacks and rows; every
+// other folder is scanned, and when every one of its files was read its part is written.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +41,13 @@
 #include "cabinet/message_file.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/hit_row.h"
+#include "search/loaded_file.h"
 #include "search/matcher.h"
 #include "search/query.h"
 
 namespace search {
+
+class Pack;
 
 // A matching message as the engine found it, for callers that want more than its row (the
 // command line's formats and export). The views are valid during the AddRow call only.
@@ -71,6 +79,9 @@ class SearchObserver {
   // directory (drive included) and, on success, sets its wait cursor and the folder gauge to
   // 0; the command line checks that it is a directory.
   virtual bool EnterDirectory(const std::string& directory) = 0;
+  // The folder's files come from the pack: each takes microseconds, so the window may let its
+  // messages through by time rather than after every file.
+  virtual void FromPack() {}
   // The file animation's next frame.
   virtual void FileStarted() {}
   // The folder `directory` was entered but cannot be listed, or its listing failed midway.
@@ -117,6 +128,8 @@ struct SearchRequest {
   // day of the calendar is left out once either bound is set.
   long earliestDate = 0;
   long latestDate = 0;
+  // Answers the fresh folders and takes the parts of those scanned; the caller finishes it.
+  Pack* pack = nullptr;
 };
 
 enum class SearchEnd {
@@ -138,8 +151,11 @@ class SearchEngine {
   SearchOutcome Run(const SearchRequest& request, std::int16_t& stopRequested, SearchObserver& observer);
 
  private:
-  dosfs::FileSequence files_;  // reads every file of every run
-  std::string rowPath_;        // the file's path as its rows show it, reused
+  dosfs::FileSequence files_;   // reads every file of every run
+  std::string rowPath_;         // the file's path as its rows show it, reused
+  dosfs::FileBytes fileBytes_;  // a file read on its own
+  LoadedFile loaded_;           // the file in hand
+  std::string packed_;          // its record for the pack
 };
 
 }  // namespace search

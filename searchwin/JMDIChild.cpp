@@ -21,6 +21,12 @@ void JMDIChild::SetupWindow() {
   SetWindowLongA(GetHandle(), GWL_STYLE, GetWindowLongA(GetHandle(), GWL_STYLE) & ~WS_MAXIMIZEBOX);
   SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // The default MDI position may leave part of the window below or beside the client area.
+  if (owl::TWindow* area = GetParentObject()) {
+    RECT room = area->GetClientRect();
+    MapWindowPoints(area->GetHandle(), nullptr, reinterpret_cast<POINT*>(&room), 2);
+    MoveInside(room);
+  }
   const RECT outer = GetWindowRect();
   MinTrackWidth = MaxWidth = static_cast<std::int16_t>(outer.right - outer.left);
   MinTrackHeight = MaxHeight = static_cast<std::int16_t>(outer.bottom - outer.top);

@@ -1,6 +1,7 @@
 // A search window: the fixed-size MDI child around one search dialog. It has no maximise box,
 // shows icon 2, and once set up cannot be resized: its minimum and maximum sizes are both the
-// outer size it had after shrinking around the dialog.
+// outer size it had after shrinking around the dialog. It opens inside the MDI client area (its
+// dialog gives up result rows when the area is lower than the template, see QuarrixFileSearch).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "searchwin/QuarrixFileSearch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/owl/seam.h"
@@ -18,6 +19,31 @@ namespace {
 // travel hidden; the folder stop hides the directory reference the same way.
 const std::vector<int> kResultTabStops{82, 164, 260, 352};
 const std::vector<int> kFolderTabStops{100};
+constexpr std::size_t kDateStop = 2;  // where the date and its mark begin, the last column shown
+
+// Pixels kept free between the widest date and the list's inner edge.
+constexpr int kDateMargin = 2;
+// The result list keeps at least this many rows when the window is made to fit its frame.
+constexpr int kFewestResultRows = 3;
+
+// The widest date a row can show with its mark, as the core writes it (two-digit day and month,
+// four-digit year) with every digit the widest one of the list's font.
+int WidestDateWidth(const owl::TListBox& list) {
+  char widest = '0';
+  for (char digit = '1'; digit <= '9'; ++digit)
+    if (list.GetTextExtent(std::string(1, digit)).cx > list.GetTextExtent(std::string(1, widest)).cx) widest = digit;
+  search::HitFields fields;
+  fields.sent = {10, 10, 30};
+  int width = 0;
+  for (const cabinet::MessageDate received : {cabinet::MessageDate{}, fields.sent}) {
+    fields.received = received;
+    std::string text = search::ShownDate(fields, search::DateOrder::European);
+    for (char& c : text)
+      if (c >= '0' && c <= '9') c = widest;
+    width = std::max<int>(width, list.GetTextExtent(text).cx);
+  }
+  return width;
+}
 
 // The display's lines are inserted one by one; the view goes back up after each.
 constexpr int kDisplayScrollLines = -10;
@@ -60,13 +86,57 @@ void QuarrixFileSearch::Box(const char* text, const char* caption, UINT type) co
 
 void QuarrixFileSearch::SetupWindow() {
   owl::TDialog::SetupWindow();
-  ResultList->SetTabStops(kResultTabStops);
+  FitIntoFrame();
+  SetResultTabStops();
   FolderList->SetTabStops(kFolderTabStops);
   const cabinet::CabinetKind kind = ChooseCabinet();
   if (kind == cabinet::CabinetKind::Main) mainBox_->Check();
   if (kind == cabinet::CabinetKind::Aux) auxBox_->Check();
   // The Cancel routine is posted: the window is still being created here.
   if (!LoadFolderList(kind)) PostMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+// The row format's stops, but the date column starts early enough for the widest date and its
+// mark to end inside the list in the list's own font (the stops were made for another font).
+void QuarrixFileSearch::SetResultTabStops() {
+  std::vector<int> stops = kResultTabStops;
+  // A list box counts its stops in quarters of its font's average character width: the list
+  // has the dialog's font, so these are the dialog's units.
+  RECT unit{0, 0, 4, 0};
+  MapDialogRect(GetHandle(), &unit);
+  const int room = ResultList->GetClientRect().right - WidestDateWidth(*ResultList) - kDateMargin;
+  if (unit.right > 0) stops[kDateStop] = std::min(stops[kDateStop], room * 4 / static_cast<int>(unit.right));
+  ResultList->SetTabStops(stops);
+}
+
+// A window opened into an MDI client area lower than itself gives up rows of its result list,
+// and the controls below the list move up with it, so that every button stays in reach.
+void QuarrixFileSearch::FitIntoFrame() {
+  owl::TWindow* frame = GetParentObject();
+  owl::TWindow* area = frame ? frame->GetParentObject() : nullptr;
+  if (!area || !frame->GetHandle() || !area->GetHandle()) return;
+  const RECT outer = frame->GetWindowRect();
+  const RECT inner = frame->GetClientRect();
+  const int room = area->GetClientRect().bottom - ((outer.bottom - outer.top) - inner.bottom);
+  const RECT own = GetWindowRect();
+  RECT list = ResultList->GetWindowRect();
+  const int listHeight = list.bottom - list.top;
+  const int listBorders = listHeight - ResultList->GetClientRect().bottom;
+  const int rowHeight = static_cast<int>(ResultList->SendMessage(LB_GETITEMHEIGHT));
+  const int spare = listHeight - listBorders - kFewestResultRows * rowHeight;
+  const int cut = std::min<int>((own.bottom - own.top) - room, spare);
+  if (cut <= 0) return;
+  MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&list), 2);
+  for (HWND control = ::GetWindow(GetHandle(), GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+    RECT place;
+    ::GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetHandle(), reinterpret_cast<POINT*>(&place), 2);
+    if (place.top >= list.bottom)
+      SetWindowPos(control, nullptr, place.left, place.top - cut, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ResultList->MoveWindow(list.left, list.top, list.right - list.left, listHeight - cut, false);
+  SetWindowPos(GetHandle(), nullptr, 0, 0, own.right - own.left, own.bottom - own.top - cut,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool QuarrixFileSearch::LoadFolderList(cabinet::CabinetKind kind) {

@@ -70,6 +70,8 @@ class QuarrixFileSearch : public owl::TDialog, public viewer::HitList {
 
   // Whether a guarded command may act now; otherwise it has shown why.
   bool MayRun(const GuardedCommand& command);
+  void SetResultTabStops();
+  void FitIntoFrame();
   void SwitchCabinet(cabinet::CabinetKind kind, owl::TCheckBox& clicked, owl::TCheckBox& other);
   // Fills the folder list from the kind's index. False after the "cannot open" box; the caller
   // then runs the Cancel routine.

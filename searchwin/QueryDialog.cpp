@@ -1,5 +1,7 @@
 #include "searchwin/QueryDialog.h"
 
+#include <initializer_list>
+
 #include "platform/owl/seam.h"
 #include "winbase/resource.h"
 
@@ -36,6 +38,10 @@ bool QueryDialog::Find(owl::TEvent& event) {
 
 void QueryDialog::SetupWindow() {
   owl::TDialog::SetupWindow();
+  // The template's widths were made for another font: each box takes the width its text needs.
+  for (owl::TCheckBox* box :
+       std::initializer_list<owl::TCheckBox*>{contains_, doesNotContain_, caseSensitive_, wholeWords_})
+    box->FitWidthToText();
   CentreOverParent();
   for (const char* name : kFieldNames) fieldList_->AddString(name);
   if (Term.Field == search::FieldCode::None) {

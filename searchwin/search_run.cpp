@@ -3,15 +3,20 @@
 // window has: the application's SearchInProgress guard, the refusals, the settings read at the
 // moment of use, the progress dialog with its gauges and animations, the looping sound, letting
 // pending messages through after every file, the current directory, the wait cursor, the
-// file-error question and the no-match report.
+// file-error question and the no-match report. The engine answers the folders it can from the
+// cabinet's pack (search/pack.h) in the user's cache.
 #include <windows.h>
 #include <mmsystem.h>
+
+#include <memory>
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/owl/application.h"
 #include "platform/owl/list_box.h"
 #include "platform/owl/seam.h"
 #include "search/matcher.h"
+#include "search/pack.h"
+#include "search/pack_location.h"
 #include "search/search_engine.h"
 #include "searchwin/QuarrixFileSearch.h"
 #include "winbase/cabinet_choice.h"
@@ -31,6 +36,21 @@ std::int16_t Percent(int done, int total) {
 // pictures invalidate waits; the turns in between serve input, posted and sent messages only, so
 // Abort, the menu and the other windows are still answered after every file.
 constexpr DWORD kPaintIntervalMs = 100;
+// The files of a folder answered from the pack go by in microseconds: their turns come at most
+// this often, the gauges and the Abort still followed file by file.
+constexpr DWORD kPackTurnIntervalMs = 15;
+
+// The pack of the cabinet index at `indexPath`, or none when the packs are turned off
+// (QUARRIX_CACHE=off), no cache directory can be named or the one named lies in or beside the
+// cabinet. The window shows nothing of the pack: one that cannot be written leaves the search to
+// the files, as without it.
+std::unique_ptr<search::Pack> OpenPack(const std::string& indexPath, const std::string& cabinetDirectory) {
+  const std::string directory = search::PackDirectory("");
+  if (search::CacheTurnedOff() || directory.empty() || search::InOrBesideCabinet(directory, cabinetDirectory))
+    return nullptr;
+  const std::string index = dosfs::AbsolutePath(indexPath);
+  return std::make_unique<search::Pack>(search::PackPath(directory, index), index);
+}
 
 class WindowSearchRun : public search::SearchObserver {
  public:
@@ -50,6 +70,7 @@ class WindowSearchRun : public search::SearchObserver {
   void RunEnded() { SetListRedraw(true); }
 
   void FolderStarted(const std::string& displayName) override {
+    fromPack_ = false;
     if (animate_) {
       // Per folder the cabinet's drawers move twice: closed then lower open, or closed then
       // the idle picture again.
@@ -70,6 +91,8 @@ class WindowSearchRun : public search::SearchObserver {
     }
     return true;
   }
+
+  void FromPack() override { fromPack_ = true; }
 
   void FileStarted() override {
     if (animate_) progress_.FileAnimation->AdvanceFrame();
@@ -105,6 +128,8 @@ class WindowSearchRun : public search::SearchObserver {
     if (abortsDisabled_) return;
     progress_.SetFolderProgress(Percent(filesDone, fileCount));
     const DWORD now = GetTickCount();
+    if (fromPack_ && now - lastTurn_ < kPackTurnIntervalMs) return;
+    lastTurn_ = now;
     const bool paint = now - lastPaint_ >= kPaintIntervalMs;
     if (paint) {
       lastPaint_ = now;
@@ -136,6 +161,8 @@ class WindowSearchRun : public search::SearchObserver {
   const bool animate_;  // sound and animation on, and the progress dialog in use
   int folderPhase_ = 0;
   DWORD lastPaint_;
+  DWORD lastTurn_ = 0;
+  bool fromPack_ = false;  // the folder in hand is answered from the pack
   bool rowsUnpainted_ = false;
 };
 
@@ -167,8 +194,8 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
                                            : auxBox_->IsChecked() ? cabinet::CabinetKind::Aux
                                                                   : shownCabinet_;
   search::SearchRequest request;
-  request.cabinetDirectory =
-      cabinet::CabinetDirectory(SettingsFile::GetString(cabinet::IndexKey(cabinetKind), settings::capacity::kPath));
+  const std::string indexPath = SettingsFile::GetString(cabinet::IndexKey(cabinetKind), settings::capacity::kPath);
+  request.cabinetDirectory = cabinet::CabinetDirectory(indexPath);
   const bool abortsDisabled =
       settings::IsOn(SettingsFile::GetString(settings::kAbortStatus, settings::capacity::kAbortStatusForSearch));
   StopRequested = 0;
@@ -202,10 +229,14 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
   SubjectOnly = search::IsSubjectOnly(Query) ? 1 : 0;
   request.query = Query;
 
+  const std::unique_ptr<search::Pack> pack = OpenPack(indexPath, request.cabinetDirectory);
+  request.pack = pack.get();
   WindowSearchRun window(*this, *GetApplication(), abortsDisabled, animate);
   search::SearchEngine engine;
   const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);
   window.RunEnded();
+  std::string packError;
+  if (pack) pack->Finish(packError);
   if (outcome.end == search::SearchEnd::DirectoryError)
     Box("Cannot find folder directory for data.", "Directory Error", MB_OK | MB_ICONEXCLAMATION);
 

@@ -5,8 +5,8 @@
 # ("folder/file.h"), so the folder of a file and of what it includes can be read off the paths.
 #
 # Ranks (an include may only go to a lower rank, or stay inside its own unit):
-#   -1 text (the text toolkit)   0 platform/dosfs, platform/console   1 cabinet   2 search
-#   3 viewer (its core files)   4 cli
+#   -1 text (the text toolkit)   0 platform/dosfs   0.5 platform/console (it uses the file
+#   services' handle owners)   1 cabinet   2 search   3 viewer (its core files)   4 cli
 #   10 platform/ctl3d, platform/bwcc   11 platform/owl   12 winbase
 #   13 viewer-window (QuarrixView), plugin   14 searchwin   15 app
 # The command line (4) is a program of its own: nothing includes it, and the windows (10 and up)
@@ -26,7 +26,7 @@ find text platform cabinet search viewer cli winbase searchwin plugin app \
       return parts[1]
     }
     BEGIN {
-      rank["text"] = -1; rank["platform/dosfs"] = 0; rank["platform/console"] = 0; rank["cabinet"] = 1; rank["search"] = 2; rank["viewer"] = 3
+      rank["text"] = -1; rank["platform/dosfs"] = 0; rank["platform/console"] = 0.5; rank["cabinet"] = 1; rank["search"] = 2; rank["viewer"] = 3
       rank["cli"] = 4
       rank["platform/ctl3d"] = 10; rank["platform/bwcc"] = 10; rank["platform/owl"] = 11
       rank["winbase"] = 12; rank["viewer-window"] = 13; rank["plugin"] = 13

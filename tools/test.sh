@@ -9,6 +9,10 @@ QUARRIX_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 quarrix_need_packages $QUARRIX_TEST_PACKAGES
 BUILD="$QUARRIX_ROOT/build"
 mkdir -p "$BUILD"
+# Searches keep a pack of each cabinet in the user's cache: the tests' packs go to a cache of
+# their own in the build folder, so that a run touches nothing of the user's.
+XDG_CACHE_HOME="$BUILD/test-cache"
+export XDG_CACHE_HOME
 
 echo "== host build and native tests"
 quarrix_build_host "$BUILD/host" -DQUARRIX_WERROR=ON

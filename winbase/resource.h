@@ -145,6 +145,7 @@
 #define IDC_ABOUT_VERSION 22001
 #define IDC_ABOUT_COPYRIGHT 22002
 #define IDC_ABOUT_SPECIAL_BUILD 22003
+#define IDC_ABOUT_PANEL 22004  // the shade panel around the title picture and the lines below it
 
 // The standard button ids, spelled out so that this header needs no system header.
 #define IDOK_VALUE 1

@@ -238,7 +238,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   };
   SearchArguments parsed;
   ArgumentError argumentError = ParseSearchArguments(Command::Export, arguments, codec, false, exportOption, parsed);
-  if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro));
+  if (parsed.help) return PrintHelp("quarrix export", HelpOf(Command::Export, kIntro, kOutro) + kPackHelp);
   if (argumentError.text.empty() && options.format == ExportFormat::None) argumentError = "missing --format";
   if (argumentError.text.empty() && options.out.empty()) argumentError = "missing --out";
   if (argumentError.text.empty() && options.perFolder && options.format != ExportFormat::Mbox)
@@ -253,7 +253,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   // is removed (and the eml files written so far counted) before the process ends.
   console::CatchInterruptions();
   // The cabinet's own directories: its directory and every folder's (the baskets beside it).
-  const std::string index = AbsoluteIndexPath(parsed.indexPath);
+  const std::string index = dosfs::AbsolutePath(parsed.indexPath);
   std::vector<std::string> cabinetTrees{cabinet::CabinetDirectory(index)};
   std::vector<cabinet::FolderRow> rows;
   search::SearchRequest request;

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "platform/console/console.h"
+#include "platform/dosfs/owned.h"
 
 namespace console {
 namespace {
@@ -95,12 +96,10 @@ const char* SignalName(int signal) { return signal == SIGINT ? "Ctrl+C" : "a sig
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
 bool ProcessRuns(unsigned long id) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  const dosfs::OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id)));
   if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
   DWORD code = 0;
-  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  CloseHandle(process);
-  return running;
+  return GetExitCodeProcess(process.Get(), &code) && code == STILL_ACTIVE;
 }
 
 }  // namespace console

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dosfs/owned.h"
 
@@ -86,6 +87,80 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
 // already has open, keeping a few for the run's own files; at least 1, at most `wanted`.
 int ThreadsForDescriptors(int wanted, int perThread);
 
+// What one listing tells of a file without opening it: its size and its last-write and change
+// times, in the system's own units (nanoseconds since 1970 on POSIX, where the change time is the
+// inode's ctime; 100-nanosecond steps since 1601 on Windows, the listing's ChangeTime).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t writeTime = 0;
+  std::int64_t changeTime = 0;
+  bool operator==(const FileStamp& other) const {
+    return size == other.size && writeTime == other.writeTime && changeTime == other.changeTime;
+  }
+};
+
+struct ListedFile {
+  std::string name;
+  FileStamp stamp;
+};
+
+// The time now in the units of FileStamp, and how many of them make a second.
+std::int64_t StampNow();
+#ifdef _WIN32
+inline constexpr std::int64_t kStampTicksPerSecond = 10000000;
+#else
+inline constexpr std::int64_t kStampTicksPerSecond = 1000000000;
+#endif
+
+// The files ForEachFile visits, in the same order, each with its stamp (all zero for a file gone
+// since the listing), and ForEachFile's failure. On Windows the listing itself holds the stamps and
+// costs what ForEachFile costs; on POSIX each file takes a stat of its own, which several threads
+// may share out through FileReader::Stamp.
+#ifdef _WIN32
+inline constexpr bool kListingHoldsStamps = true;
+#else
+inline constexpr bool kListingHoldsStamps = false;
+#endif
+ReadFailure ListFiles(const std::string& directory, std::vector<ListedFile>& files);
+
+// The stamp of the file at `path`; false when there is none.
+bool StampOf(const std::string& path, FileStamp& stamp);
+
+// `path` made absolute and without "." or ".." steps; as given when that fails.
+std::string AbsolutePath(const std::string& path);
+
+// Makes `path` and every missing directory above it; true when it is a directory afterwards.
+bool MakeDirectories(const std::string& path);
+// Puts the file `from` in the place of `to`, replacing it, in one step.
+bool RenameOver(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+
+// A file mapped read-only into memory: its pages come from the system's file cache and count as
+// no private memory of the process. An empty file maps as no bytes.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // False when the file cannot be opened or mapped; the mapping held before is released first.
+  bool Open(const std::string& path);
+  void Close();
+  const char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  // The pages wholly inside [offset, offset + count) leave the process's working set; a later
+  // read brings them back from the file cache.
+  void Release(std::size_t offset, std::size_t count) const;
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+#ifdef _WIN32
+  void* mapping_ = nullptr;
+#endif
+};
+
 // The bytes of one whole file, in storage that begins at a page boundary and is kept from file
 // to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel
 // copies file data into a page-aligned address markedly faster than into the 16-byte offset at
@@ -132,6 +207,8 @@ class FileReader {
   // The file `name` of the directory (a name from its listing, or a relative path) into `bytes`,
   // as dosfs::ReadWholeFile. Costs one open, one fstat, one read per buffer-full and one close.
   ReadFailure ReadWholeFile(const std::string& name, FileBytes& bytes, const ReadRule& rule) const;
+  // The stamp of the file `name` of the directory, without opening it; false when it is none.
+  bool Stamp(const std::string& name, FileStamp& stamp) const;
 
  private:
   friend class FileSequence;

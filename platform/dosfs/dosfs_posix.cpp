@@ -3,12 +3,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -116,6 +120,86 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
   return {};
 }
 
+namespace {
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp StampFrom(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+}  // namespace
+
+// ForEachFile's names, each with one stat and no open.
+ReadFailure ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
+  files.clear();
+  const std::string native = NativePath(directory);
+  const ReadFailure listed = ForEachFile(directory, [&](const std::string& name) {
+    struct stat info;
+    files.push_back({name, stat((native + "/" + name).c_str(), &info) == 0 ? StampFrom(info) : FileStamp()});
+  });
+  return listed;
+}
+
+std::int64_t StampNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+  struct stat info;
+  if (stat(NativePath(path).c_str(), &info) != 0) return false;
+  stamp = StampFrom(info);
+  return true;
+}
+
+bool MakeDirectories(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return std::filesystem::is_directory(path, error);
+}
+
+bool RenameOver(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+MappedFile::~MappedFile() { Close(); }
+
+bool MappedFile::Open(const std::string& path) {
+  Close();
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  struct stat info;
+  bool mapped = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+  if (mapped && info.st_size > 0) {
+    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, file, 0);
+    mapped = data != MAP_FAILED;
+    if (mapped) {
+      data_ = static_cast<const char*>(data);
+      size_ = static_cast<std::size_t>(info.st_size);
+    }
+  }
+  close(file);
+  return mapped;
+}
+
+void MappedFile::Close() {
+  if (data_) munmap(const_cast<char*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+void MappedFile::Release(std::size_t offset, std::size_t count) const {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  if (offset > size_ || count > size_ - offset) return;
+  const std::size_t first = (offset + page - 1) / page * page;
+  const std::size_t end = (offset + count) / page * page;
+  if (end > first) madvise(const_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
+}
+
 int ThreadsForDescriptors(int wanted, int perThread) {
   // Kept for the index, the output, a listing and what the libraries open.
   constexpr long kKept = 8;
@@ -176,6 +260,15 @@ ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes,
     return folder_ ? openat(folder_.Get(), name.c_str(), kOpenFlags) : open((prefix_ + name).c_str(), kOpenFlags);
   }));
   return file ? ReadOpenFile(file, bytes, rule) : OpenFailure();
+}
+
+bool FileReader::Stamp(const std::string& name, FileStamp& stamp) const {
+  struct stat info;
+  const bool found =
+      folder_ ? fstatat(folder_.Get(), name.c_str(), &info, 0) == 0 : stat((prefix_ + name).c_str(), &info) == 0;
+  if (!found || !S_ISREG(info.st_mode)) return false;
+  stamp = StampFrom(info);
+  return true;
 }
 
 ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {

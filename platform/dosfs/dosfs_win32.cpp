@@ -9,6 +9,12 @@
 #include <cstdint>
 
 namespace dosfs {
+namespace {
+
+// What "*.*" with normal attributes does not find.
+constexpr DWORD kExcludedAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+}  // namespace
 
 std::string NativePath(const std::string& path) { return path; }
 
@@ -54,9 +60,8 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
     if (code == ERROR_FILE_NOT_FOUND) return {};
     return {ReadFailure::Kind::CannotOpen, ErrnoOf(code)};
   }
-  const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
-    if (!(found.dwFileAttributes & excluded)) visit(found.cFileName);
+    if (!(found.dwFileAttributes & kExcludedAttributes)) visit(found.cFileName);
   } while (FindNextFileA(search.Get(), &found));
   const DWORD code = GetLastError();
   if (code != ERROR_NO_MORE_FILES) return {ReadFailure::Kind::CannotOpen, ErrnoOf(code)};
@@ -65,6 +70,136 @@ ReadFailure ForEachFile(const std::string& directory, const std::function<void(c
 
 // Handles are not counted against a small limit on Windows.
 int ThreadsForDescriptors(int wanted, int) { return wanted; }
+
+namespace {
+
+std::int64_t Ticks(LARGE_INTEGER time) { return time.QuadPart; }
+
+ReadFailure ListOneByOne(const std::string& directory, std::vector<ListedFile>& files) {
+  files.clear();
+  const std::string prefix = directory.empty() || directory.back() == '\\' ? directory : directory + "\\";
+  return ForEachFile(directory, [&](const std::string& name) {
+    FileStamp stamp;
+    if (!StampOf(prefix + name, stamp)) stamp = FileStamp();
+    files.push_back({name, stamp});
+  });
+}
+
+}  // namespace
+
+// One directory query on the folder's handle gives what FindFirstFile gives and the change time,
+// which FindFirstFile leaves out; the entries come in the same order. Where the query fails, the
+// names come from ForEachFile (and its failure with them), each stamped on its own.
+ReadFailure ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
+  files.clear();
+  HANDLE folder =
+      CreateFileA(directory.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return ListOneByOne(directory, files);
+  alignas(8) static thread_local char buffer[64 * 1024];
+  bool ok = true;
+  for (FILE_INFO_BY_HANDLE_CLASS query = FileIdBothDirectoryRestartInfo;; query = FileIdBothDirectoryInfo) {
+    if (!GetFileInformationByHandleEx(folder, query, buffer, sizeof buffer)) {
+      ok = GetLastError() == ERROR_NO_MORE_FILES;
+      break;
+    }
+    for (const char* at = buffer;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      if (!(entry->FileAttributes & kExcludedAttributes)) {
+        char name[MAX_PATH * 2];
+        const int length =
+            WideCharToMultiByte(CP_ACP, 0, entry->FileName, static_cast<int>(entry->FileNameLength / sizeof(wchar_t)),
+                                name, sizeof name, nullptr, nullptr);
+        if (length > 0)
+          files.push_back({std::string(name, static_cast<std::size_t>(length)),
+                           {static_cast<std::uint64_t>(entry->EndOfFile.QuadPart), Ticks(entry->LastWriteTime),
+                            Ticks(entry->ChangeTime)}});
+      }
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  CloseHandle(folder);
+  if (!ok) return ListOneByOne(directory, files);
+  return {};
+}
+
+std::int64_t StampNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+}
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILE_BASIC_INFO basic;
+  LARGE_INTEGER size;
+  const bool ok = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) && GetFileSizeEx(file, &size);
+  CloseHandle(file);
+  if (ok) stamp = {static_cast<std::uint64_t>(size.QuadPart), Ticks(basic.LastWriteTime), Ticks(basic.ChangeTime)};
+  return ok;
+}
+
+bool MakeDirectories(const std::string& path) {
+  if (IsDirectory(path)) return true;
+  const std::size_t parent = path.find_last_of("\\/");
+  if (parent != std::string::npos && parent > 0 && path[parent - 1] != ':') MakeDirectories(path.substr(0, parent));
+  CreateDirectoryA(path.c_str(), nullptr);
+  return IsDirectory(path);
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+MappedFile::~MappedFile() { Close(); }
+
+// The file stays open for deletion and renaming by others, so a newer pack can take its place.
+bool MappedFile::Open(const std::string& path) {
+  Close();
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool mapped = GetFileSizeEx(file, &size) != 0;
+  if (mapped && size.QuadPart > 0) {
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void* data = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    mapped = data != nullptr;
+    if (mapped) {
+      mapping_ = mapping;
+      data_ = static_cast<const char*>(data);
+      size_ = static_cast<std::size_t>(size.QuadPart);
+    } else if (mapping) {
+      CloseHandle(mapping);
+    }
+  }
+  CloseHandle(file);
+  return mapped;
+}
+
+void MappedFile::Close() {
+  if (data_) UnmapViewOfFile(data_);
+  if (mapping_) CloseHandle(mapping_);
+  data_ = nullptr;
+  mapping_ = nullptr;
+  size_ = 0;
+}
+
+// Unlocking pages that are not locked takes them out of the working set.
+void MappedFile::Release(std::size_t offset, std::size_t count) const {
+  if (offset > size_ || count > size_ - offset) return;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const std::size_t page = system.dwPageSize;
+  const std::size_t first = (offset + page - 1) / page * page;
+  const std::size_t end = (offset + count) / page * page;
+  if (end > first) VirtualUnlock(const_cast<char*>(data_) + first, end - first);
+}
 
 namespace {
 
@@ -121,6 +256,8 @@ ReadFailure FileReader::ReadWholeFile(const std::string& name, FileBytes& bytes,
   if (opened < 0) return Failure(ReadFailure::Kind::CannotOpen, RtlNtStatusToDosError(opened));
   return ReadOpenFile(OwnedHandle(file), bytes, rule);
 }
+
+bool FileReader::Stamp(const std::string& name, FileStamp& stamp) const { return StampOf(prefix_ + name, stamp); }
 
 ReadFailure ReadWholeFile(const std::string& nativePath, FileBytes& bytes, const ReadRule& rule) {
   return ReadFileByPath(nativePath, bytes, rule);

@@ -18,7 +18,8 @@ namespace {
 // or read the batch did not do cleanly, so that errors mean what they mean file by file).
 constexpr unsigned kBatchFiles = 16;
 constexpr std::size_t kSlotSize = 64 * 1024;
-constexpr std::align_val_t kPageAlignment{4096};
+constexpr std::size_t kPageSize = 4096;
+constexpr std::align_val_t kPageAlignment{kPageSize};
 
 }  // namespace
 
@@ -86,7 +87,12 @@ struct FileSequence::Batches {
   // File `index` of the walk `names[0, count)`, reading the batch from it on first when the
   // batch does not hold it. True with the whole file in `bytes` when it was read cleanly; false
   // when it must be read again on its own, whose answer holds: an open or a read refused (a
-  // directory, a name that is gone), a file larger than its slot, or a ring that failed.
+  // directory, a name that is gone), a file larger than its slot, a read that may have been cut
+  // short, or a ring that failed. A read that an error cuts short mid-file ends where the page
+  // cache stopped copying, at a page boundary, and must never pass for the whole file: a read
+  // of a whole number of pages (the slot's size and an empty file among them) is read again by
+  // the plain reader, whose loop goes on until read returns 0. A status request per file in the
+  // batch, to hold each read against the file's size, made a search a third slower.
   bool Take(int directory, const std::string* names, std::size_t count, std::size_t index, std::string_view& bytes) {
     if (index - first >= filled) {
       first = index;
@@ -95,7 +101,7 @@ struct FileSequence::Batches {
     }
     const std::size_t slot = index - first;
     const int got = reads[slot];
-    if (opens[slot] < 0 || got < 0 || static_cast<std::size_t>(got) == kSlotSize) return false;
+    if (opens[slot] < 0 || got < 0 || static_cast<std::size_t>(got) % kPageSize == 0) return false;
     bytes = std::string_view(slots + slot * kSlotSize, static_cast<std::size_t>(got));
     return true;
   }

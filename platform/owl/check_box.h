@@ -16,6 +16,9 @@ class TCheckBox : public TButton {
   void Uncheck() { SetCheck(BST_UNCHECKED); }
   bool IsChecked() const { return GetCheck() == BST_CHECKED; }
   void Toggle() { SetCheck(IsChecked() ? BST_UNCHECKED : BST_CHECKED); }
+  // Widens the box, keeping its left edge, so that its check mark and its whole text fit in its
+  // font; never narrower than it is, never past the right edge of its parent's client area.
+  void FitWidthToText();
 };
 
 }  // namespace owl

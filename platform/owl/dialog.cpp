@@ -102,6 +102,9 @@ INT_PTR CALLBACK TDialog::DialogProc(HWND handle, UINT message, WPARAM wParam, L
     auto* dialog = reinterpret_cast<TDialog*>(lParam);
     dialog->Bind(handle);
     dialog->SetupWindow();
+    // Wherever its template or its setup put it, a popup dialog opens on the screen, inside the
+    // work area of its monitor, so that every control of it can be reached.
+    if (!(GetWindowLongA(handle, GWL_STYLE) & WS_CHILD)) dialog->MoveInside(dialog->GetWorkArea());
     if (dialog->modal_) ::PostMessageA(handle, kModalReadyMessage, 0, 0);
     return TRUE;
   }

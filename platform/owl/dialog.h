@@ -11,6 +11,10 @@
 // close query). Closing a modal dialog ends `Execute` with the result; closing a modeless one
 // destroys its window and keeps the object for the next `Create`.
 //
+// A popup dialog (modal or modeless) is kept inside the work area of the monitor it opens on:
+// after its setup, wherever the template or the setup placed it, it is moved just as far as it
+// takes (TWindow::MoveInside).
+//
 // Every modal run goes through the test seam: once set up, from inside its modal loop, the
 // dialog is reported to seam::ModalDialogReady with its handle and resource id.
 #pragma once

@@ -10,14 +10,7 @@ constexpr int kButtonPadding = 4;
 constexpr int kTextPadding = 4;
 
 SIZE TextSize(const TGadgetWindow& window, const std::string& text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, window.GetFont());
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.empty() ? "Xg" : text.c_str(), static_cast<int>(text.empty() ? 2 : text.size()),
-                        &size);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return size;
+  return TextExtent(window.GetFont(), text.empty() ? "Xg" : text);
 }
 
 }  // namespace

@@ -321,8 +321,30 @@ void TWindow::CentreOver(const RECT& outer) {
   const RECT own = GetWindowRect();
   const int width = own.right - own.left;
   const int height = own.bottom - own.top;
-  const int left = outer.left + (outer.right - outer.left) / 2 - width / 2;
-  const int top = outer.top + (outer.bottom - outer.top) / 2 - height / 2;
+  MoveTopLeftTo(outer.left + (outer.right - outer.left) / 2 - width / 2,
+                outer.top + (outer.bottom - outer.top) / 2 - height / 2);
+}
+
+void TWindow::MoveInside(const RECT& area) {
+  const RECT own = GetWindowRect();
+  // The right and bottom edges first, so that the left and top win where the window is larger.
+  const int left = std::max(std::min(own.left, area.right - (own.right - own.left)), area.left);
+  const int top = std::max(std::min(own.top, area.bottom - (own.bottom - own.top)), area.top);
+  if (left != own.left || top != own.top) MoveTopLeftTo(left, top);
+}
+
+RECT TWindow::GetWorkArea() const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoA(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+SIZE TWindow::GetTextExtent(const std::string& text) const {
+  return TextExtent(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)), text);
+}
+
+void TWindow::MoveTopLeftTo(int left, int top) {
   // A child window is placed in its parent's client coordinates.
   POINT origin{left, top};
   if (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD) ScreenToClient(::GetParent(handle_), &origin);
@@ -331,6 +353,16 @@ void TWindow::CentreOver(const RECT& outer) {
 
 void TWindow::CentreOverParent() {
   if (TWindow* parent = GetParentObject()) CentreOver(parent->GetWindowRect());
+}
+
+SIZE TextExtent(HFONT font, const std::string& text) {
+  SIZE extent{};
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return extent;
 }
 
 }  // namespace owl

@@ -24,6 +24,9 @@ namespace owl {
 
 class TApplication;
 
+// The extent of `text` in `font` (GetTextExtentPoint32 on the screen; the system font for none).
+SIZE TextExtent(HFONT font, const std::string& text);
+
 struct TWindowAttr {
   DWORD Style = WS_CHILD | WS_VISIBLE;
   DWORD ExStyle = 0;
@@ -86,6 +89,14 @@ class TWindow {
   void CentreOver(const RECT& outer);
   // CentreOver the parent window's rectangle; nothing without a parent.
   void CentreOverParent();
+  // Moves the window, keeping its size and without repainting, by as little as it takes to lie
+  // inside `area` (screen coordinates); a window larger than the area keeps its left and top
+  // edges on the area's, so that its caption and its first controls stay in reach.
+  void MoveInside(const RECT& area);
+  // The work area (the screen less the task bar) of the monitor the window lies most on.
+  RECT GetWorkArea() const;
+  // The extent of `text` in the window's font (WM_GETFONT; the system font when it has none).
+  SIZE GetTextExtent(const std::string& text) const;
 
   TWindowAttr Attr;
 
@@ -124,6 +135,8 @@ class TWindow {
   friend class TDialog;
   void Unbind();
   void CreateChildren();
+  // Moves the window's top left corner to this screen point, keeping its size, without repainting.
+  void MoveTopLeftTo(int left, int top);
 
   HWND handle_ = nullptr;
   WNDPROC previousProc_ = nullptr;  // of an attached system-class window

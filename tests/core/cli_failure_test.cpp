@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs/owned.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
@@ -255,7 +256,7 @@ TEST_F(CliFailureTest, AnEmptyFolderNameOrOneNoFolderHasIsAnError) {
 }
 
 // A message file of 3 GiB (sparse) whose layout ends early is read as far as the layout needs:
-// under a memory limit of 1 GiB the run finds its text and exits 0.
+// the run finds its text and exits 0, and no run takes a tenth of the file's size in memory.
 TEST_F(CliFailureTest, AThreeGibMessageFileIsReadAsFarAsItsLayoutNeeds) {
   fixtures::Message message;
   message.recordType = 6;
@@ -265,18 +266,16 @@ TEST_F(CliFailureTest, AThreeGibMessageFileIsReadAsFarAsItsLayoutNeeds) {
   const std::string path = scratch_.Write("CAB/NEWS/LARGE.MSG", fixtures::MessageFileBytes(message));
   fs::resize_file(path, std::uintmax_t{3} << 30);
   for (const char* threads : {"1", "4"}) {
-    const CliRun run = RunWithin({"search", index_, "--threads", threads, "text", "needle"}, 60, [] {
-    // AddressSanitizer maps terabytes of shadow memory at its start, which no address-space
-    // limit lets through: the sanitized build runs without it (and still must not read 3 GiB).
-#if !defined(__SANITIZE_ADDRESS__)
-      const rlimit memory{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
-      ::setrlimit(RLIMIT_AS, &memory);
-#endif
-    });
+    const CliRun run = RunWithin({"search", index_, "--threads", threads, "text", "needle"}, 60);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("LARGE.MSG"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
   }
+  // The largest resident size of the programs this test ran (each test runs in a process of its
+  // own), in KiB.
+  rusage children;
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 300 * 1024);
 }
 
 // A folder its user cannot list (the test runs as root: the program runs as "nobody"): one line
@@ -316,11 +315,10 @@ TEST_F(CliFailureTest, FewDescriptorsAndManyThreadsGiveTheWholeCount) {
   const CliRun whole = testsupport::RunQuarrix({"search", index_, "--threads", "1", "--count", "text", "budget"});
   ASSERT_EQ(whole.exitCode, 0);
   for (const auto& [descriptors, threads] : {std::pair<int, const char*>{24, "15"}, {64, "1024"}, {1024, "1024"}}) {
-    const CliRun run =
-        RunWithin({"search", index_, "--threads", threads, "--count", "text", "budget"}, 30, [descriptors] {
-          const rlimit limit{static_cast<rlim_t>(descriptors), static_cast<rlim_t>(descriptors)};
-          ::setrlimit(RLIMIT_NOFILE, &limit);
-        });
+    const CliRun run = RunWithin({"search", index_, "--threads", threads, "--count", "text", "budget"}, 30,
+                                 [limit = rlimit{static_cast<rlim_t>(descriptors), static_cast<rlim_t>(descriptors)}] {
+                                   ::setrlimit(RLIMIT_NOFILE, &limit);
+                                 });
     EXPECT_EQ(run.exitCode, 0) << descriptors << " " << threads << ": " << run.err;
     EXPECT_EQ(run.out, whole.out) << descriptors << " " << threads;
     EXPECT_EQ(run.err, "");
@@ -341,24 +339,27 @@ TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
     const std::string target = (out / (std::string("x.") + format)).string();
     int errorPipe[2];
     ASSERT_EQ(::pipe(errorPipe), 0);
+    dosfs::OwnedDescriptor errorReader(errorPipe[0]);
+    dosfs::OwnedDescriptor errorWriter(errorPipe[1]);
+    const std::string& cache = testsupport::TestCacheDirectory();  // not the user's own cache
     const pid_t child = ::fork();
     if (child == 0) {
-      ::dup2(errorPipe[1], STDERR_FILENO);
-      ::close(errorPipe[0]);
+      ::dup2(errorWriter.Get(), STDERR_FILENO);
+      errorReader.Close();
+      ::setenv("QUARRIX_CACHE_DIR", cache.c_str(), 1);
       ::execl(QUARRIX_CLI_PATH, "quarrix", "export", index_.c_str(), "--threads", "2", "--format", format, "--out",
               target.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ::close(errorPipe[1]);
-    // Signal it while it writes: once its first file (the temporary one, or an eml file) is
-    // there, so that a slow start (a sanitized build, a loaded machine) is not signalled before
-    // it can catch the signal.
-    for (int waited = 0; waited < 1000 && fs::is_empty(out); ++waited) ::usleep(5000);
+    errorWriter.Close();
+    // Signalled once it writes: its output directory holds a file (the temporary one, or the first
+    // .eml), which it makes after it has begun to catch the signals.
+    for (int waited = 0; waited < 500 && FilesBelow(out).empty(); ++waited) ::usleep(10000);
     ::kill(child, signal);
     std::string err;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(errorPipe[0], buffer, sizeof buffer)) > 0;) err.append(buffer, got);
-    ::close(errorPipe[0]);
+    for (ssize_t got; (got = ::read(errorReader.Get(), buffer, sizeof buffer)) > 0;) err.append(buffer, got);
+    errorReader.Close();
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << format << ": ended by a signal, not by its own exit";
@@ -388,9 +389,9 @@ TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
 class FaultSweepTest : public CliFailureTest, public testing::WithParamInterface<Command> {};
 
 // For search, --count and every export format, on one thread and on four, with the ring set up
-// and refused: the N-th open, listing, readdir and read failed with EACCES, EMFILE, ENOMEM and
-// EIO for every N the run makes, every ring set-up refused with each, and reads 7 bytes at a
-// time. The figures of the sweep are printed (and kept as the test's property "figures").
+// and refused: the N-th open, listing (opendir) and read failed with EACCES, EMFILE, ENOMEM and
+// EIO and the N-th readdir with EIO, for every N the run makes, every ring set-up refused with each, and reads 7 bytes
+// at a time. The figures of the sweep are printed (and kept as the test's property "figures").
 TEST_P(FaultSweepTest, EveryInjectedFaultGivesTheWholeAnswerOrExit2WithALineNamingIt) {
   std::vector<std::string> arguments;
   for (const std::string& argument : GetParam().arguments) arguments.push_back(argument == "INDEX" ? index_ : argument);
@@ -426,6 +427,8 @@ TEST_P(FaultSweepTest, EveryInjectedFaultGivesTheWholeAnswerOrExit2WithALineNami
           }
           if (ring) continue;  // the plain calls are swept where every file makes them
           for (const char* kind : {"open", "list", "readdir", "read"}) {
+            // A listing that fails midway is an I/O error (its opendir is swept with all four).
+            if (std::string(kind) == "readdir" && error != EIO) continue;
             for (long n = 1; n <= counts.calls[kind]; ++n) {
               const Answer answer =
                   sweep.Run(command, std::string(kind) + ":" + std::to_string(n) + ":" + std::to_string(error), noRing);

@@ -35,8 +35,8 @@ expect() {
   [ "$2" = "$3" ] || fail "$1: offered [$2], not [$3]"
 }
 
-expect "bash, the commands" "$(bash_offers '')" "--generate --help --version -V -h export folders search show "
-for command in folders search show export; do
+expect "bash, the commands" "$(bash_offers '')" "--generate --help --version -V -h cache export folders search show "
+for command in folders search show export cache; do
   expect "bash, the options of $command" "$(bash_offers "$command" -- | tr ' ' '\n' | grep -- '^--' | sort | tr '\n' ' ')" \
     "$(help_options "$command")"
 done

@@ -144,7 +144,7 @@ class FileSequenceTest : public ::testing::Test {
 
   testsupport::ScratchDirectory scratch_;
   std::vector<std::string> names_;
-  const dosfs::ReadRule rule_;
+  const dosfs::ReadRule rule_{};
   std::vector<std::string> expected_;  // "" also for a name that must be refused
   std::vector<bool> readable_;
 };

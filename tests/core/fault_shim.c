@@ -113,13 +113,8 @@ int open(const char* path, int flags, ...) {
   return Fails(kOpen) ? -1 : NEXT(open)(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  return Fails(kOpen) ? -1 : NEXT(open64)(path, flags, mode);
-}
+/* On x86_64 and the other 64-bit ABIs the 64-bit names are the same calls. */
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int openat(int directory, const char* path, int flags, ...) {
   va_list arguments;
@@ -129,13 +124,7 @@ int openat(int directory, const char* path, int flags, ...) {
   return Fails(kOpen) ? -1 : NEXT(openat)(directory, path, flags, mode);
 }
 
-int openat64(int directory, const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  return Fails(kOpen) ? -1 : NEXT(openat64)(directory, path, flags, mode);
-}
+int openat64(int directory, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 DIR* opendir(const char* path) { return Fails(kList) ? NULL : NEXT(opendir)(path); }
 

@@ -23,7 +23,27 @@ std::string ReadRest(std::FILE* file) {
   return bytes;
 }
 
+// A directory under the temporary directory, removed when the process ends.
+class ProcessDirectory {
+ public:
+  explicit ProcessDirectory(const std::string& name)
+      : path_((std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))).string()) {}
+  ~ProcessDirectory() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
+
+const std::string& TestCacheDirectory() {
+  static const ProcessDirectory directory("quarrix-cache");
+  return directory.Path();
+}
 
 ScratchDirectory::ScratchDirectory() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -134,12 +154,22 @@ CliRun RunProgram(std::vector<std::string> argv, const CliOptions& options) {
   const dosfs::OwnedStream errFile(std::tmpfile());
   std::FILE* const out = outFile.Get();
   std::FILE* const err = errFile.Get();
+  const std::string& cache = TestCacheDirectory();  // made in this process, which removes it
   if (out && err) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (::dup2(::fileno(out), STDOUT_FILENO) < 0 || ::dup2(::fileno(err), STDERR_FILENO) < 0) ::_exit(127);
       if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) ::_exit(127);
       ::setenv("LC_ALL", options.locale.c_str(), 1);
+      ::setenv("QUARRIX_CACHE_DIR", cache.c_str(), 1);
+      ::unsetenv("QUARRIX_CACHE");
+      for (const std::string& variable : options.environment) {
+        const std::size_t equals = variable.find('=');
+        if (equals == std::string::npos)
+          ::unsetenv(variable.c_str());
+        else
+          ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+      }
       if (options.inChild) options.inChild();
       ::execv(raw[0], raw.data());
       ::_exit(127);

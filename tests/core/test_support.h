@@ -70,9 +70,16 @@ struct CliOptions {
   std::string outputFile;          // opened for writing as its standard output (such as /dev/full)
                                    // instead of a captured one; `out` then stays empty
   std::string locale = "C.UTF-8";  // LC_ALL of the program
+  // "NAME=VALUE" set for the program, or "NAME" to unset it. Unless it is set here, the program's
+  // QUARRIX_CACHE_DIR is a directory of this test process's own (TestCacheDirectory), so that no
+  // test writes a pack into the user's cache.
+  std::vector<std::string> environment = {};
   // Made in the child before it starts the program: limits, another user, the environment.
   std::function<void()> inChild{};
 };
+
+// The cache directory of the programs this test process runs; removed when the process ends.
+const std::string& TestCacheDirectory();
 
 // Runs the `quarrix` program with `arguments` (no shell between) and waits for it.
 CliRun RunQuarrix(const std::vector<std::string>& arguments, const CliOptions& options = {});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,19 +143,30 @@ TEST_F(DetailTest, TheDateFollowsTheDateFormatAndASentMessageShowsItsSentDate) {
   }
 }
 
-TEST_F(DetailTest, TheDialogOpensCentredOverItsParentAlsoPastTheScreenEdge) {
+// Centred over the parent where that fits; past a screen edge moved just back inside the work
+// area (so that OK, Dump and Up/Dwn can be reached), on the far side too when it is larger.
+TEST_F(DetailTest, TheDialogOpensCentredOverItsParentMovedJustInsideTheWorkArea) {
   const std::string path = WriteFile("SINGLE.MSG", fixtures::MessageFileBytes(SingleMessage()));
-  const RECT places[] = {{100, 80, 700, 560}, {-500, -400, 101, 151}, {700, 500, 1301, 1100}};
+  const RECT places[] = {{100, 80, 700, 560}, {-500, -400, 101, 151}, {700, 500, 1301, 1100}, {-900, 300, -300, 700}};
   for (const RECT& place : places) {
     ParentWindow parent(place);
     const RECT outer = parent.GetWindowRect();
     RunView(parent, 0, path, [&](HWND dialog) {
       RECT own;
       GetWindowRect(dialog, &own);
+      const RECT work = WorkAreaOf(dialog);
       const int width = own.right - own.left;
       const int height = own.bottom - own.top;
-      EXPECT_EQ(own.left, outer.left + (outer.right - outer.left) / 2 - width / 2) << place.left;
-      EXPECT_EQ(own.top, outer.top + (outer.bottom - outer.top) / 2 - height / 2) << place.left;
+      const int centredLeft = outer.left + (outer.right - outer.left) / 2 - width / 2;
+      const int centredTop = outer.top + (outer.bottom - outer.top) / 2 - height / 2;
+      EXPECT_EQ(own.left,
+                std::max(std::min(centredLeft, static_cast<int>(work.right) - width), static_cast<int>(work.left)))
+          << place.left;
+      EXPECT_EQ(own.top,
+                std::max(std::min(centredTop, static_cast<int>(work.bottom) - height), static_cast<int>(work.top)))
+          << place.left;
+      EXPECT_TRUE(own.left >= work.left && own.top >= work.top && own.right <= work.right && own.bottom <= work.bottom)
+          << place.left;
     });
   }
 }

@@ -368,7 +368,9 @@ TEST(FrameTest, AboutBoxShowsTheVersionBlockCentredOverTheFrame) {
   SendMessageA(program.FrameHandle(), WM_COMMAND, IDM_ABOUT, 0);
   EXPECT_EQ(seam.modals, std::vector<int>{IDD_ABOUT});
   EXPECT_EQ(version, "Quarrix Version " QUARRIX_VERSION);
-  EXPECT_EQ(copyright, "Copyright (c) 2026 Quarrix Software Team. All rights reserved.");
+  EXPECT_EQ(copyright,
+            "Copyright (c) 2026 Quarrix Software Team. Free software under the MIT License, provided as is, without "
+            "warranty.");
   EXPECT_EQ(build, "");
   const int width = box.right - box.left, height = box.bottom - box.top;
   EXPECT_EQ(box.left, frame.left + (frame.right - frame.left) / 2 - width / 2);

@@ -219,6 +219,35 @@ TEST_F(OwlDialogTest, CentringUsesHalfWidthsOfParentAndOwnSizeAndKeepsTheSize) {
   dialog.Destroy();
 }
 
+TEST_F(OwlDialogTest, MovingInsideAnAreaMovesJustEnoughAndKeepsTheSize) {
+  DerivedHelper dialog(nullptr, log, false);
+  ASSERT_TRUE(dialog.Create());
+  const RECT start = dialog.GetWindowRect();
+  const int width = start.right - start.left, height = start.bottom - start.top;
+  const struct {
+    POINT from;
+    RECT area;
+    POINT to;
+  } cases[] = {
+      {{100, 100}, {0, 0, 1024, 768}, {100, 100}},                        // inside: stays
+      {{900, 700}, {0, 0, 1024, 768}, {1024 - width, 768 - height}},      // past right and bottom
+      {{-40, -30}, {0, 0, 1024, 768}, {0, 0}},                            // past left and top
+      {{200, 900}, {0, 0, 1024, 768}, {200, 768 - height}},               // one edge only
+      {{300, 300}, {50, 60, 50 + width / 2, 60 + height / 2}, {50, 60}},  // larger: left and top win
+      {{-500, -500}, {-1024, -768, 0, 0}, {-500, -500}},                  // a monitor left of the first
+  };
+  for (const auto& c : cases) {
+    SetWindowPos(dialog.GetHandle(), nullptr, c.from.x, c.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dialog.MoveInside(c.area);
+    const RECT now = dialog.GetWindowRect();
+    EXPECT_EQ(now.left, c.to.x) << c.from.x << "," << c.from.y;
+    EXPECT_EQ(now.top, c.to.y) << c.from.x << "," << c.from.y;
+    EXPECT_EQ(now.right - now.left, width);
+    EXPECT_EQ(now.bottom - now.top, height);
+  }
+  dialog.Destroy();
+}
+
 // A search-window-like child: a WS_CHILD template as the client of a fixed MDI child.
 class RefusingDialog : public owl::TDialog {
  public:

@@ -21,6 +21,9 @@ rm -rf "$work"
 mkdir -p "$work/linux" "$work/windows"
 "$maker" "$work/demo" >/dev/null || exit 1
 export LC_ALL=C.UTF-8
+# Both sides keep their packs here, never in the user's cache; every command runs twice below, the
+# second time answered from the pack.
+export QUARRIX_CACHE_DIR="$work/cache"
 unix_root=$work/demo
 windows_root="Z:$(printf '%s' "$unix_root" | tr / '\\')"
 
@@ -79,6 +82,14 @@ compare show-json as-is show --json --american @SHOW@ 3
 compare export-jsonl sorted export @INDEX@ --format jsonl --out @OUT@
 compare export-csv sorted export @INDEX@ --format csv --out @OUT@
 compare export-mbox sorted export @INDEX@ --folder Volunteering --format mbox --out @OUT@
+# The same again, each side now reading its pack (one per cabinet index path: two in all).
+packs=$(ls "$work/cache"/*.pack 2>/dev/null | wc -l)
+[ "$packs" -eq 2 ] || { echo "FAIL: $packs packs in $work/cache, not 2"; failures=$((failures + 1)); }
+compare search-raw-pack sorted search --raw @INDEX@ text the
+compare search-json-pack sorted search @INDEX@ --json --whole-words text the or subject meeting
+compare export-jsonl-pack sorted export @INDEX@ --format jsonl --out @OUT@
+cmp -s "$work/linux/search-raw.out" "$work/linux/search-raw-pack.out" || { echo "FAIL: quarrix rows differ with the pack"; failures=$((failures + 1)); }
+cmp -s "$work/windows/search-raw.out" "$work/windows/search-raw-pack.out" || { echo "FAIL: QRXCLI.EXE rows differ with the pack"; failures=$((failures + 1)); }
 [ -s "$work/linux/export-jsonl" ] || { echo "FAIL: the export is empty"; failures=$((failures + 1)); }
-[ "$failures" -eq 0 ] && echo "QRXCLI.EXE and quarrix agree on 11 runs over the demo cabinet"
+[ "$failures" -eq 0 ] && echo "QRXCLI.EXE and quarrix agree on 14 runs over the demo cabinet, with and without the pack"
 exit "$failures"

@@ -314,7 +314,7 @@ std::vector<ExpectedDialog> ExpectedDialogs() {
        "bordlg_gray",
        "About Quarrix",
        {
-           {kNoId, "BorShade", "", kVisibleChild | SHADE_PANEL, 0},
+           {IDC_ABOUT_PANEL, "BorShade", "", kVisibleChild | SHADE_PANEL, 0},
            {IDC_ABOUT_VERSION, "BorStatic", "Version", kVisibleChild | SS_NOPREFIX, 0},
            {IDC_ABOUT_COPYRIGHT, "BorStatic", "", kVisibleChild, 0},
            {IDC_ABOUT_SPECIAL_BUILD, "BorStatic", "", kVisibleChild | SS_RIGHT, 0},

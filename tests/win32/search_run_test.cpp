@@ -239,6 +239,63 @@ TEST_F(SearchRun, AFileThatCannotBeOpenedIsAskedAbout) {
   }
 }
 
+// The cache directory of one test, and the packs turned on or off, for the program in this process.
+class CacheSettings {
+ public:
+  explicit CacheSettings(const std::string& directory) { _putenv_s("QUARRIX_CACHE_DIR", directory.c_str()); }
+  ~CacheSettings() {
+    _putenv_s("QUARRIX_CACHE_DIR", "");
+    _putenv_s("QUARRIX_CACHE", "");
+  }
+  void TurnOff() { _putenv_s("QUARRIX_CACHE", "off"); }
+};
+
+int PacksIn(const std::string& directory) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((directory + "\\*.pack").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do ++count;
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return count;
+}
+
+// The second search reads the folders from the pack that the first wrote: a file that no one can
+// open still gives its rows, with no question; a folder changed since is read from its files.
+TEST_F(SearchRun, ARepeatedSearchIsAnsweredFromThePack) {
+  CacheSettings cache(root_ + "cache");
+  Sleep(100);  // a pack is written only of files last changed a moment before the search
+  QuarrixFileSearch& dialog = ReadyWindow({"Alpha", "News"});
+  Search(dialog);
+  EXPECT_EQ(Sorted(ResultRows(dialog)), AllRows());
+  EXPECT_EQ(PacksIn(root_ + "cache"), 1);
+  {
+    LockedFile locked(CabinetDirectory() + "FOLDER01.ABC\\a1.msg");
+    ASSERT_TRUE(locked.Locked());
+    Search(dialog);
+    EXPECT_EQ(Sorted(ResultRows(dialog)), AllRows());
+    EXPECT_TRUE(seam_.boxes.empty());
+    EXPECT_FALSE(InProgress());
+    EXPECT_FALSE(dialog.Progress->IsWindow());
+
+    WriteFile("NEWS", "n2.msg",
+              fixtures::MessageFileBytes(Mail(1, "More news", "Hank Delaney", {5, 1, 1997}, {}, "cabin")));
+    Search(dialog);
+    std::vector<std::string> expected = AllRows();
+    expected.push_back(Row("News", "Hank Delaney", "More news", "05/01/1997 (Snd)", "NEWS.\\n2.msg", "0"));
+    EXPECT_EQ(Sorted(ResultRows(dialog)), Sorted(expected));
+    EXPECT_TRUE(seam_.boxes.empty());
+
+    // Without the pack the locked file is asked about again.
+    cache.TurnOff();
+    seam_.AnswerBoxes({IDOK});
+    Search(dialog);
+    ASSERT_EQ(seam_.boxes.size(), 1u);
+    EXPECT_EQ(seam_.boxes[0].text, "Error opening file a1.msg\nContinue Search ?");
+  }
+}
+
 TEST_F(SearchRun, AMissingFolderDirectoryEndsTheRunWithTheRowsSoFar) {
   for (bool abortsDisabled : {false, true}) {
     WriteFolders(abortsDisabled ? "AbortStatus=Yup\r\n" : "");

@@ -98,3 +98,5 @@ std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
 // Whether `upper` stands above `lower` in the window order.
 bool IsAbove(HWND upper, HWND lower);
+// The work area of the monitor `window` lies most on.
+RECT WorkAreaOf(HWND window);

@@ -1,0 +1,548 @@
+#include "search/pack.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+#include <utility>
+
+namespace search {
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'R', 'X', 'P', 'A', 'C', 'K', '\n'};
+constexpr std::uint32_t kByteOrderMark = 0x01020304;
+// A file's record: message file or not.
+constexpr std::uint8_t kNotMessage = 0;
+constexpr std::uint8_t kMessage = 1;
+
+bool SeekTo(std::FILE* file, std::uint64_t offset) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
+  lane = (lane ^ word) * 0x9E3779B97F4A7C15;
+  return lane ^ (lane >> 32);
+}
+
+// Little-endian fields appended to a string.
+class Encoder {
+ public:
+  explicit Encoder(std::string& out) : out_(out) {}
+  template <typename T>
+  void Number(T value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out_.append(bytes, sizeof(T));
+  }
+  void Text(std::string_view text) {
+    Number(static_cast<std::uint32_t>(text.size()));
+    out_.append(text);
+  }
+  void Field(const cabinet::FieldText& field) {
+    Number<std::uint8_t>(field.located ? 1 : 0);
+    Text(field.text);
+  }
+  void Date(const cabinet::MessageDate& date) {
+    Number(date.day);
+    Number(date.month);
+    Number(date.year);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Fields read back from [at, end): a read beyond the end fails the decoder, which then reads
+// only zeros and empty texts.
+class Decoder {
+ public:
+  Decoder(const char* at, const char* end) : at_(at), end_(end) {}
+  bool Ok() const { return ok_; }
+  const char* At() const { return at_; }
+  template <typename T>
+  T Number() {
+    T value{};
+    if (!Has(sizeof(T))) return value;
+    std::memcpy(&value, at_, sizeof(T));
+    at_ += sizeof(T);
+    return value;
+  }
+  std::string_view Text() {
+    const std::uint32_t length = Number<std::uint32_t>();
+    if (!Has(length)) return {};
+    const std::string_view text(at_, length);
+    at_ += length;
+    return text;
+  }
+  cabinet::FieldText Field() {
+    const bool located = Number<std::uint8_t>() != 0;
+    return {located, Text()};
+  }
+  cabinet::MessageDate Date() {
+    cabinet::MessageDate date;
+    date.day = Number<std::int8_t>();
+    date.month = Number<std::int8_t>();
+    date.year = Number<std::int8_t>();
+    return date;
+  }
+  // The same, into their places, as the field walks below take them.
+  void Text(std::string_view& text) { text = Text(); }
+  void Field(cabinet::FieldText& field) { field = Field(); }
+  void Date(cabinet::MessageDate& date) { date = Date(); }
+
+ private:
+  bool Has(std::size_t count) {
+    ok_ = ok_ && static_cast<std::size_t>(end_ - at_) >= count;
+    return ok_;
+  }
+  const char* at_;
+  const char* end_;
+  bool ok_ = true;
+};
+
+// The fields of a message file and of one message of a thread, in the order the record holds
+// them: one walk for the encoder (const fields) and the decoder (fields to fill), so that both
+// follow one layout.
+template <typename Io, typename Fields>
+void WalkMessageFields(Io& io, Fields& fields) {
+  io.Date(fields.sent);
+  io.Date(fields.received);
+  io.Text(fields.subject);
+  io.Text(fields.secondHeader);
+  io.Field(fields.authorName);
+  io.Field(fields.authorAddress);
+  io.Field(fields.recipientName);
+  io.Field(fields.recipientAddress);
+  io.Field(fields.text);
+}
+
+template <typename Io, typename Record>
+void WalkThreadRecord(Io& io, Record& record) {
+  io.Date(record.sent);
+  io.Date(record.received);
+  io.Text(record.authorName);
+  io.Text(record.authorAddress);
+  io.Text(record.recipientName);
+  io.Text(record.recipientAddress);
+  io.Field(record.text);
+}
+
+// Decodes one file's record; false when it does not fill [at, end) exactly.
+bool DecodeFile(const char* at, const char* end, LoadedFile& file) {
+  Decoder in(at, end);
+  file.recordType.reset();
+  file.records.clear();
+  file.fields = cabinet::MessageFields();
+  if (in.Number<std::uint8_t>() == kMessage) {
+    file.recordType = in.Number<std::int32_t>();
+    if (*file.recordType != kPassedOverRecordType) {
+      file.fields.recordType = *file.recordType;
+      WalkMessageFields(in, file.fields);
+      if (*file.recordType == cabinet::kThreadRecordType) {
+        const std::uint32_t count = in.Number<std::uint32_t>();
+        // Each message takes at least its dates, four lengths and a text field.
+        if (count > static_cast<std::size_t>(end - in.At()) / 27) return false;
+        file.records.resize(count);
+        for (cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(in, record);
+      }
+    }
+  }
+  return in.Ok() && in.At() == end;
+}
+
+std::uint64_t ChecksumOf(const char* data, std::size_t size) {
+  PackChecksum checksum;
+  checksum.Add(data, size);
+  return checksum.Value();
+}
+
+// The header up to its checksum.
+std::string HeaderBytes(std::uint64_t tableOffset, std::uint64_t tableSize, std::uint64_t tableChecksum,
+                        const dosfs::FileStamp& index, std::int64_t written, const std::string& indexPath) {
+  std::string header(kMagic, sizeof kMagic);
+  Encoder out(header);
+  out.Number(kPackVersion);
+  out.Number(kByteOrderMark);
+  out.Number(tableOffset);
+  out.Number(tableSize);
+  out.Number(tableChecksum);
+  out.Number(index.size);
+  out.Number(index.writeTime);
+  out.Number(index.changeTime);
+  out.Number(written);
+  out.Text(indexPath);
+  return header;
+}
+
+// The header of a pack in `bytes` and its table; false when it is not one of this version.
+struct Header {
+  std::uint64_t tableOffset = 0, tableSize = 0, tableChecksum = 0;
+  dosfs::FileStamp index;
+  std::int64_t written = 0;
+  std::string indexPath;
+  std::map<std::string, PackPart> parts;
+};
+
+bool ReadHeader(const char* data, std::size_t size, Header& header) {
+  if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0) return false;
+  Decoder in(data + sizeof kMagic, data + size);
+  if (in.Number<std::uint32_t>() != kPackVersion || in.Number<std::uint32_t>() != kByteOrderMark) return false;
+  header.tableOffset = in.Number<std::uint64_t>();
+  header.tableSize = in.Number<std::uint64_t>();
+  header.tableChecksum = in.Number<std::uint64_t>();
+  header.index.size = in.Number<std::uint64_t>();
+  header.index.writeTime = in.Number<std::int64_t>();
+  header.index.changeTime = in.Number<std::int64_t>();
+  header.written = in.Number<std::int64_t>();
+  header.indexPath = std::string(in.Text());
+  const std::size_t headerSize = static_cast<std::size_t>(in.At() - data);
+  if (!in.Ok() || in.Number<std::uint64_t>() != ChecksumOf(data, headerSize) || !in.Ok()) return false;
+  const std::size_t partsBegin = static_cast<std::size_t>(in.At() - data);
+  if (header.tableOffset < partsBegin || header.tableOffset > size || header.tableSize > size - header.tableOffset)
+    return false;
+  const char* table = data + header.tableOffset;
+  if (ChecksumOf(table, header.tableSize) != header.tableChecksum) return false;
+  Decoder entries(table, table + header.tableSize);
+  const std::uint32_t count = entries.Number<std::uint32_t>();
+  for (std::uint32_t i = 0; i < count && entries.Ok(); ++i) {
+    const std::string directory(entries.Text());
+    PackPart part;
+    part.offset = entries.Number<std::uint64_t>();
+    part.size = entries.Number<std::uint64_t>();
+    part.checksum = entries.Number<std::uint64_t>();
+    if (part.offset < partsBegin || part.offset > header.tableOffset || part.size > header.tableOffset - part.offset)
+      return false;
+    header.parts[directory] = part;
+  }
+  return entries.Ok() && entries.At() == table + header.tableSize;
+}
+
+}  // namespace
+
+void PackChecksum::Block(const char* data) {
+  for (int lane = 0; lane < 4; ++lane) {
+    std::uint64_t word;
+    std::memcpy(&word, data + lane * 8, 8);
+    lanes_[lane] = Mix(lanes_[lane], word);
+  }
+}
+
+void PackChecksum::Add(const char* data, std::size_t size) {
+  total_ += size;
+  if (pendingSize_ > 0) {
+    const std::size_t taken = std::min(size, sizeof pending_ - pendingSize_);
+    std::memcpy(pending_ + pendingSize_, data, taken);
+    pendingSize_ += taken;
+    data += taken;
+    size -= taken;
+    if (pendingSize_ < sizeof pending_) return;
+    Block(pending_);
+    pendingSize_ = 0;
+  }
+  for (; size >= sizeof pending_; data += sizeof pending_, size -= sizeof pending_) Block(data);
+  std::memcpy(pending_, data, size);
+  pendingSize_ = size;
+}
+
+std::uint64_t PackChecksum::Value() const {
+  PackChecksum last = *this;
+  std::memset(last.pending_ + pendingSize_, 0, sizeof pending_ - pendingSize_);
+  last.Block(last.pending_);
+  std::uint64_t value = total_;
+  for (std::uint64_t lane : last.lanes_) value = Mix(value, lane);
+  return value;
+}
+
+void AppendPackedFile(const LoadedFile& file, std::string& out) {
+  Encoder to(out);
+  if (!file.recordType) {
+    to.Number(kNotMessage);
+    return;
+  }
+  to.Number(kMessage);
+  to.Number(static_cast<std::int32_t>(*file.recordType));
+  if (*file.recordType == kPassedOverRecordType) return;
+  WalkMessageFields(to, file.fields);
+  if (*file.recordType != cabinet::kThreadRecordType) return;
+  to.Number(static_cast<std::uint32_t>(file.records.size()));
+  for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
+}
+
+std::string_view PackedFolder::Bytes(std::size_t entry) const {
+  const std::uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
+  return std::string_view(mapping_->Data() + begin_ + begin, static_cast<std::size_t>(ends_[entry] - begin));
+}
+
+bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
+  const std::string_view bytes = Bytes(Entry(index));
+  if (ChecksumOf(bytes.data(), bytes.size()) == checksums_[Entry(index)] &&
+      DecodeFile(bytes.data(), bytes.data() + bytes.size(), file))
+    return true;
+  damaged_ = true;
+  return false;
+}
+
+std::string_view PackedFolder::Record(std::size_t index) const { return Bytes(Entry(index)); }
+
+void PackedFolder::Release(std::size_t first, std::size_t end) const {
+  if (first >= end || end > ends_.size() || !order_.empty()) return;
+  const std::uint64_t from = first == 0 ? 0 : ends_[first - 1];
+  mapping_->Release(static_cast<std::size_t>(begin_ + from), static_cast<std::size_t>(ends_[end - 1] - from));
+}
+
+Pack::Pack(std::string packPath, std::string indexPath, bool writable)
+    : packPath_(std::move(packPath)), indexPath_(std::move(indexPath)), writable_(writable) {
+  indexKnown_ = dosfs::StampOf(indexPath_, indexStamp_);
+  if (indexKnown_ && !OpenOld()) {
+    old_.Close();
+    oldParts_.clear();
+  }
+}
+
+Pack::~Pack() {
+  if (temp_) {
+    std::fclose(temp_);
+    dosfs::RemoveFile(tempPath_);
+  }
+}
+
+bool Pack::OpenOld() {
+  Header header;
+  if (!old_.Open(packPath_) || !ReadHeader(old_.Data(), old_.Size(), header)) return false;
+  // Another cabinet's pack under the same name, or this index changed since: nothing is used.
+  if (header.indexPath != indexPath_ || !(header.index == indexStamp_)) return false;
+  oldParts_ = std::move(header.parts);
+  return true;
+}
+
+bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
+                     PackedFolder& folder) const {
+  if (part.size < 12) return false;
+  const char* begin = old_.Data() + part.offset;
+  const char* end = begin + part.size;
+  Decoder trailer(end - 12, end);
+  const std::uint64_t manifestOffset = trailer.Number<std::uint64_t>();
+  const std::uint32_t count = trailer.Number<std::uint32_t>();
+  if (manifestOffset > part.size - 12 || (files && files->size() != count)) return false;
+  if (ChecksumOf(begin + manifestOffset, static_cast<std::size_t>(part.size - manifestOffset)) != part.checksum)
+    return false;
+  Decoder manifest(begin + manifestOffset, end - 12);
+  folder.mapping_ = &old_;
+  folder.begin_ = static_cast<std::size_t>(part.offset);
+  folder.ends_.clear();
+  folder.checksums_.clear();
+  folder.stamps_.clear();
+  folder.order_.clear();
+  folder.damaged_ = false;
+  std::vector<std::string_view> names;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string_view name = manifest.Text();
+    dosfs::FileStamp stamp;
+    stamp.size = manifest.Number<std::uint64_t>();
+    stamp.writeTime = manifest.Number<std::int64_t>();
+    stamp.changeTime = manifest.Number<std::int64_t>();
+    const std::uint64_t recordEnd = manifest.Number<std::uint64_t>();
+    const std::uint64_t checksum = manifest.Number<std::uint64_t>();
+    const std::uint64_t recordBegin = folder.ends_.empty() ? 0 : folder.ends_.back();
+    if (!manifest.Ok() || recordEnd < recordBegin || recordEnd > manifestOffset) return false;
+    names.push_back(name);
+    folder.ends_.push_back(recordEnd);
+    folder.checksums_.push_back(checksum);
+    folder.stamps_.push_back(stamp);
+  }
+  if (!manifest.Ok() || manifest.At() != end - 12 || (count > 0 && folder.ends_.back() != manifestOffset)) return false;
+  if (!files) return true;
+  // Each listed file has its entry, found by name where the orders differ.
+  bool sameOrder = true;
+  for (std::uint32_t i = 0; i < count && sameOrder; ++i) sameOrder = (*files)[i].name == names[i];
+  if (!sameOrder) {
+    std::unordered_map<std::string_view, std::uint32_t> entries;
+    for (std::uint32_t i = 0; i < count; ++i) entries.emplace(names[i], i);
+    if (entries.size() != count) return false;
+    for (const dosfs::ListedFile& file : *files) {
+      const auto found = entries.find(file.name);
+      if (found == entries.end()) return false;
+      folder.order_.push_back(found->second);
+    }
+  }
+  for (std::uint32_t i = 0; i < count && stamps; ++i) {
+    if (!((*files)[i].stamp == folder.stamps_[folder.Entry(i)])) return false;
+  }
+  return true;
+}
+
+bool Pack::Fresh(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder) {
+  const auto found = oldParts_.find(directory);
+  if (found != oldParts_.end() && FreshPart(found->second, &files, true, folder)) return true;
+  superseded_.insert(directory);
+  return false;
+}
+
+bool Pack::Candidate(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder) {
+  const auto found = oldParts_.find(directory);
+  if (found != oldParts_.end() && FreshPart(found->second, &files, false, folder)) return true;
+  superseded_.insert(directory);
+  return false;
+}
+
+void Pack::Fail(const std::string& why) {
+  if (failure_.empty()) failure_ = why;
+}
+
+bool Pack::StartWriting() {
+  if (temp_) return true;
+  if (!writable_ || !indexKnown_ || !failure_.empty()) return false;
+  const std::size_t slash = packPath_.find_last_of("/\\");
+  if (slash != std::string::npos && !dosfs::MakeDirectories(packPath_.substr(0, slash))) {
+    Fail("cannot make the directory '" + packPath_.substr(0, slash) + "'");
+    return false;
+  }
+  // A name of this run's own, so that two runs never write into one file.
+  tempPath_ = packPath_ + "." +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                             reinterpret_cast<std::uintptr_t>(this)) +
+              ".tmp";
+  temp_ = std::fopen(tempPath_.c_str(), "wb");
+  if (!temp_) {
+    Fail("cannot create '" + tempPath_ + "'");
+    return false;
+  }
+  // Records of a few kilobytes each go out a mebibyte at a time.
+  std::setvbuf(temp_, nullptr, _IOFBF, std::size_t{1} << 20);
+  // The header's place; it is written again with the table's place at the end.
+  written_ = 0;
+  scratch_ = HeaderBytes(0, 0, 0, indexStamp_, 0, indexPath_);
+  Encoder(scratch_).Number(std::uint64_t{0});
+  Write(scratch_);
+  return failure_.empty();
+}
+
+void Pack::Write(std::string_view bytes) {
+  if (!failure_.empty() || !temp_) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), temp_) != bytes.size()) {
+    Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+    return;
+  }
+  written_ += bytes.size();
+}
+
+void Pack::BeginFolder(const std::string& directory) {
+  superseded_.insert(directory);
+  partDirectory_.clear();
+  if (!StartWriting()) return;
+  partDirectory_ = directory;
+  partStart_ = written_;
+  partEnds_.clear();
+  partChecksums_.clear();
+}
+
+void Pack::AddFile(std::string_view record) {
+  if (partDirectory_.empty() || !failure_.empty()) return;
+  Write(record);
+  partEnds_.push_back(written_ - partStart_);
+  partChecksums_.push_back(ChecksumOf(record.data(), record.size()));
+}
+
+void Pack::EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt) {
+  if (partDirectory_.empty() || !failure_.empty()) return;
+  for (const dosfs::ListedFile& file : files) {
+    if (file.stamp.writeTime > listedAt - kRacyTicks || file.stamp.changeTime > listedAt - kRacyTicks) whole = false;
+  }
+  if (!whole || partEnds_.size() != files.size()) {
+    // The bytes written for it are written over by the next part.
+    if (!SeekTo(temp_, partStart_)) Fail("cannot write '" + tempPath_ + "'");
+    written_ = partStart_;
+    partDirectory_.clear();
+    return;
+  }
+  scratch_.clear();
+  Encoder out(scratch_);
+  const std::uint64_t manifestOffset = written_ - partStart_;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    out.Text(files[i].name);
+    out.Number(files[i].stamp.size);
+    out.Number(files[i].stamp.writeTime);
+    out.Number(files[i].stamp.changeTime);
+    out.Number(partEnds_[i]);
+    out.Number(partChecksums_[i]);
+  }
+  out.Number(manifestOffset);
+  out.Number(static_cast<std::uint32_t>(files.size()));
+  Write(scratch_);
+  newParts_[partDirectory_] = {partStart_, written_ - partStart_, ChecksumOf(scratch_.data(), scratch_.size())};
+  partDirectory_.clear();
+}
+
+void Pack::DropFolder(const std::string& directory) {
+  superseded_.insert(directory);
+  dropped_ = true;
+}
+
+bool Pack::Finish(std::string& error) {
+  if (dropped_) StartWriting();
+  if ((newParts_.empty() && !dropped_) || !failure_.empty()) {
+    error = failure_;
+    return failure_.empty();
+  }
+  // The parts of the old pack that this run neither found stale nor wrote again stay.
+  std::map<std::string, PackPart> parts = newParts_;
+  for (const auto& [directory, part] : oldParts_) {
+    if (superseded_.count(directory) != 0) continue;
+    parts[directory] = {written_, part.size, part.checksum};
+    Write(std::string_view(old_.Data() + part.offset, static_cast<std::size_t>(part.size)));
+  }
+  scratch_.clear();
+  Encoder table(scratch_);
+  table.Number(static_cast<std::uint32_t>(parts.size()));
+  for (const auto& [directory, part] : parts) {
+    table.Text(directory);
+    table.Number(part.offset);
+    table.Number(part.size);
+    table.Number(part.checksum);
+  }
+  const std::uint64_t tableOffset = written_;
+  const std::string tableBytes = scratch_;
+  Write(tableBytes);
+  std::string header = HeaderBytes(tableOffset, tableBytes.size(), ChecksumOf(tableBytes.data(), tableBytes.size()),
+                                   indexStamp_, static_cast<std::int64_t>(std::time(nullptr)), indexPath_);
+  Encoder(header).Number(ChecksumOf(header.data(), header.size()));
+  if (failure_.empty() && !SeekTo(temp_, 0)) Fail("cannot write '" + tempPath_ + "'");
+  Write(header);
+  const bool closed = std::fclose(temp_) == 0;
+  temp_ = nullptr;
+  if (!closed) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  // Windows renames nothing over a mapped file.
+  old_.Close();
+  oldParts_.clear();
+  if (failure_.empty() && !dosfs::RenameOver(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
+  if (!failure_.empty()) dosfs::RemoveFile(tempPath_);
+  error = failure_;
+  return failure_.empty();
+}
+
+bool Pack::Summarize(const std::string& packPath, PackSummary& summary) {
+  dosfs::MappedFile mapping;
+  Header header;
+  if (!mapping.Open(packPath) || !ReadHeader(mapping.Data(), mapping.Size(), header)) return false;
+  summary.indexPath = header.indexPath;
+  summary.size = mapping.Size();
+  summary.written = header.written;
+  dosfs::FileStamp now;
+  summary.indexChanged = !dosfs::StampOf(header.indexPath, now) || !(now == header.index);
+  Pack pack(packPath, header.indexPath, false);
+  for (const auto& [directory, part] : header.parts) {
+    std::vector<dosfs::ListedFile> files;
+    PackedFolder folder;
+    const bool fresh = !summary.indexChanged && !dosfs::ListFiles(directory, files).Failed() &&
+                       pack.FreshPart(part, &files, true, folder);
+    ++(fresh ? summary.freshFolders : summary.staleFolders);
+  }
+  return true;
+}
+
+}  // namespace search

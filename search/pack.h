@@ -1,0 +1,195 @@
+// The pack: one file per cabinet index in the user's cache (search/pack_location.h) that holds,
+// per folder, every file's fields exactly as the search loads them (LoadFile), so that a repeated
+// search answers from memory with the rows a scan gives.
+//
+// A folder's part is used only when it is fresh: the folder's listing now (every file's name,
+// size, last-write and change time, in listing order) equals the listing the part was written
+// from, the index file is as it was (path, size, times) and the manifest's checksum holds.
+// Anything else (no pack, another format version, a damaged manifest, a changed index) leaves
+// the folder to the scan, and the scan writes its part again. Each file's record has a checksum
+// of its own, checked right before the record is searched: a record that fails it is read from
+// disk instead, as the scan reads it, and the damaged part is dropped from the pack, so that the
+// next run writes it again.
+//
+// Layout (little-endian; offsets from the start of the file):
+//   header   "QRXPACK\n", u32 version, u32 byte-order mark, u64 table offset, u64 table size,
+//            u64 table checksum, u64 index size, i64 index write time, i64 index change time,
+//            i64 written (seconds since 1970), str index path, u64 header checksum
+//   parts    per folder: each file's record in listing order, then the manifest (per file:
+//            str name, u64 size, i64 write time, i64 change time, u64 end of its record, u64
+//            checksum of its record), then u64 manifest offset and u32 file count (offsets from
+//            the part's start)
+//   table    u32 count; per part: str folder directory, u64 offset, u64 size, u64 checksum of
+//            the manifest and the two numbers after it
+// A str is a u32 length and its bytes. A file's record: u8 1 for a message file (else 0 and
+// nothing more), i32 record type; unless it is -1: the sent and received dates (3 bytes each),
+// str subject, str second header, five fields (u8 located, str) for the author's name and
+// address, the recipient's name and address and the text; for a thread file then u32 count and
+// per message its dates, four str and its text field.
+//
+// The pack is written to a temporary file beside it and renamed into place, so a reader sees the
+// old pack or the new one, never half of one.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfs/dosfs.h"
+#include "search/loaded_file.h"
+
+namespace search {
+
+inline constexpr std::uint32_t kPackVersion = 1;
+// Longer than a tick of any file system's clock (Linux keeps the change time a jiffy, at most
+// 10 ms, behind).
+inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
+
+// A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
+class PackChecksum {
+ public:
+  void Add(const char* data, std::size_t size);
+  std::uint64_t Value() const;
+
+ private:
+  void Block(const char* data);
+
+  std::uint64_t lanes_[4] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89};
+  char pending_[32] = {};
+  std::size_t pendingSize_ = 0;
+  std::uint64_t total_ = 0;
+};
+
+// Appends the pack's record of `file` to `out`.
+void AppendPackedFile(const LoadedFile& file, std::string& out);
+
+// The fresh part of one folder, read in place from the pack.
+class PackedFolder {
+ public:
+  PackedFolder() = default;
+  PackedFolder(const PackedFolder&) = delete;
+  PackedFolder& operator=(const PackedFolder&) = delete;
+
+  std::size_t Files() const { return ends_.size(); }
+  // File `index` of the listing, its views into the pack; false when its record is damaged
+  // (the file is then to be read from disk). Called on several threads at once.
+  bool Load(std::size_t index, LoadedFile& file) const;
+  // Files [first, end) have been searched: their pages may leave the process's memory.
+  void Release(std::size_t first, std::size_t end) const;
+  // A record failed its checksum.
+  bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
+  // Whether file `index` has the stamp it had when its record was written.
+  bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[Entry(index)] == stamp; }
+  // The record of file `index` as the pack holds it (AppendPackedFile's bytes).
+  std::string_view Record(std::size_t index) const;
+
+ private:
+  friend class Pack;
+  // The manifest's entry of file `index` of the listing: the part may hold the files in another
+  // order (a run that took them by name, one that took the directory's order).
+  std::size_t Entry(std::size_t index) const { return order_.empty() ? index : order_[index]; }
+  std::string_view Bytes(std::size_t entry) const;
+
+  const dosfs::MappedFile* mapping_ = nullptr;
+  std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
+  std::size_t begin_ = 0;                 // the part's offset in the pack
+  std::vector<std::uint64_t> ends_;       // where each file's record ends, from the part's start
+  std::vector<std::uint64_t> checksums_;  // of each file's record
+  std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
+  mutable std::atomic<bool> damaged_{false};
+};
+
+// One part of the pack as its table holds it.
+struct PackPart {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t checksum = 0;
+};
+
+// What `cache status` shows of a pack.
+struct PackSummary {
+  std::string indexPath;
+  std::uint64_t size = 0;
+  std::int64_t written = 0;  // seconds since 1970
+  int freshFolders = 0;
+  int staleFolders = 0;  // changed, gone or damaged
+  bool indexChanged = false;
+};
+
+class Pack {
+ public:
+  // The pack at `packPath` for the cabinet index at `indexPath` (an absolute path). A pack that is
+  // missing or cannot be used answers no folder; with `writable` the parts of the folders walked
+  // whole are written at Finish.
+  Pack(std::string packPath, std::string indexPath, bool writable = true);
+  ~Pack();
+  Pack(const Pack&) = delete;
+  Pack& operator=(const Pack&) = delete;
+
+  // The part of the folder `directory` when it is fresh for `files`, its listing now.
+  bool Fresh(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder);
+  // The part of the folder `directory` when its manifest names `files` in this order, their stamps
+  // yet to be held against it (PackedFolder::StampIs) before a record is believed: a folder whose
+  // files are stamped one by one, by several threads. A folder found stale afterwards has its part
+  // written again (BeginFolder) or dropped (DropFolder).
+  bool Candidate(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder);
+
+  // A folder scanned: BeginFolder, then AddFile with the record (AppendPackedFile) of each listed
+  // file in order, then EndFolder with the files and their stamps, taken before they were read;
+  // `whole` false when not every file was read (a stop, a file that could not be opened), and the
+  // part is dropped. `listedAt` is the time (dosfs::StampNow) taken before the files were listed
+  // and stamped: a file changed less than kRacyTicks before it might change again within the same
+  // tick of the file system's clock, unseen by its times, so such a folder's part is not written
+  // (the next run writes it).
+  void BeginFolder(const std::string& directory);
+  void AddFile(std::string_view record);
+  void EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
+  // A folder answered from the pack held a damaged record: its part is dropped at Finish.
+  void DropFolder(const std::string& directory);
+
+  // Puts the new pack in place when this run wrote a part. False, with the reason, when the pack
+  // could not be written; the one on disk is then left as it was (or absent).
+  bool Finish(std::string& error);
+
+  // For `cache status`: false when `packPath` holds no pack of this format.
+  static bool Summarize(const std::string& packPath, PackSummary& summary);
+
+ private:
+  bool OpenOld();
+  // With `files`, the part must name them in order, and with `stamps` have their stamps too.
+  bool FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
+                 PackedFolder& folder) const;
+  bool StartWriting();
+  void Write(std::string_view bytes);
+  void Fail(const std::string& why);
+
+  const std::string packPath_;
+  const std::string indexPath_;
+  const bool writable_;
+  dosfs::FileStamp indexStamp_;
+  bool indexKnown_ = false;
+
+  dosfs::MappedFile old_;
+  std::map<std::string, PackPart> oldParts_;  // by folder directory: the parts that may be used
+  std::set<std::string> superseded_;          // folders found stale or scanned in this run
+
+  std::string tempPath_;
+  std::FILE* temp_ = nullptr;
+  std::uint64_t written_ = 0;  // bytes in the temporary file
+  std::string failure_;        // why writing stopped; empty while it goes on
+  std::map<std::string, PackPart> newParts_;
+  std::string partDirectory_;
+  std::uint64_t partStart_ = 0;
+  std::vector<std::uint64_t> partEnds_;
+  std::vector<std::uint64_t> partChecksums_;
+  bool dropped_ = false;  // a part of the old pack is to be left out
+  std::string scratch_;
+};
+
+}  // namespace search

@@ -1,0 +1,311 @@
+// The pack: a search answered from it gives the scan's callbacks, rows and fields, and a pack
+// that is stale, damaged or of another version is never believed.
+#include "search/pack.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "cabinet/cabinet.h"
+#include "platform/dosfs/dosfs.h"
+#include "search/pack_location.h"
+#include "search/parallel_search.h"
+#include "tests/core/test_support.h"
+#include "tools/cabinet_writer.h"
+
+namespace {
+
+using search::Connector;
+using search::FieldCode;
+using testsupport::Query;
+using testsupport::Term;
+
+std::string Located(const cabinet::FieldText& field) {
+  return field.located ? "[" + std::string(field.text) + "]" : "-";
+}
+
+// Every callback, and every field of every match, as the export would see them.
+class Transcript : public search::SearchObserver {
+ public:
+  void FolderStarted(const std::string& name) override { events.push_back("folder " + name); }
+  bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
+  void FromPack() override { ++fromPack; }
+  void FileStarted() override { events.push_back("file"); }
+  bool FileFailed(const std::string&, const std::string& name, const dosfs::ReadFailure& failure) override {
+    events.push_back("failed " + name + ": " + failure.Reason());
+    return true;
+  }
+  bool AddRow(const std::string& row, const search::FoundMessage& message) override {
+    const search::MessageTexts& t = message.texts;
+    events.push_back(row + " | type " + std::to_string(message.recordType) + " " + Located(t.authorName) +
+                     Located(t.authorAddress) + Located(t.recipientName) + Located(t.recipientAddress) +
+                     Located(t.text));
+    return true;
+  }
+  void FileDone(int done, int count) override {
+    events.push_back("done " + std::to_string(done) + "/" + std::to_string(count));
+  }
+  void FolderDone(int done, int count, int files) override {
+    events.push_back("folder done " + std::to_string(done) + "/" + std::to_string(count) + " " + std::to_string(files));
+  }
+
+  std::vector<std::string> events;
+  int fromPack = 0;
+};
+
+fixtures::Message Mail(int recordType, const std::string& subject, const std::string& text) {
+  fixtures::Message message = testsupport::FiguresMessage(recordType);
+  message.subject = subject;
+  message.text = text;
+  return message;
+}
+
+class PackTest : public testing::Test {
+ protected:
+  // ALPHA: every kind of file; BETA: plain mails; EMPTY: none.
+  void SetUp() override {
+    std::filesystem::remove_all(scratch_.Path("CAB"));
+    index_ = scratch_.Write("CAB/cabinet.dat",
+                            fixtures::CabinetIndexBytes({{"ALPHA", "Alpha"}, {"BETA", "Beta"}, {"EMPTY", "Empty"}}));
+    scratch_.Write("CAB/ALPHA/MAIL1.MSG", fixtures::MessageFileBytes(Mail(1, "Budget plans", "the budget for bob")));
+    scratch_.Write("CAB/ALPHA/MAIL5.MSG", fixtures::MessageFileBytes(Mail(5, "Caf\xE9 news", "a caf\xE9 text")));
+    scratch_.Write("CAB/ALPHA/MAIL6.MSG", fixtures::MessageFileBytes(Mail(6, "Six", "text of six, budget")));
+    scratch_.Write("CAB/ALPHA/TYPE4.MSG", fixtures::MessageFileBytes(Mail(4, "Four", "")));
+    scratch_.Write("CAB/ALPHA/THREAD.MSG", testsupport::ClubNewsThreadBytes());
+    scratch_.Write("CAB/ALPHA/NOTES.TXT", "budget notes, not a message file");
+    std::string passedOver = fixtures::MessageFileBytes(Mail(1, "budget", "budget"));
+    passedOver[9] = '\xFF';
+    scratch_.Write("CAB/ALPHA/TYPE255.MSG", passedOver);
+    for (int i = 0; i < 5; ++i)
+      scratch_.Write("CAB/BETA/M" + std::to_string(i) + ".MSG",
+                     fixtures::MessageFileBytes(Mail(1, "Mail " + std::to_string(i), i % 2 ? "budget" : "other")));
+    std::filesystem::create_directories(scratch_.Path("CAB/EMPTY"));
+    Settle();
+  }
+
+  // A pack is written only of files last changed a moment before the listing.
+  static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+
+  // The run of `query` on `threads`, through the pack when `withPack`; the pack is finished.
+  Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false) {
+    search::SearchRequest request;
+    request.query = query;
+    request.everyMessage = everyMessage;
+    request.eachThreadMessage = everyMessage;
+    request.filesByName = byName_;
+    request.cabinetDirectory = cabinet::CabinetDirectory(index_);
+    request.folderRows = {{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Empty", "EMPTY"}};
+    search::Pack pack(packPath_, index_);
+    if (withPack) request.pack = &pack;
+    Transcript transcript;
+    std::int16_t stop = 0;
+    search::RunInParallel(request, threads, stop, transcript);
+    std::string error;
+    EXPECT_TRUE(pack.Finish(error)) << error;
+    return transcript;
+  }
+
+  std::string PackBytes() const { return testsupport::ReadFile(packPath_); }
+  void WritePack(const std::string& bytes) const { ASSERT_TRUE(fixtures::WriteBytes(packPath_, bytes)); }
+
+  testsupport::ScratchDirectory scratch_;
+  std::string index_;
+  bool byName_ = false;  // the files of a folder by name, not in the directory's order
+  const std::string packPath_ = scratch_.Path("cache/cabinet.pack");
+  const search::QueryList budget_ = Query({Term(FieldCode::MessageText, "budget")});
+};
+
+TEST_F(PackTest, AnswersEveryQueryAsTheScanOnAnyThreads) {
+  const std::vector<search::QueryList> queries = {
+      budget_,
+      Query({Term(FieldCode::Subject, "news")}),  // a thread taken whole
+      Query({Term(FieldCode::AuthorName, "author 2", testsupport::kCaseSensitive)}),
+      Query({Term(FieldCode::AuthorName, "Author 2", testsupport::kCaseSensitive)}),
+      Query({Term(FieldCode::RecipientAddress, "reader")}),
+      Query({Term(FieldCode::MessageText, "error")}),  // the sentinel of a field not carried
+      Query({Term(FieldCode::MessageText, "caf\xE9", testsupport::kWholeWords)}),
+      Query({Term(FieldCode::MessageText, "CAF\xC9")}),
+      Query({Term(FieldCode::MessageText, "x", testsupport::kDoesNotContain)}),
+      Query({Term(FieldCode::Subject, "budget", 0, Connector::Not), Term(FieldCode::AuthorAddress, "bo@")}),
+      Query({Term(FieldCode::RecipientName, "Ann", 0, Connector::Or), Term(FieldCode::MessageText, "message 3")}),
+  };
+  Run(budget_, 1, true);  // writes the pack
+  ASSERT_FALSE(PackBytes().empty());
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    for (int threads : {1, 3}) {
+      const Transcript scan = Run(queries[q], threads, false);
+      const Transcript packed = Run(queries[q], threads, true);
+      EXPECT_EQ(packed.events, scan.events) << "query " << q << ", " << threads << " threads";
+      EXPECT_EQ(packed.fromPack, 3) << "query " << q << ", " << threads << " threads";
+    }
+  }
+  // An export takes every message, each of a thread on its own.
+  const Transcript scan = Run(search::QueryList(), 2, false, true);
+  const Transcript packed = Run(search::QueryList(), 2, true, true);
+  EXPECT_EQ(packed.events, scan.events);
+  EXPECT_EQ(packed.fromPack, 3);
+  EXPECT_GT(scan.events.size(), 30u);
+}
+
+// A pack written by a run that took the files by name serves one that takes the directory's
+// order, and the other way round, each with its own order's rows.
+TEST_F(PackTest, AnswersInTheOrderAskedWhateverOrderThePackHolds) {
+  for (bool writtenByName : {false, true}) {
+    std::filesystem::remove(packPath_);
+    byName_ = writtenByName;
+    Run(budget_, 1, true);
+    byName_ = !writtenByName;
+    for (int threads : {1, 3}) {
+      const Transcript scan = Run(budget_, threads, false);
+      const Transcript packed = Run(budget_, threads, true);
+      EXPECT_EQ(packed.events, scan.events) << writtenByName << threads;
+      EXPECT_EQ(packed.fromPack, 3) << writtenByName << threads;
+    }
+  }
+}
+
+// Each change leaves the changed folder to the scan, which writes its part again: the next run
+// answers every folder from the pack, with the rows of a scan.
+TEST_F(PackTest, AChangedFolderIsScannedAndItsPartWrittenAgain) {
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int foldersFromPack;  // of the one-thread run right after the change
+  } cases[] = {
+      {"a file added",
+       [this] { scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget"))); }, 2},
+      {"a file removed", [this] { std::filesystem::remove(scratch_.Path("CAB/BETA/M1.MSG")); }, 2},
+      {"the same size, the time put back",
+       [this] {
+         const std::string path = scratch_.Path("CAB/BETA/M2.MSG");
+         struct stat before;
+         ASSERT_EQ(::stat(path.c_str(), &before), 0);
+         std::string bytes = testsupport::ReadFile(path);
+         const std::size_t at = bytes.rfind("other");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 5, "budge");  // the same size
+         scratch_.Write("CAB/BETA/M2.MSG", bytes);
+         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       2},
+      {"a folder emptied",
+       [this] {
+         for (const auto& entry : std::filesystem::directory_iterator(scratch_.Path("CAB/BETA")))
+           std::filesystem::remove(entry.path());
+       },
+       2},
+      {"the index rewritten", [this] { scratch_.Write("CAB/cabinet.dat", testsupport::ReadFile(index_)); }, 0},
+  };
+  const search::QueryList query = Query({Term(FieldCode::MessageText, "budge")});
+  for (const Case& c : cases) {
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(c.change) + ", " + std::to_string(threads) + " threads");
+      SetUp();
+      std::filesystem::remove(packPath_);
+      Run(query, 1, true);
+      EXPECT_EQ(Run(query, 1, true).fromPack, 3);
+      c.make();
+      Settle();
+      const Transcript scan = Run(query, 1, false);
+      const Transcript packed = Run(query, threads, true);
+      EXPECT_EQ(packed.events, scan.events);
+      if (threads == 1) {
+        EXPECT_EQ(packed.fromPack, c.foldersFromPack);
+      }
+      // The part written again holds the folder as it is now.
+      const Transcript again = Run(query, 1, true);
+      EXPECT_EQ(again.events, scan.events);
+      EXPECT_EQ(again.fromPack, 3);
+    }
+  }
+}
+
+TEST_F(PackTest, ADamagedRecordIsReadFromDiskAndThePackMended) {
+  Run(budget_, 1, true);
+  const std::string good = PackBytes();
+  const std::size_t text = good.find("the budget for bob");
+  ASSERT_NE(text, std::string::npos);
+  std::string damaged = good;
+  damaged[text + 4] = 'B';  // "the Budget for bob": a scan finds "budget" there, the pack would not
+  WritePack(damaged);
+  for (int threads : {1, 3}) {
+    const Transcript scan = Run(budget_, threads, false);
+    WritePack(damaged);
+    const Transcript packed = Run(budget_, threads, true);
+    EXPECT_EQ(packed.events, scan.events) << threads << " threads";
+    // The damaged part is left out, and the next run writes it again.
+    EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
+    Run(budget_, threads, true);
+    const Transcript mended = Run(budget_, threads, true);
+    EXPECT_EQ(mended.events, scan.events);
+    EXPECT_EQ(mended.fromPack, 3);
+  }
+}
+
+TEST_F(PackTest, APackNotToBeBelievedIsWrittenAgain) {
+  Run(budget_, 1, true);
+  const std::string good = PackBytes();
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+  } cases[] = {
+      {"another version", [](std::string& pack) { pack[8] = static_cast<char>(search::kPackVersion + 1); }},
+      {"a damaged header", [](std::string& pack) { pack[20] ^= 0x01; }},
+      {"a damaged manifest", [](std::string& pack) { pack[pack.find("M3.MSG")] = 'N'; }},
+      {"cut short", [](std::string& pack) { pack.resize(pack.size() / 2); }},
+      {"not a pack", [](std::string& pack) { pack = "QRXPACK\n"; }},
+  };
+  const Transcript scan = Run(budget_, 1, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string spoilt = good;
+    c.spoil(spoilt);
+    WritePack(spoilt);
+    const Transcript run = Run(budget_, 1, true);
+    EXPECT_EQ(run.events, scan.events);
+    EXPECT_LT(run.fromPack, 3);
+    EXPECT_EQ(Run(budget_, 1, true).fromPack, 3);
+    EXPECT_EQ(PackBytes().substr(8, 4), good.substr(8, 4));
+  }
+}
+
+TEST_F(PackTest, AFileChangedJustBeforeTheListingKeepsItsFolderOutOfThePack) {
+  std::filesystem::remove(packPath_);
+  scratch_.Write("CAB/BETA/M0.MSG", fixtures::MessageFileBytes(Mail(1, "Mail 0", "fresh")));
+  Run(budget_, 1, true);
+  EXPECT_EQ(Run(budget_, 1, true).fromPack, 2);  // Beta waits for the next run
+  Settle();
+  Run(budget_, 1, true);
+  EXPECT_EQ(Run(budget_, 1, true).fromPack, 3);
+}
+
+TEST(PackPlace, CacheDirectoryAndItsLimits) {
+  EXPECT_EQ(search::PackDirectory("/given"), "/given");
+  EXPECT_EQ(search::PackPath("/c", "/x/CAB/cabinet.dat"), "/c/" + search::PackFileName("/x/CAB/cabinet.dat"));
+  EXPECT_NE(search::PackFileName("/x/CAB/cabinet.dat"), search::PackFileName("/y/CAB/cabinet.dat"));
+  struct Case {
+    const char* directory;
+    bool refused;
+  } cases[] = {
+      {"/x/CAB", true},
+      {"/x/CAB/", true},
+      {"/x/CAB/FOLDER01.ABC", true},
+      {"/x", true},
+      {"/x/basket.in", true},
+      {"/x/basket.out/c", true},
+      {"/x/other", false},
+      {"/home/u/.cache/quarrix", false},
+      {"/x/CAB/../CAB", true},
+      {"/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(search::InOrBesideCabinet(c.directory, "/x/CAB/"), c.refused) << c.directory;
+}
+
+}  // namespace
