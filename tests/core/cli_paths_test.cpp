@@ -29,13 +29,7 @@ class CliPathsTest : public testing::Test {
   }
 
   void Mail(const std::string& relative, const std::string& subject, const std::string& text) {
-    fixtures::Message message;
-    message.recordType = 5;
-    message.sent = {2, 4, 1996};
-    message.subject = subject;
-    message.authorName = "Ann";
-    message.text = text;
-    scratch_.Write(relative, fixtures::MessageFileBytes(message));
+    testsupport::WriteAnnsMessage(scratch_, relative, subject, text);
   }
 
   CliRun Quarrix(std::vector<std::string> arguments, const std::string& from = "") {

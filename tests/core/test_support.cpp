@@ -107,6 +107,17 @@ fixtures::Message FiguresMessage(int recordType) {
   return message;
 }
 
+void WriteAnnsMessage(const ScratchDirectory& scratch, const std::string& relative, const std::string& subject,
+                      const std::string& text) {
+  fixtures::Message message;
+  message.recordType = 5;
+  message.sent = {2, 4, 1996};
+  message.subject = subject;
+  message.authorName = "Ann";
+  message.text = text;
+  scratch.Write(relative, fixtures::MessageFileBytes(message));
+}
+
 std::string ClubNewsThreadBytes() {
   fixtures::Message thread;
   thread.subject = "Club news";

@@ -54,6 +54,11 @@ std::vector<std::string> Lines(const std::string& text);
 // received 05/03/1996, subject "Quarterly figures", text "Line one\r\nline @btwo\n".
 fixtures::Message FiguresMessage(int recordType);
 
+// A message of record type 5 from "Ann", sent 02/04/1996, with `subject` and `text`, written to
+// `relative` below `scratch`.
+void WriteAnnsMessage(const ScratchDirectory& scratch, const std::string& relative, const std::string& subject,
+                      const std::string& text);
+
 // Thread file "Club news" (whole-thread string "Club Meetings", sent 01/01/1996) of three
 // messages: message n is from "Author n" (authorn@host) to "Reader n" (readern@host), sent n/02/1996,
 // received n+10/02/1996 except message 2, which has no receipt date, text "Text of message n\n".
