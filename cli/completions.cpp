@@ -10,16 +10,16 @@ namespace cli {
 namespace {
 
 // The commands a user types (not the program itself).
-std::vector<const CommandSpec*> UserCommands() {
-  std::vector<const CommandSpec*> commands;
-  for (const CommandSpec& command : Commands()) {
+std::vector<const CommandEntry*> UserCommands() {
+  std::vector<const CommandEntry*> commands;
+  for (const CommandEntry& command : Commands()) {
     if (command.id != Command::Program) commands.push_back(&command);
   }
   return commands;
 }
 
 // The option's spellings: "-c --count", or "--json".
-std::string Spellings(const OptionSpec& option) {
+std::string Spellings(const OptionEntry& option) {
   return option.shortName ? std::string("-") + option.shortName + " " + OptionName(option) : OptionName(option);
 }
 
@@ -54,7 +54,7 @@ std::string JoinWords() {
 // The spellings of every option of `bit` that takes a value, separated by blanks.
 std::string ValuedOptions(unsigned bit) {
   std::string words;
-  for (const OptionSpec& option : Options()) {
+  for (const OptionEntry& option : Options()) {
     if ((option.commands & bit) && option.value != ValueKind::None) words += " " + Spellings(option);
   }
   return words.empty() ? words : words.substr(1);
@@ -100,16 +100,16 @@ std::string Bash() {
       "  [[ $prev == = ]] && prev=${COMP_WORDS[COMP_CWORD - 2]}\n"
       "  if ((COMP_CWORD == 1)); then\n";
   std::string first;
-  for (const CommandSpec* command : UserCommands()) first += std::string(command->name) + " ";
-  for (const OptionSpec& option : Options()) {
+  for (const CommandEntry* command : UserCommands()) first += std::string(command->name) + " ";
+  for (const OptionEntry& option : Options()) {
     if (option.commands & kProgram) first += Spellings(option) + " ";
   }
   first.pop_back();
   script += "    COMPREPLY=($(compgen -W \"" + first + "\" -- \"$cur\"))\n    return\n  fi\n";
   script += "  case ${COMP_WORDS[1]} in\n";
-  for (const CommandSpec& command : Commands()) {
+  for (const CommandEntry& command : Commands()) {
     std::string options;
-    for (const OptionSpec& option : Options()) {
+    for (const OptionEntry& option : Options()) {
       if (option.commands & command.bit) options += " " + Spellings(option);
     }
     script += "    " + std::string(command.id == Command::Program ? "-*" : command.name) + ") options=\"" +
@@ -118,7 +118,7 @@ std::string Bash() {
   script += "    *) return ;;\n  esac\n";
   // The value of the option before the word.
   script += "  case $prev in\n";
-  for (const OptionSpec& option : Options()) {
+  for (const OptionEntry& option : Options()) {
     if (option.value == ValueKind::None) continue;
     const std::string pattern = Replaced(Spellings(option), " ", "|");
     switch (option.value) {
@@ -161,37 +161,37 @@ std::string ZshText(const std::string& text) {
   return Replaced(Replaced(Replaced(Replaced(text, "'", "'\\''"), "[", "("), "]", ")"), ":", "\\:");
 }
 
-// The _arguments spec of one option for the command `bit`.
-std::string ZshSpec(const OptionSpec& option, unsigned bit) {
+// The word of zsh's _arguments that describes one option for the command `bit`.
+std::string ZshArgument(const OptionEntry& option, unsigned bit) {
   std::string excluded;
   if (option.group != 0) {
-    for (const OptionSpec& other : Options()) {
+    for (const OptionEntry& other : Options()) {
       if (other.group == option.group && (other.commands & bit)) excluded += Spellings(other) + " ";
     }
   } else if (option.shortName) {
     excluded = Spellings(option) + " ";
   }
   if (option.id == Option::Help || option.id == Option::Version || option.id == Option::Generate) excluded = "- * ";
-  std::string spec = "    ";
-  if (!excluded.empty()) spec += "'(" + excluded.substr(0, excluded.size() - 1) + ")'";
-  if (option.repeatable) spec += "'*'";
+  std::string argument = "    ";
+  if (!excluded.empty()) argument += "'(" + excluded.substr(0, excluded.size() - 1) + ")'";
+  if (option.repeatable) argument += "'*'";
   const std::string value = option.value == ValueKind::None ? "" : "=";
-  spec += option.shortName ? "{-" + std::string(1, option.shortName) + "," + OptionName(option) + value + "}"
-                           : OptionName(option) + value;
-  spec += "'[" + ZshText(Summary(option.help)) + "]";
+  argument += option.shortName ? "{-" + std::string(1, option.shortName) + "," + OptionName(option) + value + "}"
+                               : OptionName(option) + value;
+  argument += "'[" + ZshText(Summary(option.help)) + "]";
   switch (option.value) {
     case ValueKind::None: break;
-    case ValueKind::Choice: spec += ":" + ZshText(option.valueName) + ":(" + Words(option.choices) + ")"; break;
-    case ValueKind::FolderName: spec += ":" + std::string(option.valueName) + ":_quarrix_folders"; break;
-    case ValueKind::Path: spec += ":" + std::string(option.valueName) + ":_files"; break;
-    default: spec += ":" + std::string(option.valueName) + ": "; break;
+    case ValueKind::Choice: argument += ":" + ZshText(option.valueName) + ":(" + Words(option.choices) + ")"; break;
+    case ValueKind::FolderName: argument += ":" + std::string(option.valueName) + ":_quarrix_folders"; break;
+    case ValueKind::Path: argument += ":" + std::string(option.valueName) + ":_files"; break;
+    default: argument += ":" + std::string(option.valueName) + ": "; break;
   }
-  return spec + "' \\\n";
+  return argument + "' \\\n";
 }
 
 std::string Zsh() {
   std::string valuedPatterns;
-  for (const OptionSpec& option : Options()) {
+  for (const OptionEntry& option : Options()) {
     if (option.value != ValueKind::None && option.id != Option::Generate)
       valuedPatterns += (valuedPatterns.empty() ? "" : "|") + Replaced(Spellings(option), " ", "|");
   }
@@ -223,14 +223,14 @@ std::string Zsh() {
       "  if ((CURRENT == 2)); then\n"
       "    if [[ $PREFIX == -* ]]; then\n"
       "      _arguments \\\n";
-  for (const OptionSpec& option : Options()) {
-    if (option.commands & kProgram) script += "  " + ZshSpec(option, kProgram);
+  for (const OptionEntry& option : Options()) {
+    if (option.commands & kProgram) script += "  " + ZshArgument(option, kProgram);
   }
   script +=
       "        && return\n"
       "    fi\n"
       "    local -a commands=(";
-  for (const CommandSpec* command : UserCommands())
+  for (const CommandEntry* command : UserCommands())
     script += "'" + std::string(command->name) + ":" + ZshText(command->summary) + "' ";
   script.pop_back();
   script +=
@@ -245,11 +245,11 @@ std::string Zsh() {
   script += "  case $command in\n";
   const std::string field = "'(" + FieldWords() + ")'";
   const std::string join = "'(" + JoinWords() + ")'";
-  for (const CommandSpec* command : UserCommands()) {
+  for (const CommandEntry* command : UserCommands()) {
     script +=
         "    " + std::string(command->name) + ")\n      shift words\n      ((CURRENT--))\n      _arguments -s -S \\\n";
-    for (const OptionSpec& option : Options()) {
-      if (option.commands & command->bit) script += "  " + ZshSpec(option, command->bit);
+    for (const OptionEntry& option : Options()) {
+      if (option.commands & command->bit) script += "  " + ZshArgument(option, command->bit);
     }
     switch (command->id) {
       case Command::Show: script += "        '1:message file:_files' '2:position: '"; break;
@@ -275,7 +275,7 @@ std::string FishText(const std::string& text) { return "'" + Replaced(Replaced(t
 
 std::string Fish() {
   std::string valued;
-  for (const OptionSpec& option : Options()) {
+  for (const OptionEntry& option : Options()) {
     if (option.value != ValueKind::None && option.id != Option::Generate) valued += " " + Spellings(option);
   }
   std::string script =
@@ -310,12 +310,12 @@ std::string Fish() {
       "end\n"
       "\n"
       "complete -c quarrix -f\n";
-  for (const CommandSpec* command : UserCommands())
+  for (const CommandEntry* command : UserCommands())
     script += "complete -c quarrix -n __fish_use_subcommand -a " + std::string(command->name) + " -d " +
               FishText(command->summary) + "\n";
-  for (const OptionSpec& option : Options()) {
+  for (const OptionEntry& option : Options()) {
     std::string seen;
-    for (const CommandSpec* command : UserCommands()) {
+    for (const CommandEntry* command : UserCommands()) {
       if (option.commands & command->bit) seen += " " + std::string(command->name);
     }
     std::vector<std::string> conditions;

@@ -11,7 +11,7 @@ constexpr unsigned kCabinetSearches = kSearch | kExport;
 constexpr unsigned kEveryCommand = kFolders | kSearch | kShow | kExport;
 
 // The options in the order the usage lines and the help list them.
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionEntry> kOptions = {
     {Option::Help, 'h', "help", ValueKind::None, nullptr, nullptr, kProgram | kEveryCommand | kCache, false, false, 0,
      "print this help and exit"},
     {Option::Version, 'V', "version", ValueKind::None, nullptr, nullptr, kProgram, false, false, 0,
@@ -72,7 +72,7 @@ const std::vector<OptionSpec> kOptions = {
      "read every file from disk and touch no pack (as\nQUARRIX_CACHE=off does)"},
 };
 
-const std::vector<CommandSpec> kCommands = {
+const std::vector<CommandEntry> kCommands = {
     {Command::Program, "", kProgram, "", ""},
     {Command::Folders, "folders", kFolders, "INDEX", "list the folders of a cabinet index"},
     {Command::Search, "search", kSearch, "INDEX TERM [JOIN TERM]", "search the folders of a cabinet"},
@@ -90,13 +90,13 @@ const char kTermLines[] =
 // The option in a usage line: "[--folder NAME]...", or the options of a group as one
 // "[--json | --count | --files-with-matches]"; required ones (export's --format and --out)
 // are written among the operands instead.
-std::string UsageItem(const OptionSpec& option) {
+std::string UsageItem(const OptionEntry& option) {
   std::string item = OptionName(option);
   if (option.valueName) item += std::string(" ") + option.valueName;
   return item;
 }
 
-bool InUsage(const OptionSpec& option, const CommandSpec& command) {
+bool InUsage(const OptionEntry& option, const CommandEntry& command) {
   return (option.commands & command.bit) && option.id != Option::Help && !option.ofTerm &&
          option.id != Option::Format && option.id != Option::Out;
 }
@@ -125,26 +125,26 @@ const char kProgramName[] = "qrxcli";
 const char kProgramName[] = "quarrix";
 #endif
 
-const std::vector<OptionSpec>& Options() { return kOptions; }
-const std::vector<CommandSpec>& Commands() { return kCommands; }
+const std::vector<OptionEntry>& Options() { return kOptions; }
+const std::vector<CommandEntry>& Commands() { return kCommands; }
 
-const CommandSpec& CommandOf(Command command) {
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.id == command) return spec;
+const CommandEntry& CommandOf(Command command) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.id == command) return entry;
   }
   return kCommands.front();
 }
 
-std::string OptionName(const OptionSpec& option) { return std::string("--") + option.longName; }
+std::string OptionName(const OptionEntry& option) { return std::string("--") + option.longName; }
 
 namespace {
 
 // The usage lines of a command without the lines of TERM, FIELD and JOIN.
-std::string CommandUsage(const CommandSpec& spec) {
+std::string CommandUsage(const CommandEntry& command) {
   std::vector<std::string> items;
   int group = 0;
-  for (const OptionSpec& option : kOptions) {
-    if (!InUsage(option, spec)) continue;
+  for (const OptionEntry& option : kOptions) {
+    if (!InUsage(option, command)) continue;
     if (option.group != 0 && option.group == group) {
       items.back().insert(items.back().size() - 1, " | " + UsageItem(option));
       continue;
@@ -152,8 +152,8 @@ std::string CommandUsage(const CommandSpec& spec) {
     group = option.group;
     items.push_back("[" + UsageItem(option) + "]" + (option.repeatable ? "..." : ""));
   }
-  items.push_back(spec.operands);
-  const std::string head = "usage: " + std::string(kProgramName) + " " + spec.name;
+  items.push_back(command.operands);
+  const std::string head = "usage: " + std::string(kProgramName) + " " + command.name;
   std::string usage = head;
   std::size_t line = head.size();
   for (const std::string& item : items) {
@@ -176,9 +176,9 @@ std::string UsageOf(Command command) {
 
 std::string ProgramUsage() {
   std::string usage;
-  for (const CommandSpec& spec : kCommands) {
-    if (spec.id == Command::Program) continue;
-    std::string lines = CommandUsage(spec);
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.id == Command::Program) continue;
+    std::string lines = CommandUsage(entry);
     // "usage: " and the indentation under it have the same width.
     if (!usage.empty()) lines.replace(0, 7, "       ");
     usage += lines;
@@ -190,12 +190,12 @@ std::string ProgramUsage() {
 }
 
 std::string HelpOf(Command command, const char* intro, const char* outro) {
-  const CommandSpec& spec = CommandOf(command);
+  const CommandEntry& entry = CommandOf(command);
   std::string help = command == Command::Program ? ProgramUsage() : UsageOf(command);
   help += intro;
   help += "Options:\n";
-  for (const OptionSpec& option : kOptions) {
-    if (!(option.commands & spec.bit)) continue;
+  for (const OptionEntry& option : kOptions) {
+    if (!(option.commands & entry.bit)) continue;
     std::string line = option.shortName ? std::string("  -") + option.shortName + ", " : std::string("      ");
     line += UsageItem(option);
     line += line.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ')
@@ -224,26 +224,26 @@ std::string HelpOf(Command command, const char* intro, const char* outro) {
 ArgumentReader::ArgumentReader(Command command, const Arguments& arguments)
     : command_(CommandOf(command)), arguments_(arguments) {}
 
-const OptionSpec* ArgumentReader::Find(const std::string& longName) const {
-  for (const OptionSpec& option : kOptions) {
+const OptionEntry* ArgumentReader::Find(const std::string& longName) const {
+  for (const OptionEntry& option : kOptions) {
     if ((option.commands & command_.bit) && longName == option.longName) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* ArgumentReader::FindShort(char name) const {
-  for (const OptionSpec& option : kOptions) {
+const OptionEntry* ArgumentReader::FindShort(char name) const {
+  for (const OptionEntry& option : kOptions) {
     if ((option.commands & command_.bit) && option.shortName == name) return &option;
   }
   return nullptr;
 }
 
-bool ArgumentReader::Admit(const OptionSpec& option, std::string& error) {
+bool ArgumentReader::Admit(const OptionEntry& option, std::string& error) {
   if (option.group == 0) return true;
-  const OptionSpec*& seen = grouped_[option.group];
+  const OptionEntry*& seen = grouped_[option.group];
   if (seen && seen != &option) {
     std::vector<std::string> names;
-    for (const OptionSpec& other : kOptions) {
+    for (const OptionEntry& other : kOptions) {
       if (other.group == option.group && (other.commands & command_.bit)) names.push_back(OptionName(other));
     }
     error.clear();
@@ -256,7 +256,7 @@ bool ArgumentReader::Admit(const OptionSpec& option, std::string& error) {
   return true;
 }
 
-bool ArgumentReader::Value(const OptionSpec& option, const std::string& written, std::string& value,
+bool ArgumentReader::Value(const OptionEntry& option, const std::string& written, std::string& value,
                            std::string& error) {
   if (at_ == arguments_.size()) {
     error = written + " needs " + option.valueName;
@@ -279,7 +279,7 @@ bool ArgumentReader::Next(Word& word, std::string& error) {
   if (shortAt_ > 0) {
     // The letters after the first of "-c0" or "-j4".
     const std::string& argument = arguments_[at_];
-    const OptionSpec* option = FindShort(argument[shortAt_]);
+    const OptionEntry* option = FindShort(argument[shortAt_]);
     word.kind = Word::Kind::Option;
     word.option = option;
     word.written = std::string("-") + argument[shortAt_];

@@ -52,7 +52,7 @@ enum class Option {
 // What a shell completes for an option's value.
 enum class ValueKind { None, Choice, Number, Date, FolderName, Path, Word };
 
-struct OptionSpec {
+struct OptionEntry {
   Option id;
   char shortName;        // 0: none
   const char* longName;  // without the leading "--"
@@ -66,7 +66,7 @@ struct OptionSpec {
   const char* help;  // lines of at most 52 characters, separated by '\n'
 };
 
-struct CommandSpec {
+struct CommandEntry {
   Command id;
   const char* name;  // "search"; "" for the program itself
   unsigned bit;
@@ -78,9 +78,9 @@ struct CommandSpec {
 // program's own name (QRXCLI.EXE), which never clashes with QUARRIX.EXE.
 extern const char kProgramName[];
 
-const std::vector<OptionSpec>& Options();
-const std::vector<CommandSpec>& Commands();
-const CommandSpec& CommandOf(Command command);
+const std::vector<OptionEntry>& Options();
+const std::vector<CommandEntry>& Commands();
+const CommandEntry& CommandOf(Command command);
 
 // The FIELD and JOIN words of a TERM.
 struct FieldWord {
@@ -106,7 +106,7 @@ std::string HelpOf(Command command, const char* intro, const char* outro);
 struct Word {
   enum class Kind { End, Option, Operand };
   Kind kind = Kind::End;
-  const OptionSpec* option = nullptr;
+  const OptionEntry* option = nullptr;
   std::string value;    // an option's value
   std::string written;  // the word as written: the operand, or the option's own spelling
 };
@@ -126,22 +126,22 @@ class ArgumentReader {
   bool NextOperand(std::string& word);
 
  private:
-  const OptionSpec* Find(const std::string& longName) const;
-  const OptionSpec* FindShort(char name) const;
+  const OptionEntry* Find(const std::string& longName) const;
+  const OptionEntry* FindShort(char name) const;
   // The option's group: false with `error` when another option of it was read before.
-  bool Admit(const OptionSpec& option, std::string& error);
-  bool Value(const OptionSpec& option, const std::string& written, std::string& value, std::string& error);
+  bool Admit(const OptionEntry& option, std::string& error);
+  bool Value(const OptionEntry& option, const std::string& written, std::string& value, std::string& error);
 
-  const CommandSpec& command_;
+  const CommandEntry& command_;
   const Arguments& arguments_;
   std::size_t at_ = 0;
   std::size_t shortAt_ = 0;  // within a word of short options: the next letter; 0: none
   bool optionsEnded_ = false;
-  const OptionSpec* grouped_[4] = {};  // per group: the option of it already read
+  const OptionEntry* grouped_[4] = {};  // per group: the option of it already read
 };
 
 // The option as the messages name it: "--folder".
-std::string OptionName(const OptionSpec& option);
+std::string OptionName(const OptionEntry& option);
 
 // The scripts that teach bash, zsh and fish the commands, options, fields and (from the INDEX on
 // the line) folder names; `shell` is "bash", "zsh" or "fish".

@@ -131,7 +131,7 @@ ArgumentError ParseSearchArguments(Command command, const Arguments& arguments, 
       }
       continue;
     }
-    const OptionSpec& option = *word.option;
+    const OptionEntry& option = *word.option;
     const bool termMayBegin = haveIndex && (parsed.query.Count == 0 || joinRead);
     if (option.ofTerm) {
       if (!termMayBegin) return "option '" + word.written + "' out of place";
