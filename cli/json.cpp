@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console/console.h"
+#include "text/text.h"
 
 namespace cli {
 
@@ -56,19 +57,6 @@ RecordField OptionalTextField(std::string name, std::string value) {
   return {std::move(name), kind, std::move(value)};
 }
 
-std::string Base64(std::string_view bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t at = 0; at < bytes.size(); at += 3) {
-    const std::size_t count = bytes.size() - at < 3 ? bytes.size() - at : 3;
-    unsigned long group = 0;
-    for (std::size_t i = 0; i < 3; ++i)
-      group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
-    for (std::size_t i = 0; i < 4; ++i) out += i <= count ? kDigits[(group >> (18 - 6 * i)) & 0x3F] : '=';
-  }
-  return out;
-}
-
 std::string JsonObject(const std::vector<RecordField>& fields) {
   std::string out = "{";
   for (const RecordField& field : fields) {
@@ -82,7 +70,10 @@ std::string JsonObject(const std::vector<RecordField>& fields) {
         } else {
           // As ripgrep's JSON: the text as well as it reads, and its bytes beside it.
           out += JsonString(console::ValidUtf8(field.value));
-          out += ',' + JsonString(field.name + "_bytes") + ':' + JsonString(Base64(field.value));
+          // Base64 holds nothing a JSON string must escape.
+          out += ',' + JsonString(field.name + "_bytes") + ":\"";
+          text::AppendBase64(field.value, out);
+          out += '"';
         }
         break;
       case RecordField::Kind::Number: out += field.value; break;

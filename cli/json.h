@@ -24,9 +24,6 @@ RecordField NumberField(std::string name, long long value);
 // A text that may be absent: null in JSON, empty in CSV.
 RecordField OptionalTextField(std::string name, std::string value);
 
-// `bytes` in base64 (RFC 4648, with padding).
-std::string Base64(std::string_view bytes);
-
 // {"name":value,...} without a line end. A text value that is not UTF-8 (a path on POSIX) is
 // written with U+FFFD for the bytes that are not, and a field "name_bytes" beside it holds
 // its bytes in base64.

@@ -1,10 +1,11 @@
 // Small tools on byte strings, shared by every layer: a string up to its zero byte, UTF-8
-// read one character at a time, and runs of ASCII found eight bytes at a time. It lies below
+// read one character at a time, runs of ASCII found eight bytes at a time, and base64. It lies below
 // everything else (the terminal's module under the cabinet's uses it too) and needs nothing but
 // the standard library.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace text {
@@ -22,5 +23,8 @@ bool NextUtf8Character(std::string_view utf8, std::size_t& at, char32_t& c);
 std::size_t AsciiLength(std::string_view bytes);
 // How many bytes `bytes` begins with that are printable ASCII (0x20 to 0x7E).
 std::size_t PrintableAsciiLength(std::string_view bytes);
+
+// `bytes` in base64 (RFC 4648, with padding), appended to `out`.
+void AppendBase64(std::string_view bytes, std::string& out);
 
 }  // namespace text

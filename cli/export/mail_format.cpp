@@ -66,16 +66,6 @@ void AppendHex(unsigned char byte, std::string& out) {
   out += kHexDigits[byte & 0xF];
 }
 
-void AppendBase64(std::string_view bytes, std::string& out) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
-    unsigned value = 0;
-    for (std::size_t k = 0; k < 3; ++k) value = (value << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (std::size_t k = 0; k < 4; ++k) out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3F] : '=';
-  }
-}
-
 // RFC 2047's Q encoding, as a phrase may hold it: letters, digits and "!*+-/" as they stand, a
 // blank as "_", every other byte "=XX".
 bool IsQLiteral(char c) {
@@ -97,7 +87,7 @@ std::size_t AppendEncodedWord(std::string_view text, std::size_t length, std::st
   while (end > 0 && end < text.size() && (IsContinuationByte(text[end]) || end % 3 != 0)) --end;
   if (end > 0) {
     out += "=?utf-8?b?";
-    AppendBase64(text.substr(0, end), out);
+    text::AppendBase64(text.substr(0, end), out);
     out += "?=";
     return end;
   }
