@@ -176,13 +176,18 @@ std::string Judge(const Answer& whole, const Answer& answer, int error) {
 }
 
 // Runs quarrix; a run that hangs is killed after `seconds`, so that it fails instead of hanging.
-CliRun RunWithin(const std::vector<std::string>& arguments, unsigned seconds, std::function<void()> inChild = {}) {
+// `program` is the quarrix program to run: the one built beside the tests unless a test needs a
+// copy of it elsewhere.
+CliRun RunWithin(const std::vector<std::string>& arguments, unsigned seconds, std::function<void()> inChild = {},
+                 const std::string& program = QUARRIX_CLI_PATH) {
   CliOptions options;
   options.inChild = [seconds, inChild] {
     ::alarm(seconds);
     if (inChild) inChild();
   };
-  return testsupport::RunQuarrix(arguments, options);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return testsupport::RunProgram(argv, options);
 }
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -286,6 +291,10 @@ TEST_F(CliFailureTest, AFolderThatCannotBeListedIsNamedAndTheRunExits2) {
   const fs::path outDirectory = scratch_.Root() / "out";
   fs::create_directories(outDirectory);
   fs::permissions(outDirectory, fs::perms::all);
+  // The build folder may be one that only root can enter (a checkout in a mktemp -d folder):
+  // "nobody" runs a copy of the program from the scratch directory instead.
+  const std::string program = (scratch_.Root() / "quarrix").string();
+  fs::copy_file(QUARRIX_CLI_PATH, program);
   for (fs::path at = scratch_.Root(); at != at.root_path(); at = at.parent_path())
     fs::permissions(at, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
   for (const auto& entry : fs::recursive_directory_iterator(scratch_.Root()))
@@ -296,12 +305,12 @@ TEST_F(CliFailureTest, AFolderThatCannotBeListedIsNamedAndTheRunExits2) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
   };
   const std::string line = "cannot list the folder directory '" + recipes.string() + "': Permission denied";
-  const CliRun search = RunWithin({"search", index_, "--count", "subject", "Mail"}, 20, asNobody);
+  const CliRun search = RunWithin({"search", index_, "--count", "subject", "Mail"}, 20, asNobody, program);
   EXPECT_EQ(search.exitCode, 2);
   EXPECT_EQ(search.out, "13\n") << "the mails of Club (6), News (6) and the basket (1)";
   EXPECT_NE(search.err.find("quarrix search: " + line), std::string::npos) << search.err;
   const std::string out = (outDirectory / "x.jsonl").string();
-  const CliRun run = RunWithin({"export", index_, "--format", "jsonl", "--out", out}, 20, asNobody);
+  const CliRun run = RunWithin({"export", index_, "--format", "jsonl", "--out", out}, 20, asNobody, program);
   fs::permissions(recipes, fs::perms::owner_all);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("quarrix export: " + line), std::string::npos) << run.err;
