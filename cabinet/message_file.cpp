@@ -1,6 +1,9 @@
 #include "cabinet/message_file.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/dosfs/dosfs.h"
 
@@ -210,7 +213,41 @@ ThreadRecordFields LocateThreadRecord(MessageStream& stream, std::size_t start) 
 
 namespace {
 
-std::uint64_t RotateLeft(std::uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+constexpr std::size_t kStripesPerBlock = 16;
+constexpr std::size_t kSecretWords = 24;  // a stripe's 8 words at each of 16 places, and more
+
+// Fixed random words (splitmix64 from a constant): the secret each lane mixes in.
+struct Secret {
+  std::uint64_t words[kSecretWords] = {};
+};
+
+constexpr Secret MakeSecret() {
+  Secret secret;
+  std::uint64_t state = 0x51A7C0DE2026ull;
+  for (std::uint64_t& word : secret.words) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    word = z ^ (z >> 31);
+  }
+  return secret;
+}
+
+constexpr Secret kSecret = MakeSecret();
+
+#if !defined(__SSE2__)
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+#endif
+
+// The 128-bit product of `a` and `b`, its halves folded together.
+std::uint64_t MultiplyFold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
 
 // The last mixing of MurmurHash3: every input bit reaches every output bit.
 std::uint64_t Mix(std::uint64_t value) {
@@ -221,34 +258,118 @@ std::uint64_t Mix(std::uint64_t value) {
   return value ^ (value >> 33);
 }
 
+// The lanes, pairwise multiplied with secret words from `first` on, summed onto `start`.
+std::uint64_t Merge(const std::uint64_t (&lanes)[8], std::size_t first, std::uint64_t start) {
+  for (std::size_t lane = 0; lane < 8; lane += 2)
+    start += MultiplyFold(lanes[lane] ^ kSecret.words[first + lane], lanes[lane + 1] ^ kSecret.words[first + lane + 1]);
+  return Mix(start);
+}
+
 }  // namespace
 
-ContentKey KeyOfContent(std::string_view bytes) {
-  // Four independent lanes over 32 bytes at a time (the last ones padded with zeros), folded
-  // into two, then the length, mixed.
-  constexpr std::uint64_t kPrime1 = 0x87C37B91114253D5ull, kPrime2 = 0x4CF5AD432745937Full;
-  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull};
-  const auto add = [&lanes](const char* block) {
-    std::uint64_t words[4];
-    std::memcpy(words, block, 32);
-    for (int lane = 0; lane < 4; ++lane)
-      lanes[lane] = RotateLeft(lanes[lane] ^ (words[lane] * kPrime1), 31 + lane) * kPrime2;
-  };
-  std::size_t at = 0;
-  for (; bytes.size() - at >= 32; at += 32) add(bytes.data() + at);
-  if (at < bytes.size()) {
-    char last[32] = {};
-    std::memcpy(last, bytes.data() + at, bytes.size() - at);
-    add(last);
+ContentHasher::ContentHasher()
+    : lanes_{0x9E3779B1ull,         0x9E3779B185EBCA87ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+             0x85EBCA77C2B2AE63ull, 0x85EBCA77ull,         0x27D4EB2F165667C5ull, 0x61C8864Full} {}
+
+void ContentHasher::AddStripes(const char* stripes, std::size_t count) {
+  // The lanes in locals, so that they stay in registers from stripe to stripe.
+  std::size_t inBlock = stripes_;
+  const char* const end = stripes + count * kStripe;
+#if defined(__SSE2__)
+  // Two lanes in each register: a lane's word times its own halves, its neighbour's word added.
+  __m128i lanes[4];
+  for (std::size_t pair = 0; pair < 4; ++pair)
+    lanes[pair] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes_ + 2 * pair));
+  const __m128i multiplier = _mm_set1_epi64x(0x9E3779B1);
+  for (; stripes < end; stripes += kStripe) {
+    const auto* const secret = reinterpret_cast<const __m128i*>(kSecret.words + inBlock);
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stripes) + pair);
+      const __m128i keyed = _mm_xor_si128(words, _mm_loadu_si128(secret + pair));
+      const __m128i product = _mm_mul_epu32(keyed, _mm_shuffle_epi32(keyed, _MM_SHUFFLE(0, 3, 0, 1)));
+      lanes[pair] =
+          _mm_add_epi64(lanes[pair], _mm_add_epi64(product, _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2))));
+    }
+    if (++inBlock < kStripesPerBlock) continue;
+    inBlock = 0;
+    const auto* const scramble = reinterpret_cast<const __m128i*>(kSecret.words + kSecretWords - 8);
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+      const __m128i mixed =
+          _mm_xor_si128(_mm_xor_si128(lanes[pair], _mm_srli_epi64(lanes[pair], 47)), _mm_loadu_si128(scramble + pair));
+      lanes[pair] = _mm_add_epi64(_mm_mul_epu32(mixed, multiplier),
+                                  _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(mixed, 32), multiplier), 32));
+    }
   }
-  std::uint64_t first = lanes[0] ^ RotateLeft(lanes[2], 17), second = lanes[1] ^ RotateLeft(lanes[3], 23);
-  first ^= bytes.size();
-  second ^= RotateLeft(bytes.size(), 32);
-  first += second;
-  second += first;
-  ContentKey key{Mix(first), Mix(second)};
+  for (std::size_t pair = 0; pair < 4; ++pair)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes_ + 2 * pair), lanes[pair]);
+#else
+  std::uint64_t lanes[8];
+  std::memcpy(lanes, lanes_, sizeof lanes);
+  for (; stripes < end; stripes += kStripe) {
+    const std::uint64_t* const secret = kSecret.words + inBlock;
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      const std::uint64_t word = Word(stripes + 8 * lane);
+      const std::uint64_t keyed = word ^ secret[lane];
+      lanes[lane ^ 1] += word;
+      lanes[lane] += (keyed & 0xFFFFFFFFull) * (keyed >> 32);
+    }
+    if (++inBlock < kStripesPerBlock) continue;
+    inBlock = 0;
+    for (std::size_t lane = 0; lane < 8; ++lane)
+      lanes[lane] = (lanes[lane] ^ (lanes[lane] >> 47) ^ kSecret.words[kSecretWords - 8 + lane]) * 0x9E3779B1ull;
+  }
+  std::memcpy(lanes_, lanes, sizeof lanes);
+#endif
+  stripes_ = inBlock;
+}
+
+void ContentHasher::Add(std::string_view bytes) {
+  length_ += bytes.size();
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  if (pendingSize_ > 0) {
+    const std::size_t taken = left < kStripe - pendingSize_ ? left : kStripe - pendingSize_;
+    std::memcpy(pending_ + pendingSize_, at, taken);
+    pendingSize_ += taken;
+    at += taken;
+    left -= taken;
+    if (pendingSize_ < kStripe) return;
+    AddStripes(pending_, 1);
+    pendingSize_ = 0;
+  }
+  AddStripes(at, left / kStripe);
+  at += left / kStripe * kStripe;
+  left %= kStripe;
+  std::memcpy(pending_, at, left);
+  pendingSize_ = left;
+}
+
+void ContentHasher::AddNumber(std::uint64_t number) {
+  char bytes[8];
+  for (char& byte : bytes) {
+    byte = static_cast<char>(number & 0xFF);
+    number >>= 8;
+  }
+  Add(std::string_view(bytes, sizeof bytes));
+}
+
+ContentKey ContentHasher::Key() const {
+  // The last stripe padded with zeros; the length tells the padding from bytes.
+  ContentHasher last = *this;
+  if (last.pendingSize_ > 0) {
+    std::memset(last.pending_ + last.pendingSize_, 0, kStripe - last.pendingSize_);
+    last.AddStripes(last.pending_, 1);
+  }
+  ContentKey key{Merge(last.lanes_, 0, length_ * 0x9E3779B185EBCA87ull),
+                 Merge(last.lanes_, 8, ~(length_ * 0xC2B2AE3D27D4EB4Full))};
   if (key == ContentKey{}) key.low = 1;
   return key;
+}
+
+ContentKey KeyOfContent(std::string_view bytes) {
+  ContentHasher hasher;
+  hasher.Add(bytes);
+  return hasher.Key();
 }
 
 }  // namespace cabinet

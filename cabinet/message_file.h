@@ -102,6 +102,33 @@ struct ContentKey {
   std::uint64_t low = 0;
   bool operator==(const ContentKey& other) const { return high == other.high && low == other.low; }
 };
+
+// A ContentKey of bytes handed in pieces, in one pass: the key of the pieces' bytes joined, so a
+// caller that keys several fields puts what tells them apart (their lengths) in between. Eight
+// lanes take 64 bytes at a time, each multiplying its word's halves (after mixing in a secret
+// word of its place) and adding the word itself to its neighbour, so that nothing is lost; every
+// 1 KiB the lanes are scrambled, so that blocks do not commute.
+class ContentHasher {
+ public:
+  ContentHasher();
+  void Add(std::string_view bytes);
+  // The 8 bytes of `number`, least significant first.
+  void AddNumber(std::uint64_t number);
+  ContentKey Key() const;
+
+ private:
+  static constexpr std::size_t kStripe = 64;
+
+  // `count` whole stripes from `stripes` on.
+  void AddStripes(const char* stripes, std::size_t count);
+
+  std::uint64_t lanes_[8];
+  std::size_t stripes_ = 0;  // in the block in hand
+  std::uint64_t length_ = 0;
+  char pending_[kStripe];  // the bytes of a stripe not yet whole
+  std::size_t pendingSize_ = 0;
+};
+
 ContentKey KeyOfContent(std::string_view bytes);
 
 // One buffer for message files read one at a time: each Load replaces its contents and the

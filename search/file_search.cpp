@@ -17,13 +17,13 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
 namespace {
 
 // The key of a file's fields and texts, as it was read or as its pack holds them: every field
-// of the file and of each of its messages, each field's own key folded into the one before.
+// of the file and of each of its messages, in one pass, each after its length and whether it
+// was found, so that no two files' fields run together into the same bytes.
 cabinet::ContentKey KeyOfFile(const LoadedFile& file) {
-  cabinet::ContentKey key;
-  const auto add = [&key](std::string_view bytes, bool located) {
-    const cabinet::ContentKey piece = cabinet::KeyOfContent(bytes);
-    const std::uint64_t words[5] = {key.high, key.low, piece.high, piece.low, located ? 1u : 0u};
-    key = cabinet::KeyOfContent(std::string_view(reinterpret_cast<const char*>(words), sizeof words));
+  cabinet::ContentHasher hasher;
+  const auto add = [&hasher](std::string_view bytes, bool located) {
+    hasher.AddNumber(bytes.size() << 1 | (located ? 1u : 0u));
+    hasher.Add(bytes);
   };
   const auto addDate = [&add](const cabinet::MessageDate& date) {
     const char bytes[3] = {static_cast<char>(date.day), static_cast<char>(date.month), static_cast<char>(date.year)};
@@ -47,7 +47,7 @@ cabinet::ContentKey KeyOfFile(const LoadedFile& file) {
       add(text, true);
     addField(record.text);
   }
-  return key;
+  return hasher.Key();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
@@ -425,6 +426,37 @@ TEST(MessageFileBuffer, ReadsAsFarAsTheLayoutNeeds) {
     ASSERT_TRUE(fixtures::WriteBytes(path, c.bytes + tail));
     ASSERT_FALSE(buffer.Load(path).Failed());
     EXPECT_EQ(buffer.Stream().Size(), c.kept) << c.bytes.substr(0, 10);
+  }
+}
+
+// The key of a file's fields is handed its bytes in pieces of every size: the pieces must give
+// the key of the bytes joined, whatever the cuts, and no change of one byte, of the length or
+// of the order of 1 KiB blocks may keep a key.
+TEST(ContentHasher, PiecesGiveTheKeyOfTheJoinedBytesAndEveryChangeAnother) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 131 + i / 7) & 0xFF);
+  const cabinet::ContentKey whole = cabinet::KeyOfContent(bytes);
+  for (std::size_t piece : {1u, 7u, 63u, 64u, 65u, 1000u, 2999u}) {
+    cabinet::ContentHasher hasher;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) hasher.Add(std::string_view(bytes).substr(at, piece));
+    EXPECT_EQ(hasher.Key(), whole) << "pieces of " << piece;
+  }
+  cabinet::ContentHasher number;
+  number.AddNumber(0x0807060504030201ull);
+  EXPECT_EQ(number.Key(), cabinet::KeyOfContent("\x01\x02\x03\x04\x05\x06\x07\x08"));
+
+  std::vector<cabinet::ContentKey> keys = {whole, cabinet::KeyOfContent(""), cabinet::KeyOfContent(bytes + '\0'),
+                                           cabinet::KeyOfContent(bytes.substr(1024) + bytes.substr(0, 1024))};
+  for (std::size_t at = 0; at < bytes.size(); at += 97) {
+    for (int bit : {0, 7}) {
+      std::string changed = bytes;
+      changed[at] = static_cast<char>(changed[at] ^ (1 << bit));
+      keys.push_back(cabinet::KeyOfContent(changed));
+    }
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_FALSE(keys[i] == cabinet::ContentKey{}) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(keys[i] == keys[j]) << i << " and " << j;
   }
 }
 
