@@ -39,13 +39,6 @@ bool IsDotAtom(std::string_view text) {
   return true;
 }
 
-bool IsPrintableAscii(std::string_view text) {
-  for (char c : text) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
-}
-
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
 // start of an encoded-word.
 bool IsPlainText(std::string_view text) {
@@ -145,34 +138,32 @@ bool HasControl(std::string_view utf8) {
 }  // namespace
 
 void HeaderBlock::Start(std::string_view name) {
-  lineStart_ = text_.size();
-  text_.append(name).append(":");
-  nameEnd_ = text_.size();
+  column_ = 0;
+  Put(name);
+  Put(":");
+  nameLength_ = column_;
+  valueBegun_ = false;
 }
 
-void HeaderBlock::Piece(std::string_view piece) {
-  if (text_.size() > nameEnd_ && Column() + 1 + piece.size() > kFoldedLine) {
-    text_.append(lineEnd_);
-    lineStart_ = text_.size();
-  }
-  text_ += ' ';
-  text_.append(piece);
+void HeaderBlock::Piece(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  MakeRoom(size);
+  Put(" ");
+  for (std::string_view part : parts) Put(part);
+  valueBegun_ = true;
 }
 
 void HeaderBlock::MakeRoom(std::size_t wanted) {
-  if (text_.size() > nameEnd_ && Column() + 1 + wanted > kFoldedLine) {
-    text_.append(lineEnd_);
-    lineStart_ = text_.size();
+  if (valueBegun_ && column_ + 1 + wanted > kFoldedLine) {
+    out_.Append(lineEnd_);
+    column_ = 0;
   }
 }
 
 void HeaderBlock::Text(std::string_view utf8) {
   // Most values are short plain ASCII that fits on the line as it stands.
-  if (Column() + 1 + utf8.size() <= kFoldedLine && IsPlainText(utf8)) {
-    text_ += ' ';
-    text_.append(utf8);
-    return;
-  }
+  if (column_ + 1 + utf8.size() <= kFoldedLine && IsPlainText(utf8)) return Piece(utf8);
   if (HasControl(utf8)) return EncodedWords(ControlPictures(utf8));
   // A word that would make its line longer than any line may be goes as encoded-words.
   std::size_t longest = 0;
@@ -182,7 +173,7 @@ void HeaderBlock::Text(std::string_view utf8) {
     if (end - at > longest) longest = end - at;
     at = end + 1;
   }
-  if (!IsPlainText(utf8) || nameEnd_ - lineStart_ + 1 + longest > kLongestLine) return EncodedWords(utf8);
+  if (!IsPlainText(utf8) || nameLength_ + 1 + longest > kLongestLine) return EncodedWords(utf8);
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t blank = utf8.find(' ', at);
     const std::size_t end = blank == std::string_view::npos ? utf8.size() : blank;
@@ -198,7 +189,7 @@ void HeaderBlock::EncodedWords(std::string_view utf8) {
   std::string word;
   for (std::size_t at = 0; at < utf8.size();) {
     MakeRoom(kShortestWord);
-    const std::size_t left = kFoldedLine - Column() - 1;
+    const std::size_t left = kFoldedLine - column_ - 1;
     word.clear();
     at += AppendEncodedWord(utf8.substr(at), left < kLongestWord ? left : kLongestWord, word);
     Piece(word);
@@ -206,22 +197,32 @@ void HeaderBlock::EncodedWords(std::string_view utf8) {
 }
 
 void HeaderBlock::Phrase(std::string_view utf8) {
-  if (HasControl(utf8)) return EncodedWords(ControlPictures(utf8));
-  if (!IsPrintableAscii(utf8) || utf8.find("=?") != std::string_view::npos) return EncodedWords(utf8);
-  bool atoms = IsPlainText(utf8) && !utf8.empty();
-  for (char c : utf8) atoms = atoms && (c == ' ' || IsAtomCharacter(c));
-  if (atoms) return Text(utf8);
+  // One look at the name: its controls, its bytes beyond printable ASCII, an "=?", and whether
+  // it is atoms joined by single blanks.
+  bool control = false, printable = true, wordStart = false, atoms = !utf8.empty();
+  char before = ' ';
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    control = control || byte < 0x20 || byte == 0x7F;
+    printable = printable && byte >= 0x20 && byte <= 0x7E;
+    wordStart = wordStart || (c == '?' && before == '=');
+    atoms = atoms && (c == ' ' ? before != ' ' : IsAtomCharacter(c));
+    before = c;
+  }
+  if (control) return EncodedWords(ControlPictures(utf8));
+  if (!printable || wordStart) return EncodedWords(utf8);
+  if (atoms && before != ' ') return Text(utf8);
   std::string quoted = "\"";
   for (char c : utf8) {
     if (c == '"' || c == '\\') quoted += '\\';
     quoted += c;
   }
   quoted += '"';
-  if (quoted.size() > kFoldedLine - (nameEnd_ - lineStart_) - 1) return EncodedWords(utf8);
+  if (quoted.size() > kFoldedLine - nameLength_ - 1) return EncodedWords(utf8);
   Piece(quoted);
 }
 
-void HeaderBlock::End() { text_.append(lineEnd_); }
+void HeaderBlock::End() { out_.Append(lineEnd_); }
 
 bool PutLocalPart(std::string_view cabinetBytes, std::string& local) {
   local.clear();

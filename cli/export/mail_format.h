@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,17 +12,19 @@
 
 namespace cli {
 
-// The header lines of one message, folded, in `text`.
+// The header lines of one message, folded, written to an output buffer in place.
 class HeaderBlock {
  public:
   // Lines end with `lineEnd`, LF or CR LF.
-  HeaderBlock(std::string& text, std::string_view lineEnd) : text_(text), lineEnd_(lineEnd) {}
+  HeaderBlock(OutputBuffer& out, std::string_view lineEnd) : out_(out), lineEnd_(lineEnd) {}
 
   // "NAME:"; the value's pieces follow, each after a blank or a fold.
   void Start(std::string_view name);
   // One piece that cannot be split: after a blank, or on a new line when the line would pass 78
-  // characters (and holds more than the name).
-  void Piece(std::string_view piece);
+  // characters (and holds more than the name). Given in parts, which are written one after the
+  // other.
+  void Piece(std::string_view piece) { Piece({piece}); }
+  void Piece(std::initializer_list<std::string_view> parts);
   // An unstructured value (a subject, a folder name): its words as they stand when it is
   // printable ASCII with single blanks between words and no "=?", else encoded-words. Here and
   // in Phrase each control character (C0, DEL) is written as its Unicode control picture
@@ -36,14 +39,18 @@ class HeaderBlock {
   void End();
 
  private:
-  std::size_t Column() const { return text_.size() - lineStart_; }
+  void Put(std::string_view bytes) {
+    out_.Append(bytes);
+    column_ += bytes.size();
+  }
   // A new line when fewer than `wanted` characters are left on this one.
   void MakeRoom(std::size_t wanted);
 
-  std::string& text_;
+  OutputBuffer& out_;
   const std::string_view lineEnd_;
-  std::size_t lineStart_ = 0;
-  std::size_t nameEnd_ = 0;  // where the header's name and colon end
+  std::size_t column_ = 0;      // characters on the line in hand
+  std::size_t nameLength_ = 0;  // of the header's name and colon
+  bool valueBegun_ = false;     // whether a piece follows the name
 };
 
 // The local part of a mail address made from `cabinetBytes` (a screen name, Windows-1252, up to

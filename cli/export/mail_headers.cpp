@@ -25,31 +25,45 @@ std::string_view FieldBytes(const cabinet::FieldText& field) {
 // converted into `converted`.
 std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
   const std::string_view text = text::UpToZero(cabinetText);
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      converted = cabinet::Windows1252ToUtf8(text);
-      return converted;
-    }
-  }
-  return text;
+  if (text::AsciiLength(text) == text.size()) return text;
+  converted = cabinet::Windows1252ToUtf8(text);
+  return converted;
 }
 
-// 32 hex digits for the file of `message`: its place (folder reference and file name) and the
-// key of its bytes.
-std::string FileKeyOf(const search::FoundMessage& message) {
-  thread_local std::string place;
-  place.assign(message.folder.reference).append(1, '\0').append(FileNameOf(message.hit.path)).append(1, '\0');
-  for (std::uint64_t half : {message.fileKey.high, message.fileKey.low}) {
-    for (int byte = 0; byte < 8; ++byte) place += static_cast<char>(half >> (8 * byte));
-  }
-  const cabinet::ContentKey key = cabinet::KeyOfContent(place);
-  std::string hex(32, '0');
-  std::size_t at = 0;
+// "<" and 32 hex digits for the file of `message`, its place (folder reference and file name)
+// and the key of its fields, and ".": how each of its Message-IDs begins.
+struct IdStart {
+  char text[34];
+  std::string_view View() const { return {text, sizeof text}; }
+};
+
+IdStart IdStartOf(const search::FoundMessage& message) {
+  cabinet::ContentHasher place;
+  place.Add(message.folder.reference);
+  place.Add(std::string_view("", 1));
+  place.Add(FileNameOf(message.hit.path));
+  place.Add(std::string_view("", 1));
+  place.AddNumber(message.fileKey.high);
+  place.AddNumber(message.fileKey.low);
+  const cabinet::ContentKey key = place.Key();
+  IdStart start;
+  char* at = start.text;
+  *at++ = '<';
   for (std::uint64_t half : {key.high, key.low}) {
-    for (int shift = 60; shift >= 0; shift -= 4) hex[at++] = "0123456789abcdef"[(half >> shift) & 0xF];
+    for (int shift = 60; shift >= 0; shift -= 4) *at++ = "0123456789abcdef"[(half >> shift) & 0xF];
   }
-  return hex;
+  *at = '.';
+  return start;
 }
+
+// The position in decimal.
+struct Decimal {
+  char digits[24];
+  std::size_t size;
+  explicit Decimal(long value)
+      : size(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)) {}
+  std::string_view View() const { return {digits, size}; }
+};
 
 // The mail address of a stored address: itself when it is one already ("ann@example.com": a
 // dot-atom, "@", a domain name), else a local part made from it (PutLocalPart) at `domain`.
@@ -70,33 +84,25 @@ bool PutAddress(std::string_view stored, std::string_view domain, std::string& a
 void PutMailbox(HeaderBlock& header, std::string_view name, const std::string& addrSpec) {
   if (name.empty()) return header.Piece(addrSpec);
   header.Phrase(name);
-  thread_local std::string angled;
-  header.Piece(angled.assign("<").append(addrSpec).append(">"));
+  header.Piece({"<", addrSpec, ">"});
 }
 
 }  // namespace
 
-MailHeaderWriter::MailHeaderWriter(std::string_view domain, search::DateOrder order) : domain_(domain), order_(order) {}
-
-const std::string& MailHeaderWriter::IdOf(std::string_view fileKey, long position, std::string& id) const {
-  char number[24];
-  id.assign("<").append(fileKey).append(".");
-  id.append(number, std::to_chars(number, number + sizeof number, position).ptr);
-  return id.append(".quarrix@").append(domain_).append(">");
-}
+MailHeaderWriter::MailHeaderWriter(std::string_view domain, search::DateOrder order)
+    : idEnd_(".quarrix@" + std::string(domain) + ">"), domain_(domain), order_(order) {}
 
 std::string MailHeaderWriter::MessageId(const search::FoundMessage& message) const {
-  std::string id;
-  return IdOf(FileKeyOf(message), message.hit.position, id);
+  std::string id(IdStartOf(message).View());
+  return id.append(Decimal(message.hit.position).View()).append(idEnd_);
 }
 
 void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_view lineEnd, bool separator,
                              BodyEncoding encoding, OutputBuffer& out) const {
   const search::MessageTexts& texts = message.texts;
   // Each thread keeps its buffers from message to message.
-  thread_local std::string block, converted, source, id;
-  block.clear();
-  HeaderBlock header(block, lineEnd);
+  thread_local std::string converted, source;
+  HeaderBlock header(out, lineEnd);
   // Addresses whose local part had to be written in an ASCII form keep their original in an
   // X-Quarrix-Address line each: "local@domain" and the original as encoded-words.
   thread_local std::string author, recipient;
@@ -107,9 +113,12 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   const cabinet::MessageDate* const date = MailDateOf(message.hit);
   if (separator) {
     char when[kDateRoom];
-    block.append("From ").append(author).append(" ");
-    block.append(when, PutMboxDate(date ? *date : cabinet::MessageDate{}, when));
-    block.append("\n");
+    out.Append("From ");
+    out.Append(author);
+    out.Append(" ");
+    out.Append(std::string_view(
+        when, static_cast<std::size_t>(PutMboxDate(date ? *date : cabinet::MessageDate{}, when) - when)));
+    out.Append("\n");
   }
   header.Start("From");
   PutMailbox(header, Utf8View(FieldBytes(texts.authorName), converted), author);
@@ -133,20 +142,21 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   header.End();
 
   const long position = message.hit.position;
-  const std::string fileKey = FileKeyOf(message);
   // Message-IDs: "<KEY.POSITION.quarrix@DOMAIN>".
+  const IdStart idStart = IdStartOf(message);
+  const auto putId = [&header, &idStart, this](long at) { header.Piece({idStart.View(), Decimal(at).View(), idEnd_}); };
   header.Start("Message-ID");
-  header.Piece(IdOf(fileKey, position, id));
+  putId(position);
   header.End();
   if (message.recordType == cabinet::kThreadRecordType && position > 1) {
     header.Start("In-Reply-To");
-    header.Piece(IdOf(fileKey, position - 1, id));
+    putId(position - 1);
     header.End();
     header.Start("References");
-    header.Piece(IdOf(fileKey, 1, id));
+    putId(1);
     for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
          ++earlier)
-      header.Piece(IdOf(fileKey, earlier, id));
+      putId(earlier);
     header.End();
   }
   header.Start("X-Quarrix-Folder");
@@ -155,14 +165,11 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   // "PATH POSITION". A plain path is ASCII, which every system's paths keep as they stand in
   // UTF-8 (the ANSI code pages of Windows included).
   header.Start("X-Quarrix-Source");
-  source.assign(message.hit.path);
-  for (char c : message.hit.path) {
-    if (static_cast<unsigned char>(c) < 0x80) continue;
-    source = console::ValidUtf8(console::PathToUtf8(source));
-    break;
-  }
-  char number[24];
-  source.append(" ").append(number, std::to_chars(number, number + sizeof number, position).ptr);
+  if (text::AsciiLength(message.hit.path) == message.hit.path.size())
+    source.assign(message.hit.path);
+  else
+    source = console::ValidUtf8(console::PathToUtf8(std::string(message.hit.path)));
+  source.append(" ").append(Decimal(position).View());
   header.Text(source);
   header.End();
   for (const auto& [made, address, original] :
@@ -178,9 +185,10 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
        {std::string_view("MIME-Version: 1.0"), std::string_view("Content-Type: text/plain; charset=utf-8"),
         encoding == BodyEncoding::QuotedPrintable ? std::string_view("Content-Transfer-Encoding: quoted-printable")
                                                   : std::string_view("Content-Transfer-Encoding: 8bit"),
-        std::string_view()})
-    block.append(line).append(lineEnd);
-  out.Append(block);
+        std::string_view()}) {
+    out.Append(line);
+    out.Append(lineEnd);
+  }
 }
 
 }  // namespace cli

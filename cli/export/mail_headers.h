@@ -34,9 +34,7 @@ class MailHeaderWriter {
   std::string MessageId(const search::FoundMessage& message) const;
 
  private:
-  // The Message-ID of the message at `position` of the file whose key is `fileKey`, in `id`.
-  const std::string& IdOf(std::string_view fileKey, long position, std::string& id) const;
-
+  const std::string idEnd_;  // ".quarrix@DOMAIN>", how every Message-ID ends
   const std::string domain_;
   const search::DateOrder order_;
 };
