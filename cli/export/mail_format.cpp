@@ -270,10 +270,10 @@ bool NeedsQuotedPrintable(std::string_view shownText) {
   // third of the limit without a LF can hold a line too long: the text is stepped through from
   // the last LF of each such stretch, and a stretch without one is measured, its lines split at
   // CR too.
-  constexpr std::size_t kStretch = kLongestLine / 3 + 1;
+  static_assert(kLongLineRun == kLongestLine / 3 + 1);
   const char* const end = shownText.data() + shownText.size();
-  for (const char* at = shownText.data(); end - at > static_cast<std::ptrdiff_t>(kStretch);) {
-    const char* lineFeed = at + kStretch;
+  for (const char* at = shownText.data(); end - at >= static_cast<std::ptrdiff_t>(kLongLineRun);) {
+    const char* lineFeed = at + kLongLineRun;
     while (lineFeed > at && lineFeed[-1] != '\n') --lineFeed;
     if (lineFeed > at) {
       at = lineFeed;

@@ -45,8 +45,9 @@ void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& o
   switch (format_) {
     case ExportFormat::Mbox: {
       std::string prepared;
-      const std::string_view text = ShownText(message, prepared);
-      const bool quoted = NeedsQuotedPrintable(text);
+      bool longRun = false;
+      const std::string_view text = ShownText(message, prepared, kLongLineRun, longRun);
+      const bool quoted = longRun && NeedsQuotedPrintable(text);
       headers_.Write(message, "\n", true, quoted ? BodyEncoding::QuotedPrintable : BodyEncoding::EightBit, out);
       if (quoted)
         AppendQuotedPrintable(ExportText(text), "\n", out);

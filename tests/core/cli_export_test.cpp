@@ -190,6 +190,22 @@ TEST_F(CliExportTest, MailBodiesAreTheTextsAsTheProgramShowsThem) {
   EXPECT_NE(mbox.find("\n=46rom here\n"), std::string::npos) << mbox.substr(0, 200);
 }
 
+// A line is over 998 bytes only once in UTF-8: 333 bytes of 0x80 (3 bytes each) are, 332 are
+// not. The one pass that finds such a line's run looks 16 bytes at a time, so the run starts at
+// places across a block and ends at the end of the text, at a line end or at a zero byte.
+TEST_F(CliExportTest, AQuotedPrintableBodyIsChosenByTheLineInUtf8WhereverItLies) {
+  for (const std::size_t euros : {332u, 333u}) {
+    for (const std::size_t before : {0u, 5u, 16u, 27u}) {
+      for (const std::string& after : {std::string(), std::string("\r\nend"), std::string("\0tail", 5)}) {
+        const std::string text = std::string(before, 'b') + "\r\n" + std::string(euros, '\x80') + after;
+        const std::string body = MboxBodyOf(text, "1");
+        EXPECT_EQ(body.find("=E2=82=AC") != std::string::npos, euros == 333)
+            << euros << " after " << before << " bytes: " << body.substr(0, 80);
+      }
+    }
+  }
+}
+
 // Header lines carry no byte of a record string raw: what is not a plain dot-atom becomes an
 // ASCII local part (the original in X-Quarrix-Address), names and subjects become encoded-words
 // of whole base64 groups, and the mbox separator line is made of safe characters alone.
