@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/dosfs/dosfs.h"
+
 namespace search {
 
 FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
@@ -16,11 +18,18 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
 
 namespace {
 
-// The key of a file's fields and texts, as it was read or as its pack holds them: every field
-// of the file and of each of its messages, in one pass, each after its length and whether it
-// was found, so that no two files' fields run together into the same bytes.
-cabinet::ContentKey KeyOfFile(const LoadedFile& file) {
+// The key of a file's place (its folder's reference and its name) and of its fields and texts,
+// as it was read or as its pack holds them: every field of the file and of each of its
+// messages, in one pass, each after its length and whether it was found, so that no two files'
+// fields run together into the same bytes.
+cabinet::ContentKey KeyOfFile(const cabinet::FolderRow& folder, std::string_view path, const LoadedFile& file) {
   cabinet::ContentHasher hasher;
+  const std::size_t separator = path.find_last_of(dosfs::kSeparator);
+  for (std::string_view place :
+       {std::string_view(folder.reference), separator == std::string_view::npos ? path : path.substr(separator + 1)}) {
+    hasher.AddNumber(place.size());
+    hasher.Add(place);
+  }
   const auto add = [&hasher](std::string_view bytes, bool located) {
     hasher.AddNumber(bytes.size() << 1 | (located ? 1u : 0u));
     hasher.Add(bytes);
@@ -63,7 +72,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
   const std::optional<int>& type = file.recordType;
   if (!type || *type == kPassedOverRecordType) return;
   const cabinet::MessageFields& fields = file.fields;
-  const cabinet::ContentKey fileKey = fileKeys_ ? KeyOfFile(file) : cabinet::ContentKey{};
+  const cabinet::ContentKey fileKey = fileKeys_ ? KeyOfFile(folder, path, file) : cabinet::ContentKey{};
   HitFields hit;
   hit.folderName = folder.displayName;
   hit.secondHeader = fields.secondHeader;

@@ -56,7 +56,7 @@ struct FoundMessage {
   const cabinet::FolderRow& folder;  // the folder searched
   int recordType = 0;                // the file's; 3 for every message of a thread file
   const MessageTexts& texts;         // the message's own fields and text
-  cabinet::ContentKey fileKey;       // of the whole file, when the request asks for it; else 0
+  cabinet::ContentKey fileKey;       // of the file's place and fields, when the request asks; else 0
 };
 
 // Makes the bytes a found message stands for (an export's record of it), so that the parallel run
@@ -113,7 +113,8 @@ struct SearchRequest {
   // A thread file is walked message by message also when every term tests the Subject, so
   // each of its messages is found on its own (an export).
   bool eachThreadMessage = false;
-  // Each found message carries the ContentKey of its file's bytes (an export's Message-IDs).
+  // Each found message carries the ContentKey of its file's place (folder reference and file
+  // name) and fields (an export's Message-IDs).
   bool fileKeys = false;
   // The rows' paths name the folder directory as the file system spells it (dosfs::NativePath:
   // "NEWS" for the index's "NEWS.", "folder01.abc" for "FOLDER01.ABC"), the bytes an open takes

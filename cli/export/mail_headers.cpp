@@ -30,26 +30,18 @@ std::string_view Utf8View(std::string_view cabinetText, std::string& converted) 
   return converted;
 }
 
-// "<" and 32 hex digits for the file of `message`, its place (folder reference and file name)
-// and the key of its fields, and ".": how each of its Message-IDs begins.
+// "<", the 32 hex digits of the key of the file of `message` (its place and fields), and ".":
+// how each of its Message-IDs begins.
 struct IdStart {
   char text[34];
   std::string_view View() const { return {text, sizeof text}; }
 };
 
 IdStart IdStartOf(const search::FoundMessage& message) {
-  cabinet::ContentHasher place;
-  place.Add(message.folder.reference);
-  place.Add(std::string_view("", 1));
-  place.Add(FileNameOf(message.hit.path));
-  place.Add(std::string_view("", 1));
-  place.AddNumber(message.fileKey.high);
-  place.AddNumber(message.fileKey.low);
-  const cabinet::ContentKey key = place.Key();
   IdStart start;
   char* at = start.text;
   *at++ = '<';
-  for (std::uint64_t half : {key.high, key.low}) {
+  for (std::uint64_t half : {message.fileKey.high, message.fileKey.low}) {
     for (int shift = 60; shift >= 0; shift -= 4) *at++ = "0123456789abcdef"[(half >> shift) & 0xF];
   }
   *at = '.';
@@ -133,12 +125,13 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   header.End();
   if (date) {
     char when[kDateRoom];
+    // A date and the shown date are printable ASCII with single blanks, short enough for one piece.
     header.Start("Date");
-    header.Text(std::string_view(when, static_cast<std::size_t>(PutMailDate(*date, when) - when)));
+    header.Piece(std::string_view(when, static_cast<std::size_t>(PutMailDate(*date, when) - when)));
     header.End();
   }
   header.Start("X-Quarrix-Date");
-  header.Text(search::ShownDate(message.hit, order_));
+  header.Piece(search::ShownDate(message.hit, order_));
   header.End();
 
   const long position = message.hit.position;
