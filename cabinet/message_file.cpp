@@ -324,6 +324,8 @@ void ContentHasher::AddStripes(const char* stripes, std::size_t count) {
 }
 
 void ContentHasher::Add(std::string_view bytes) {
+  // An empty view's bytes may be no place at all, which memcpy must not be given.
+  if (bytes.empty()) return;
   length_ += bytes.size();
   const char* at = bytes.data();
   std::size_t left = bytes.size();
