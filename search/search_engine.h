@@ -130,6 +130,9 @@ struct SearchRequest {
   long latestDate = 0;
   // Answers the fresh folders and takes the parts of those scanned; the caller finishes it.
   Pack* pack = nullptr;
+  // With a pack, the folders' listings are taken ahead of the one-thread walk on this many
+  // threads of their own (search/folder_listings.h); 0: each when its turn comes.
+  int listingThreads = 0;
 };
 
 enum class SearchEnd {

@@ -40,6 +40,8 @@ constexpr DWORD kPaintIntervalMs = 100;
 // The files of a folder answered from the pack go by in microseconds: their turns come at most
 // this often, the gauges and the Abort still followed file by file.
 constexpr DWORD kPackTurnIntervalMs = 15;
+// Threads that list folders ahead of the walk: two keep ahead of it on a machine of two cores.
+constexpr int kListingThreads = 2;
 
 // The pack of the cabinet index at `indexPath`, or none when the packs are turned off
 // (QUARRIX_CACHE=off), no cache directory can be named or the one named lies in or beside the
@@ -237,6 +239,9 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
 
   const std::unique_ptr<search::Pack> pack = OpenPack(indexPath, request.cabinetDirectory);
   request.pack = pack.get();
+  // The walk stays on this thread, with every window; only the folders' listings, which under
+  // Wine cost more than searching their files in the pack, are taken ahead beside it.
+  request.listingThreads = kListingThreads;
   WindowSearchRun window(*this, *GetApplication(), abortsDisabled, animate);
   search::SearchEngine engine;
   const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);

@@ -99,6 +99,7 @@ class PackTest : public testing::Test {
     request.everyMessage = everyMessage;
     request.eachThreadMessage = everyMessage;
     request.filesByName = byName_;
+    request.listingThreads = listingThreads_;
     request.cabinetDirectory = cabinet::CabinetDirectory(index_);
     request.folderRows = {{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Empty", "EMPTY"}};
     search::Pack pack(packPath_, index_);
@@ -117,6 +118,7 @@ class PackTest : public testing::Test {
   testsupport::ScratchDirectory scratch_;
   std::string index_;
   bool byName_ = false;  // the files of a folder by name, not in the directory's order
+  int listingThreads_ = 0;
   const std::string packPath_ = scratch_.Path("cache/cabinet.pack");
   const search::QueryList budget_ = Query({Term(FieldCode::MessageText, "budget")});
 };
@@ -274,6 +276,27 @@ TEST_F(PackTest, APackNotToBeBelievedIsWrittenAgain) {
     EXPECT_EQ(Run(budget_, 1, true).fromPack, 3);
     EXPECT_EQ(PackBytes().substr(8, 4), good.substr(8, 4));
   }
+}
+
+// The window's one-thread walk with its listings taken ahead: the scan's rows and callbacks,
+// from the pack, and after a change the changed folder scanned and its part written again.
+TEST_F(PackTest, ListingsTakenAheadAnswerAsTheScan) {
+  listingThreads_ = 2;
+  std::filesystem::remove(packPath_);
+  const Transcript scan = Run(budget_, 1, false);
+  EXPECT_EQ(Run(budget_, 1, true).events, scan.events);
+  const Transcript packed = Run(budget_, 1, true);
+  EXPECT_EQ(packed.events, scan.events);
+  EXPECT_EQ(packed.fromPack, 3);
+  scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
+  Settle();
+  const Transcript changedScan = Run(budget_, 1, false);
+  const Transcript changed = Run(budget_, 1, true);
+  EXPECT_EQ(changed.events, changedScan.events);
+  EXPECT_EQ(changed.fromPack, 2);
+  const Transcript again = Run(budget_, 1, true);
+  EXPECT_EQ(again.events, changedScan.events);
+  EXPECT_EQ(again.fromPack, 3);
 }
 
 TEST_F(PackTest, AFileChangedJustBeforeTheListingKeepsItsFolderOutOfThePack) {
