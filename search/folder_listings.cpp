@@ -1,8 +1,11 @@
 #include "search/folder_listings.h"
 
 #include <new>
+#include <string>
 #include <system_error>
 #include <utility>
+
+#include "cabinet/cabinet.h"
 
 namespace search {
 namespace {
@@ -19,7 +22,17 @@ bool IsAbsolute(const std::string& path) {
 #endif
 }
 
+std::vector<std::string> DirectoriesOf(const SearchRequest& request) {
+  std::vector<std::string> directories;
+  for (const cabinet::FolderRow& row : request.folderRows)
+    directories.push_back(cabinet::ResolveFolderDirectory(request.cabinetDirectory, row));
+  return directories;
+}
+
 }  // namespace
+
+FolderListings::FolderListings(const SearchRequest& request, int threads)
+    : FolderListings(DirectoriesOf(request), threads) {}
 
 FolderListings::FolderListings(std::vector<std::string> directories, int threads) {
   folders_.resize(directories.size());

@@ -1,7 +1,7 @@
 // The listings of a run's folders (dosfs::ListFiles: every file's name and stamp), taken ahead of
-// the walk on threads of their own, so that the one-thread walk of the window program does not
-// wait for them: under Wine a listing costs a stat and an extended-attribute read per file, more
-// than searching the file in the pack.
+// the walk on threads of their own, so that the one-thread walk of the window program searches
+// one folder while the next ones are listed: under Wine a listing costs a stat and an
+// extended-attribute read per file, more than searching the file in the pack.
 //
 // Only a folder directory that is an absolute path is listed ahead: a relative one names another
 // directory once the window's run has changed the current directory, so it is listed when its
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dosfs/dosfs.h"
+#include "search/search_engine.h"
 
 namespace search {
 
@@ -26,8 +27,10 @@ class FolderListings {
  public:
   static constexpr std::size_t kListedAhead = 4;
 
-  // `directories`: the run's folder directories in walking order; `threads`: how many threads
-  // list ahead (0: every listing is taken by Take, on the calling thread).
+  // The folder directories of `request` (its cabinet directory and folder rows, as the engine
+  // resolves them) in walking order; `threads`: how many threads list ahead (0: every listing
+  // is taken by Take, on the calling thread).
+  FolderListings(const SearchRequest& request, int threads);
   FolderListings(std::vector<std::string> directories, int threads);
   // Waits for the listings under way (a few milliseconds at most).
   ~FolderListings();

@@ -1,6 +1,7 @@
 #include "search/search_engine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
@@ -46,11 +47,9 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   std::vector<std::string> names;
   std::vector<dosfs::ListedFile> listed;
   PackedFolder packed;
-  std::vector<std::string> directories;
-  if (request.pack)
-    for (const cabinet::FolderRow& row : request.folderRows)
-      directories.push_back(cabinet::ResolveFolderDirectory(request.cabinetDirectory, row));
-  FolderListings listings(std::move(directories), request.listingThreads);
+  std::optional<FolderListings> ownListings;
+  FolderListings* listings = request.listings;
+  if (request.pack && !listings) listings = &ownListings.emplace(request, 0);
   for (std::size_t folderIndex = 0; folderIndex < request.folderRows.size(); ++folderIndex) {
     const cabinet::FolderRow& row = request.folderRows[folderIndex];
     if (stopRequested != 0) break;
@@ -71,7 +70,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     std::int64_t listedAt = 0;
     dosfs::ReadFailure listFailure;
     if (request.pack) {
-      listFailure = listings.Take(folderIndex, listed, listedAt);
+      listFailure = listings->Take(folderIndex, listed, listedAt);
       if (request.filesByName)
         std::sort(listed.begin(), listed.end(),
                   [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });

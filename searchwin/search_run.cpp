@@ -9,11 +9,13 @@
 #include <mmsystem.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/owl/application.h"
 #include "platform/owl/list_box.h"
 #include "platform/owl/seam.h"
+#include "search/folder_listings.h"
 #include "search/matcher.h"
 #include "search/pack.h"
 #include "search/pack_location.h"
@@ -40,8 +42,9 @@ constexpr DWORD kPaintIntervalMs = 100;
 // The files of a folder answered from the pack go by in microseconds: their turns come at most
 // this often, the gauges and the Abort still followed file by file.
 constexpr DWORD kPackTurnIntervalMs = 15;
-// Threads that list folders ahead of the walk: two keep ahead of it on a machine of two cores.
-constexpr int kListingThreads = 2;
+// Threads that list folders ahead of the walk: under Wine two threads list no faster than one
+// (the directories of a process are read one at a time), so one it is.
+constexpr int kListingThreads = 1;
 
 // The pack of the cabinet index at `indexPath`, or none when the packs are turned off
 // (QUARRIX_CACHE=off), no cache directory can be named or the one named lies in or beside the
@@ -215,6 +218,12 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
     return false;
   }
   for (int index : selected) request.folderRows.push_back(cabinet::FolderRowFromText(FolderList->GetString(index)));
+  // The walk stays on this thread, with every window; only the folders' listings, which under
+  // Wine cost more than searching their files in the pack, are taken beside it, from here on.
+  const std::unique_ptr<search::Pack> pack = OpenPack(indexPath, request.cabinetDirectory);
+  request.pack = pack.get();
+  std::optional<search::FolderListings> listings;
+  if (pack) request.listings = &listings.emplace(request, kListingThreads);
   ResultList->ClearList();
 
   if (!abortsDisabled) {
@@ -237,14 +246,10 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
   SubjectOnly = search::IsSubjectOnly(Query) ? 1 : 0;
   request.query = Query;
 
-  const std::unique_ptr<search::Pack> pack = OpenPack(indexPath, request.cabinetDirectory);
-  request.pack = pack.get();
-  // The walk stays on this thread, with every window; only the folders' listings, which under
-  // Wine cost more than searching their files in the pack, are taken ahead beside it.
-  request.listingThreads = kListingThreads;
   WindowSearchRun window(*this, *GetApplication(), abortsDisabled, animate);
   search::SearchEngine engine;
   const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);
+  listings.reset();
   window.RunEnded();
   std::string packError;
   if (pack) pack->Finish(packError);
