@@ -273,26 +273,48 @@ void AppendPackedFile(const LoadedFile& file, std::string& out) {
   for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
 }
 
-std::string_view PackedFolder::Bytes(std::size_t entry) const {
-  const std::uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
-  return std::string_view(mapping_->Data() + begin_ + begin, static_cast<std::size_t>(ends_[entry] - begin));
+std::string_view PackedFolder::Record(std::size_t index) const {
+  const std::size_t entry = Entry(index);
+  return std::string_view(mapping_->Data() + begin_ + Begin(entry), Size(entry));
 }
 
-bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
-  const std::string_view bytes = Bytes(Entry(index));
-  if (ChecksumOf(bytes.data(), bytes.size()) == checksums_[Entry(index)] &&
-      DecodeFile(bytes.data(), bytes.data() + bytes.size(), file))
-    return true;
-  damaged_ = true;
+bool PackWindow::Fetch(const PackedFolder& folder, std::size_t first, std::size_t end) {
+  mapping_ = folder.mapping_;
+  partBegin_ = folder.begin_;
+  first_ = end_ = first;
+  starts_.clear();
+  std::size_t total = 0;
+  for (std::size_t i = first; i < end && (i == first || total + folder.Size(folder.Entry(i)) <= kWindowBytes); ++i) {
+    starts_.push_back(total);
+    total += folder.Size(folder.Entry(i));
+  }
+  if (bytes_.size() < total) bytes_.resize(total);
+  // One read for each run of records that lie one after the other in the part.
+  for (std::size_t i = 0; i < starts_.size();) {
+    const std::size_t entry = folder.Entry(first + i);
+    std::size_t run = 1;
+    while (i + run < starts_.size() && folder.Entry(first + i + run) == entry + run) ++run;
+    const std::size_t size = (i + run < starts_.size() ? starts_[i + run] : total) - starts_[i];
+    if (!mapping_->Read(partBegin_ + static_cast<std::size_t>(folder.Begin(entry)), size, bytes_.data() + starts_[i]))
+      return false;
+    i += run;
+  }
+  end_ = first + starts_.size();
+  return true;
+}
+
+bool PackWindow::Load(const PackedFolder& folder, std::size_t index, std::size_t end, LoadedFile& file) {
+  const bool held = mapping_ == folder.mapping_ && partBegin_ == folder.begin_ && index >= first_ && index < end_;
+  const std::size_t entry = folder.Entry(index);
+  const std::size_t size = folder.Size(entry);
+  if (held || Fetch(folder, index, end)) {
+    const char* bytes = bytes_.data() + starts_[index - first_];
+    if (ChecksumOf(bytes, size) == folder.checksums_[entry] && DecodeFile(bytes, bytes + size, file)) return true;
+  } else {
+    first_ = end_ = 0;
+  }
+  folder.damaged_ = true;
   return false;
-}
-
-std::string_view PackedFolder::Record(std::size_t index) const { return Bytes(Entry(index)); }
-
-void PackedFolder::Release(std::size_t first, std::size_t end) const {
-  if (first >= end || end > ends_.size() || !order_.empty()) return;
-  const std::uint64_t from = first == 0 ? 0 : ends_[first - 1];
-  mapping_->Release(static_cast<std::size_t>(begin_ + from), static_cast<std::size_t>(ends_[end - 1] - from));
 }
 
 Pack::Pack(std::string packPath, std::string indexPath, bool writable)
@@ -322,16 +344,21 @@ bool Pack::OpenOld() {
 
 bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
                      PackedFolder& folder) const {
-  if (part.size < 12) return false;
-  const char* begin = old_.Data() + part.offset;
-  const char* end = begin + part.size;
-  Decoder trailer(end - 12, end);
+  // The manifest is read, not touched in the mapping, so that its pages stay out of the process's
+  // memory too.
+  char trailerBytes[12];
+  if (part.size < 12 || !old_.Read(static_cast<std::size_t>(part.offset + part.size - 12), 12, trailerBytes))
+    return false;
+  Decoder trailer(trailerBytes, trailerBytes + 12);
   const std::uint64_t manifestOffset = trailer.Number<std::uint64_t>();
   const std::uint32_t count = trailer.Number<std::uint32_t>();
   if (manifestOffset > part.size - 12 || (files && files->size() != count)) return false;
-  if (ChecksumOf(begin + manifestOffset, static_cast<std::size_t>(part.size - manifestOffset)) != part.checksum)
+  const std::size_t manifestSize = static_cast<std::size_t>(part.size - 12 - manifestOffset);
+  std::vector<char> bytes(manifestSize + 12);
+  if (!old_.Read(static_cast<std::size_t>(part.offset + manifestOffset), bytes.size(), bytes.data()) ||
+      ChecksumOf(bytes.data(), bytes.size()) != part.checksum)
     return false;
-  Decoder manifest(begin + manifestOffset, end - 12);
+  Decoder manifest(bytes.data(), bytes.data() + manifestSize);
   folder.mapping_ = &old_;
   folder.begin_ = static_cast<std::size_t>(part.offset);
   folder.ends_.clear();
@@ -355,7 +382,9 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
     folder.checksums_.push_back(checksum);
     folder.stamps_.push_back(stamp);
   }
-  if (!manifest.Ok() || manifest.At() != end - 12 || (count > 0 && folder.ends_.back() != manifestOffset)) return false;
+  if (!manifest.Ok() || manifest.At() != bytes.data() + manifestSize ||
+      (count > 0 && folder.ends_.back() != manifestOffset))
+    return false;
   if (!files) return true;
   // Each listed file has its entry, found by name where the orders differ.
   bool sameOrder = true;

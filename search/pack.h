@@ -69,7 +69,8 @@ class PackChecksum {
 // Appends the pack's record of `file` to `out`.
 void AppendPackedFile(const LoadedFile& file, std::string& out);
 
-// The fresh part of one folder, read in place from the pack.
+// The fresh part of one folder: its manifest, read from the pack; the records are read through a
+// PackWindow.
 class PackedFolder {
  public:
   PackedFolder() = default;
@@ -77,12 +78,7 @@ class PackedFolder {
   PackedFolder& operator=(const PackedFolder&) = delete;
 
   std::size_t Files() const { return ends_.size(); }
-  // File `index` of the listing, its views into the pack; false when its record is damaged
-  // (the file is then to be read from disk). Called on several threads at once.
-  bool Load(std::size_t index, LoadedFile& file) const;
-  // Files [first, end) have been searched: their pages may leave the process's memory.
-  void Release(std::size_t first, std::size_t end) const;
-  // A record failed its checksum.
+  // A record failed its checksum, or could not be read.
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // Whether file `index` has the stamp it had when its record was written.
   bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[Entry(index)] == stamp; }
@@ -91,10 +87,13 @@ class PackedFolder {
 
  private:
   friend class Pack;
+  friend class PackWindow;
   // The manifest's entry of file `index` of the listing: the part may hold the files in another
   // order (a run that took them by name, one that took the directory's order).
   std::size_t Entry(std::size_t index) const { return order_.empty() ? index : order_[index]; }
-  std::string_view Bytes(std::size_t entry) const;
+  // Where the record of `entry` begins, from the part's start, and how long it is.
+  std::uint64_t Begin(std::size_t entry) const { return entry == 0 ? 0 : ends_[entry - 1]; }
+  std::size_t Size(std::size_t entry) const { return static_cast<std::size_t>(ends_[entry] - Begin(entry)); }
 
   const dosfs::MappedFile* mapping_ = nullptr;
   std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
@@ -103,6 +102,33 @@ class PackedFolder {
   std::vector<std::uint64_t> checksums_;  // of each file's record
   std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
   mutable std::atomic<bool> damaged_{false};
+};
+
+// The records of a few files of one folder at a time, read from the pack into storage of its own
+// (a window per thread), which every file's fields then view. Read rather than touched in the
+// mapping, the pack's pages never enter the process's memory: no fault per page, nothing to let
+// go after, and no lock of the page tables for several threads to contend for.
+class PackWindow {
+ public:
+  // File `index` of `folder`'s listing, its views valid until the next call; the files after it,
+  // up to `end`, may be read with it. False when its record is damaged or cannot be read (the
+  // file is then to be read from disk). Several windows may read one folder at once.
+  bool Load(const PackedFolder& folder, std::size_t index, std::size_t end, LoadedFile& file);
+
+ private:
+  // Reads files [first, end) of the listing, as many as about kWindowBytes hold and at least one;
+  // false when the pack cannot be read.
+  bool Fetch(const PackedFolder& folder, std::size_t first, std::size_t end);
+
+  // Small enough to stay in a core's own cache between the read, the checksum and the search.
+  static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
+
+  // The part read from (a PackedFolder is filled again for each folder) and its files held.
+  const dosfs::MappedFile* mapping_ = nullptr;
+  std::size_t partBegin_ = 0;
+  std::size_t first_ = 0, end_ = 0;
+  std::vector<std::size_t> starts_;  // where each file's record begins in bytes_
+  std::vector<char> bytes_;
 };
 
 // One part of the pack as its table holds it.

@@ -401,6 +401,7 @@ class ParallelRun {
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
     LoadedFile loaded;
     dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
+    PackWindow window;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] {
@@ -427,7 +428,7 @@ class ParallelRun {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
         // A damaged record of the pack is read from disk, as the scan reads the file.
-        result.fromPack = fresh && folder.packed.Load(chunk.first + i, loaded);
+        result.fromPack = fresh && window.Load(folder.packed, chunk.first + i, chunk.first + chunk.count, loaded);
         result.read = result.fromPack;
         if (!result.fromPack) {
           std::string_view bytes;
@@ -449,7 +450,6 @@ class ParallelRun {
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, loaded, sink);
       }
-      if (fresh) folder.packed.Release(chunk.first, chunk.first + chunk.count);
       chunk.formatted = formatted;
       formatted.clear();
       lock.lock();

@@ -11,9 +11,6 @@
 namespace search {
 namespace {
 
-// Files answered from the pack between two releases of their pages.
-constexpr std::size_t kPackedFilesReleased = 64;
-
 // The one-thread run's rows go to the observer as they are found; a refused row stops the run.
 class ObserverSink : public RowSink {
  public:
@@ -45,6 +42,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   std::vector<std::string> names;
   std::vector<dosfs::ListedFile> listed;
   PackedFolder packed;
+  PackWindow window;
   for (const cabinet::FolderRow& row : request.folderRows) {
     if (stopRequested != 0) break;
     const std::string& folderName = row.displayName;
@@ -83,7 +81,6 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     else if (writesPart)
       request.pack->BeginFolder(directory);
     bool whole = !listFailure.Failed();  // listed whole, and every file read whole
-    std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
     const dosfs::FileReader folder(nativeDirectory);
@@ -93,7 +90,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FileStarted();
       rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(names[i]);
       // A damaged record of the pack is read from disk, as the scan reads the file.
-      bool read = fromPack && packed.Load(i, loaded_);
+      bool read = fromPack && window.Load(packed, i, names.size(), loaded_);
       if (!read) {
         std::string_view bytes;
         dosfs::ReadFailure failure;
@@ -119,10 +116,6 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
         }
       }
       if (read) fileSearch.Search(row, rowPath_, loaded_, sink);
-      if (fromPack && (i + 1 - released >= kPackedFilesReleased || i + 1 == names.size())) {
-        packed.Release(released, i + 1);
-        released = i + 1;
-      }
       observer.FileDone(++filesDone, fileCount);
     }
     if (fromPack && packed.Damaged()) request.pack->DropFolder(directory);

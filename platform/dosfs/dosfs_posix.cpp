@@ -189,19 +189,19 @@ MappedFile::~MappedFile() { Close(); }
 
 bool MappedFile::Open(const std::string& path) {
   Close();
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
+  OwnedDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return false;
   struct stat info;
-  bool mapped = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+  bool mapped = fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
   if (mapped && info.st_size > 0) {
-    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, file, 0);
+    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, file.Get(), 0);
     mapped = data != MAP_FAILED;
     if (mapped) {
       data_ = static_cast<const char*>(data);
       size_ = static_cast<std::size_t>(info.st_size);
     }
   }
-  close(file);
+  if (mapped) file_ = std::move(file);
   return mapped;
 }
 
@@ -209,14 +209,20 @@ void MappedFile::Close() {
   if (data_) munmap(const_cast<char*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
+  file_.Close();
 }
 
-void MappedFile::Release(std::size_t offset, std::size_t count) const {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  if (offset > size_ || count > size_ - offset) return;
-  const std::size_t first = (offset + page - 1) / page * page;
-  const std::size_t end = (offset + count) / page * page;
-  if (end > first) madvise(const_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
+bool MappedFile::Read(std::size_t offset, std::size_t count, char* to) const {
+  if (offset > size_ || count > size_ - offset) return false;
+  while (count > 0) {
+    const ssize_t got = pread(file_.Get(), to, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    offset += static_cast<std::size_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 int ThreadsForDescriptors(int wanted, int perThread) {

@@ -35,7 +35,10 @@ class Transcript : public search::SearchObserver {
  public:
   void FolderStarted(const std::string& name) override { events.push_back("folder " + name); }
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
-  void FromPack() override { ++fromPack; }
+  void FromPack() override {
+    ++fromPack;
+    if (onFromPack) onFromPack();
+  }
   void FileStarted() override { events.push_back("file"); }
   bool FileFailed(const std::string&, const std::string& name, const dosfs::ReadFailure& failure) override {
     events.push_back("failed " + name + ": " + failure.Reason());
@@ -57,6 +60,7 @@ class Transcript : public search::SearchObserver {
 
   std::vector<std::string> events;
   int fromPack = 0;
+  std::function<void()> onFromPack;  // called as a folder is answered from the pack
 };
 
 fixtures::Message Mail(int recordType, const std::string& subject, const std::string& text) {
@@ -93,7 +97,8 @@ class PackTest : public testing::Test {
   static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 
   // The run of `query` on `threads`, through the pack when `withPack`; the pack is finished.
-  Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false) {
+  Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false,
+                 const std::function<void()>& onFromPack = {}) {
     search::SearchRequest request;
     request.query = query;
     request.everyMessage = everyMessage;
@@ -104,6 +109,7 @@ class PackTest : public testing::Test {
     search::Pack pack(packPath_, index_);
     if (withPack) request.pack = &pack;
     Transcript transcript;
+    transcript.onFromPack = onFromPack;
     std::int16_t stop = 0;
     search::RunInParallel(request, threads, stop, transcript);
     std::string error;
@@ -243,6 +249,30 @@ TEST_F(PackTest, ADamagedRecordIsReadFromDiskAndThePackMended) {
     // The damaged part is left out, and the next run writes it again.
     EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
     Run(budget_, threads, true);
+    const Transcript mended = Run(budget_, threads, true);
+    EXPECT_EQ(mended.events, scan.events);
+    EXPECT_EQ(mended.fromPack, 3);
+  }
+}
+
+// The pack cut short under a run that reads it (the first folder answered from it, then every
+// other): the records it no longer holds, and the folders whose manifests went with them, are
+// read from disk, and the pack is mended.
+TEST_F(PackTest, APackCutShortWhileReadIsReadFromDisk) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::filesystem::remove(packPath_);
+    Run(budget_, 1, true);
+    const std::size_t cut = PackBytes().find("the budget for bob") + 4;
+    const Transcript scan = Run(budget_, threads, false);
+    bool cutShort = false;
+    const Transcript packed = Run(budget_, threads, true, false, [&] {
+      if (!cutShort) std::filesystem::resize_file(packPath_, cut);
+      cutShort = true;
+    });
+    EXPECT_TRUE(cutShort);
+    EXPECT_EQ(packed.events, scan.events);
+    Run(budget_, 1, true);
     const Transcript mended = Run(budget_, threads, true);
     EXPECT_EQ(mended.events, scan.events);
     EXPECT_EQ(mended.fromPack, 3);
