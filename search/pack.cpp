@@ -1,4 +1,5 @@
 #include "search/pack.h"
+#include "search/pack_testing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,6 +7,10 @@
 #include <ctime>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace search {
 namespace {
@@ -24,10 +29,55 @@ bool SeekTo(std::FILE* file, std::uint64_t offset) {
 #endif
 }
 
+constexpr std::uint64_t kMixFactor = 0x9E3779B97F4A7C15;
+
+// One step of a lane: a bijection of the lane for each word, so no single changed word can leave
+// it as it was.
 std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
-  lane = (lane ^ word) * 0x9E3779B97F4A7C15;
+  lane = (lane ^ word) * kMixFactor;
   return lane ^ (lane >> 32);
 }
+
+// Blocks of the checksum's eight lanes, one word each, in portable code.
+void MixBlocks(std::uint64_t* lanes, const char* data, std::size_t blocks) {
+  for (; blocks > 0; --blocks, data += 64) {
+    for (int lane = 0; lane < 8; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, data + lane * 8, 8);
+      lanes[lane] = Mix(lanes[lane], word);
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUARRIX_AVX2_CHECKSUM 1
+// Mix on four lanes at once: the low 64 bits of the product from three 32-bit ones.
+__attribute__((target("avx2"), always_inline)) inline __m256i Avx2Mix(__m256i lane, __m256i word) {
+  const __m256i low = _mm256_set1_epi64x(static_cast<long long>(kMixFactor & 0xFFFFFFFF));
+  const __m256i high = _mm256_set1_epi64x(static_cast<long long>(kMixFactor >> 32));
+  const __m256i x = _mm256_xor_si256(lane, word);
+  const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), low), _mm256_mul_epu32(x, high));
+  const __m256i product = _mm256_add_epi64(_mm256_mul_epu32(x, low), _mm256_slli_epi64(cross, 32));
+  return _mm256_xor_si256(product, _mm256_srli_epi64(product, 32));
+}
+
+// MixBlocks with AVX2, on processors that have it (asked once, at run time): the same lanes.
+__attribute__((target("avx2"))) void Avx2MixBlocks(std::uint64_t* lanes, const char* data, std::size_t blocks) {
+  __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+  __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4));
+  for (; blocks > 0; --blocks, data += 64) {
+    first = Avx2Mix(first, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)));
+    second = Avx2Mix(second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), first);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 4), second);
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
 
 // Little-endian fields appended to a string.
 class Encoder {
@@ -224,12 +274,11 @@ bool ReadHeader(const char* data, std::size_t size, Header& header) {
 
 }  // namespace
 
-void PackChecksum::Block(const char* data) {
-  for (int lane = 0; lane < 4; ++lane) {
-    std::uint64_t word;
-    std::memcpy(&word, data + lane * 8, 8);
-    lanes_[lane] = Mix(lanes_[lane], word);
-  }
+void PackChecksum::Blocks(const char* data, std::size_t blocks) {
+#if defined(QUARRIX_AVX2_CHECKSUM)
+  if (!portable_ && HaveAvx2()) return Avx2MixBlocks(lanes_, data, blocks);
+#endif
+  MixBlocks(lanes_, data, blocks);
 }
 
 void PackChecksum::Add(const char* data, std::size_t size) {
@@ -241,18 +290,27 @@ void PackChecksum::Add(const char* data, std::size_t size) {
     data += taken;
     size -= taken;
     if (pendingSize_ < sizeof pending_) return;
-    Block(pending_);
+    Blocks(pending_, 1);
     pendingSize_ = 0;
   }
-  for (; size >= sizeof pending_; data += sizeof pending_, size -= sizeof pending_) Block(data);
+  Blocks(data, size / sizeof pending_);
+  data += size / sizeof pending_ * sizeof pending_;
+  size %= sizeof pending_;
   std::memcpy(pending_, data, size);
   pendingSize_ = size;
+}
+
+std::uint64_t PortableChecksumOf(const char* data, std::size_t size) {
+  PackChecksum checksum;
+  checksum.portable_ = true;
+  checksum.Add(data, size);
+  return checksum.Value();
 }
 
 std::uint64_t PackChecksum::Value() const {
   PackChecksum last = *this;
   std::memset(last.pending_ + pendingSize_, 0, sizeof pending_ - pendingSize_);
-  last.Block(last.pending_);
+  last.Blocks(last.pending_, 1);
   std::uint64_t value = total_;
   for (std::uint64_t lane : last.lanes_) value = Mix(value, lane);
   return value;

@@ -46,22 +46,28 @@
 
 namespace search {
 
-inline constexpr std::uint32_t kPackVersion = 1;
+inline constexpr std::uint32_t kPackVersion = 2;
 // Longer than a tick of any file system's clock (Linux keeps the change time a jiffy, at most
 // 10 ms, behind).
 inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
 
 // A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
+// Eight lanes each take every eighth word of the bytes (little-endian 64-bit words in blocks of
+// 64, the last block filled with zeros), each word through a multiply and a fold; the value mixes
+// the byte count and the lanes. AVX2 takes four lanes at a time where the processor has it.
 class PackChecksum {
  public:
   void Add(const char* data, std::size_t size);
   std::uint64_t Value() const;
 
  private:
-  void Block(const char* data);
+  friend std::uint64_t PortableChecksumOf(const char* data, std::size_t size);
+  void Blocks(const char* data, std::size_t blocks);
 
-  std::uint64_t lanes_[4] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89};
-  char pending_[32] = {};
+  bool portable_ = false;  // the portable code even where AVX2 is at hand
+  std::uint64_t lanes_[8] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89,
+                             0x452821E638D01377, 0xBE5466CF34E90C6C, 0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917};
+  char pending_[64] = {};
   std::size_t pendingSize_ = 0;
   std::uint64_t total_ = 0;
 };

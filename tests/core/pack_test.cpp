@@ -15,6 +15,7 @@
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/pack_location.h"
+#include "search/pack_testing.h"
 #include "search/parallel_search.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
@@ -314,6 +315,47 @@ TEST_F(PackTest, AFileChangedJustBeforeTheListingKeepsItsFolderOutOfThePack) {
   Settle();
   Run(budget_, 1, true);
   EXPECT_EQ(Run(budget_, 1, true).fromPack, 3);
+}
+
+std::uint64_t ChecksumOf(const std::string& bytes) {
+  search::PackChecksum checksum;
+  checksum.Add(bytes.data(), bytes.size());
+  return checksum.Value();
+}
+
+// The checksum is one function of the bytes on every build and processor, however they are
+// given, and any changed, moved or added byte changes it.
+TEST(PackChecksum, OneValueForTheBytesAndAnotherForAnyChange) {
+  std::string bytes(70000, '\0');
+  std::uint64_t seed = 1;
+  for (char& c : bytes) {
+    seed = seed * 6364136223846793005 + 1442695040888963407;
+    c = static_cast<char>(seed >> 56);
+  }
+  for (std::size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 1000, 4096, 69990}) {
+    for (std::size_t offset : {0, 1, 3}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes at " + std::to_string(offset));
+      const std::string piece = bytes.substr(offset, size);
+      const std::uint64_t value = ChecksumOf(piece);
+      EXPECT_EQ(value, search::PortableChecksumOf(bytes.data() + offset, size));
+      // In pieces of any sizes.
+      search::PackChecksum pieces;
+      for (std::size_t at = 0, step = 1; at < size; at += step, step = step * 3 % 97 + 1)
+        pieces.Add(piece.data() + at, std::min(step, size - at));
+      EXPECT_EQ(pieces.Value(), value);
+      if (size == 0) continue;
+      for (std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
+        std::string changed = piece;
+        changed[at] = static_cast<char>(changed[at] ^ 0x80);
+        EXPECT_NE(ChecksumOf(changed), value) << "byte " << at;
+      }
+      EXPECT_NE(ChecksumOf(piece + '\0'), value);
+    }
+  }
+  // Two blocks that trade places, and a lane's word that moves to the next lane.
+  const std::string a = bytes.substr(0, 64), b = bytes.substr(64, 64);
+  EXPECT_NE(ChecksumOf(a + b), ChecksumOf(b + a));
+  EXPECT_NE(ChecksumOf(std::string(8, '\0') + a.substr(0, 56)), ChecksumOf(a.substr(0, 56) + std::string(8, '\0')));
 }
 
 TEST(PackPlace, CacheDirectoryAndItsLimits) {
