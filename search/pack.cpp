@@ -38,16 +38,21 @@ std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
   return lane ^ (lane >> 32);
 }
 
-// Blocks of the checksum's eight lanes, one word each, in portable code.
+// Blocks of a checksum's lanes, one word each, in portable code.
+template <int kLanes>
 void MixBlocks(std::uint64_t* lanes, const char* data, std::size_t blocks) {
-  for (; blocks > 0; --blocks, data += 64) {
-    for (int lane = 0; lane < 8; ++lane) {
+  for (; blocks > 0; --blocks, data += kLanes * 8) {
+    for (int lane = 0; lane < kLanes; ++lane) {
       std::uint64_t word;
       std::memcpy(&word, data + lane * 8, 8);
       lanes[lane] = Mix(lanes[lane], word);
     }
   }
 }
+
+constexpr std::uint64_t kFirstLanes[8] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0,
+                                          0x082EFA98EC4E6C89, 0x452821E638D01377, 0xBE5466CF34E90C6C,
+                                          0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917};
 
 #if defined(__x86_64__) || defined(__i386__)
 #define QUARRIX_AVX2_CHECKSUM 1
@@ -61,7 +66,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Avx2Mix(__m256i la
   return _mm256_xor_si256(product, _mm256_srli_epi64(product, 32));
 }
 
-// MixBlocks with AVX2, on processors that have it (asked once, at run time): the same lanes.
+// MixBlocks of eight lanes with AVX2, on processors that have it (asked once, at run time).
 __attribute__((target("avx2"))) void Avx2MixBlocks(std::uint64_t* lanes, const char* data, std::size_t blocks) {
   __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
   __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4));
@@ -274,46 +279,57 @@ bool ReadHeader(const char* data, std::size_t size, Header& header) {
 
 }  // namespace
 
-void PackChecksum::Blocks(const char* data, std::size_t blocks) {
-#if defined(QUARRIX_AVX2_CHECKSUM)
-  if (!portable_ && HaveAvx2()) return Avx2MixBlocks(lanes_, data, blocks);
-#endif
-  MixBlocks(lanes_, data, blocks);
+template <int kLanes>
+LaneChecksum<kLanes>::LaneChecksum() {
+  std::memcpy(lanes_, kFirstLanes, sizeof lanes_);
 }
 
-void PackChecksum::Add(const char* data, std::size_t size) {
+template <int kLanes>
+void LaneChecksum<kLanes>::Blocks(const char* data, std::size_t blocks) {
+#if defined(QUARRIX_AVX2_CHECKSUM)
+  if (kLanes == 8 && !portable_ && HaveAvx2()) return Avx2MixBlocks(lanes_, data, blocks);
+#endif
+  MixBlocks<kLanes>(lanes_, data, blocks);
+}
+
+template <int kLanes>
+void LaneChecksum<kLanes>::Add(const char* data, std::size_t size) {
   total_ += size;
   if (pendingSize_ > 0) {
-    const std::size_t taken = std::min(size, sizeof pending_ - pendingSize_);
+    const std::size_t taken = std::min(size, kBlock - pendingSize_);
     std::memcpy(pending_ + pendingSize_, data, taken);
     pendingSize_ += taken;
     data += taken;
     size -= taken;
-    if (pendingSize_ < sizeof pending_) return;
+    if (pendingSize_ < kBlock) return;
     Blocks(pending_, 1);
     pendingSize_ = 0;
   }
-  Blocks(data, size / sizeof pending_);
-  data += size / sizeof pending_ * sizeof pending_;
-  size %= sizeof pending_;
+  Blocks(data, size / kBlock);
+  data += size / kBlock * kBlock;
+  size %= kBlock;
   std::memcpy(pending_, data, size);
   pendingSize_ = size;
 }
+
+template <int kLanes>
+std::uint64_t LaneChecksum<kLanes>::Value() const {
+  LaneChecksum last = *this;
+  std::memset(last.pending_ + pendingSize_, 0, kBlock - pendingSize_);
+  last.Blocks(last.pending_, 1);
+  std::uint64_t value = total_;
+  for (std::uint64_t lane : last.lanes_) value = Mix(value, lane);
+  return value;
+}
+
+template class LaneChecksum<4>;
+template class LaneChecksum<8>;
 
 std::uint64_t PortableChecksumOf(const char* data, std::size_t size) {
   PackChecksum checksum;
   checksum.portable_ = true;
   checksum.Add(data, size);
   return checksum.Value();
-}
-
-std::uint64_t PackChecksum::Value() const {
-  PackChecksum last = *this;
-  std::memset(last.pending_ + pendingSize_, 0, sizeof pending_ - pendingSize_);
-  last.Blocks(last.pending_, 1);
-  std::uint64_t value = total_;
-  for (std::uint64_t lane : last.lanes_) value = Mix(value, lane);
-  return value;
 }
 
 void AppendPackedFile(const LoadedFile& file, std::string& out) {

@@ -52,11 +52,14 @@ inline constexpr std::uint32_t kPackVersion = 2;
 inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
 
 // A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
-// Eight lanes each take every eighth word of the bytes (little-endian 64-bit words in blocks of
-// 64, the last block filled with zeros), each word through a multiply and a fold; the value mixes
-// the byte count and the lanes. AVX2 takes four lanes at a time where the processor has it.
-class PackChecksum {
+// `kLanes` lanes each take every kLanes-th word of the bytes (little-endian 64-bit words in blocks
+// of kLanes words, the last block filled with zeros), each word through a multiply and a fold; the
+// value mixes the byte count and the lanes. With eight, AVX2 takes four lanes at a time where the
+// processor has it.
+template <int kLanes>
+class LaneChecksum {
  public:
+  LaneChecksum();
   void Add(const char* data, std::size_t size);
   std::uint64_t Value() const;
 
@@ -64,13 +67,19 @@ class PackChecksum {
   friend std::uint64_t PortableChecksumOf(const char* data, std::size_t size);
   void Blocks(const char* data, std::size_t blocks);
 
+  static constexpr std::size_t kBlock = kLanes * 8;
   bool portable_ = false;  // the portable code even where AVX2 is at hand
-  std::uint64_t lanes_[8] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89,
-                             0x452821E638D01377, 0xBE5466CF34E90C6C, 0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917};
-  char pending_[64] = {};
+  std::uint64_t lanes_[kLanes];
+  char pending_[kBlock] = {};
   std::size_t pendingSize_ = 0;
   std::uint64_t total_ = 0;
 };
+
+// The checksum of the pack's records, manifests, table and header.
+using PackChecksum = LaneChecksum<8>;
+// The checksum that names a cabinet's pack (PackFileName): four lanes, as from the pack's first
+// version on, so that a new version's pack takes the place of an old one and none is left behind.
+using PackNameChecksum = LaneChecksum<4>;
 
 // Appends the pack's record of `file` to `out`.
 void AppendPackedFile(const LoadedFile& file, std::string& out);

@@ -362,6 +362,9 @@ TEST(PackPlace, CacheDirectoryAndItsLimits) {
   EXPECT_EQ(search::PackDirectory("/given"), "/given");
   EXPECT_EQ(search::PackPath("/c", "/x/CAB/cabinet.dat"), "/c/" + search::PackFileName("/x/CAB/cabinet.dat"));
   EXPECT_NE(search::PackFileName("/x/CAB/cabinet.dat"), search::PackFileName("/y/CAB/cabinet.dat"));
+  // The name every version has given this cabinet's pack: a pack of another version is written
+  // over, never left beside the new one.
+  EXPECT_EQ(search::PackFileName("/tmp/bc/CAB/cabinet.dat"), "97048a06125e0eb4.pack");
   struct Case {
     const char* directory;
     bool refused;
