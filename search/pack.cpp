@@ -347,9 +347,11 @@ void AppendPackedFile(const LoadedFile& file, std::string& out) {
   for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
 }
 
-std::string_view PackedFolder::Record(std::size_t index) const {
+bool PackedFolder::Record(std::size_t index, std::string& record) const {
   const std::size_t entry = Entry(index);
-  return std::string_view(mapping_->Data() + begin_ + Begin(entry), Size(entry));
+  record.resize(Size(entry));
+  return mapping_->Read(begin_ + static_cast<std::size_t>(Begin(entry)), record.size(), record.data()) &&
+         ChecksumOf(record.data(), record.size()) == checksums_[entry];
 }
 
 bool PackWindow::Fetch(const PackedFolder& folder, std::size_t first, std::size_t end) {

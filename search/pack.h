@@ -97,8 +97,9 @@ class PackedFolder {
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // Whether file `index` has the stamp it had when its record was written.
   bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[Entry(index)] == stamp; }
-  // The record of file `index` as the pack holds it (AppendPackedFile's bytes).
-  std::string_view Record(std::size_t index) const;
+  // The record of file `index` as the pack holds it (AppendPackedFile's bytes), read again; false
+  // when it no longer passes its checksum (the pack changed under the run) or cannot be read.
+  bool Record(std::size_t index, std::string& record) const;
 
  private:
   friend class Pack;

@@ -303,12 +303,16 @@ class ParallelRun {
     if (!folder.candidate) {
       pack_->EndFolder(whole, folder.listed, folder.listedAt);
     } else if (rewrite && whole) {
+      // A record of the pack that fails its checksum now leaves the folder out of the pack.
       pack_->BeginFolder(folder.directory);
-      for (std::size_t i = 0; i < folder.names.size(); ++i) {
+      bool sound = true;
+      std::string record;
+      for (std::size_t i = 0; i < folder.names.size() && sound; ++i) {
         const auto found = kept.find(i);
-        pack_->AddFile(found != kept.end() ? std::string_view(found->second) : folder.packed.Record(i));
+        sound = found != kept.end() || folder.packed.Record(i, record);
+        if (sound) pack_->AddFile(found != kept.end() ? std::string_view(found->second) : std::string_view(record));
       }
-      pack_->EndFolder(true, folder.listed, folder.listedAt);
+      pack_->EndFolder(sound, folder.listed, folder.listedAt);
     } else if (rewrite || folder.packed.Damaged()) {
       pack_->DropFolder(folder.directory);
     }
