@@ -25,7 +25,12 @@
 // nothing more), i32 record type; unless it is -1: the sent and received dates (3 bytes each),
 // str subject, str second header, five fields (u8 located, str) for the author's name and
 // address, the recipient's name and address and the text; for a thread file then u32 count and
-// per message its dates, four str and its text field.
+// per message its dates, four str and its text field. Every checksum is PackChecksum's (version
+// 2: eight lanes; version 1 had four); the file's name is PackNameChecksum's of the index path.
+//
+// A run reads the table and the header in the mapping, and each manifest and record with a read
+// of its own (MappedFile::Read), a window of records at a time (PackWindow), so that the pack's
+// pages never count in the process's memory.
 //
 // The pack is written to a temporary file beside it and renamed into place, so a reader sees the
 // old pack or the new one, never half of one.
