@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -364,14 +365,18 @@ bool PackWindow::Fetch(const PackedFolder& folder, std::size_t first, std::size_
     starts_.push_back(total);
     total += folder.Size(folder.Entry(i));
   }
-  if (bytes_.size() < total) bytes_.resize(total);
+  if (capacity_ < total) {
+    bytes_.reset(new (std::nothrow) char[total]);
+    capacity_ = bytes_ ? total : 0;
+    if (!bytes_) return false;
+  }
   // One read for each run of records that lie one after the other in the part.
   for (std::size_t i = 0; i < starts_.size();) {
     const std::size_t entry = folder.Entry(first + i);
     std::size_t run = 1;
     while (i + run < starts_.size() && folder.Entry(first + i + run) == entry + run) ++run;
     const std::size_t size = (i + run < starts_.size() ? starts_[i + run] : total) - starts_[i];
-    if (!mapping_->Read(partBegin_ + static_cast<std::size_t>(folder.Begin(entry)), size, bytes_.data() + starts_[i]))
+    if (!mapping_->Read(partBegin_ + static_cast<std::size_t>(folder.Begin(entry)), size, bytes_.get() + starts_[i]))
       return false;
     i += run;
   }
@@ -384,7 +389,7 @@ bool PackWindow::Load(const PackedFolder& folder, std::size_t index, std::size_t
   const std::size_t entry = folder.Entry(index);
   const std::size_t size = folder.Size(entry);
   if (held || Fetch(folder, index, end)) {
-    const char* bytes = bytes_.data() + starts_[index - first_];
+    const char* bytes = bytes_.get() + starts_[index - first_];
     if (ChecksumOf(bytes, size) == folder.checksums_[entry] && DecodeFile(bytes, bytes + size, file)) return true;
   } else {
     first_ = end_ = 0;

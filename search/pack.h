@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -149,7 +150,10 @@ class PackWindow {
   std::size_t partBegin_ = 0;
   std::size_t first_ = 0, end_ = 0;
   std::vector<std::size_t> starts_;  // where each file's record begins in bytes_
-  std::vector<char> bytes_;
+  // Grown as a record needs, never shrunk; a record too large for the memory at hand is read from
+  // disk, as the scan would read it.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
 };
 
 // One part of the pack as its table holds it.
