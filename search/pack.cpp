@@ -447,7 +447,13 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
   folder.stamps_.clear();
   folder.order_.clear();
   folder.damaged_ = false;
+  // Each entry takes at least a name's length and five numbers.
+  const std::size_t entries = std::min<std::size_t>(count, manifestSize / 44);
+  folder.ends_.reserve(entries);
+  folder.checksums_.reserve(entries);
+  folder.stamps_.reserve(entries);
   std::vector<std::string_view> names;
+  names.reserve(entries);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string_view name = manifest.Text();
     dosfs::FileStamp stamp;
