@@ -345,15 +345,13 @@ class ParallelRun {
         folder->listFailure = dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) {
           folder->listed.push_back({name, {}});
         });
-      if (request_.filesByName)
-        std::sort(folder->listed.begin(), folder->listed.end(),
-                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
+      if (request_.filesByName) SortByName(folder->listed);
       for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
       folder->candidate = pack_->Candidate(folder->directory, folder->listed, folder->packed);
     } else if (folder->entered) {
       folder->listFailure =
           dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
-      if (request_.filesByName) std::sort(folder->names.begin(), folder->names.end());
+      if (request_.filesByName) SortByName(folder->names);
     }
     if (folder->entered) {
       const std::string nativeDirectory = dosfs::NativePath(folder->directory);

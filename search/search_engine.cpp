@@ -1,7 +1,5 @@
 #include "search/search_engine.h"
 
-#include <algorithm>
-
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
@@ -63,13 +61,11 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     dosfs::ReadFailure listFailure;
     if (request.pack) {
       listFailure = dosfs::ListFiles(directory, listed);
-      if (request.filesByName)
-        std::sort(listed.begin(), listed.end(),
-                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
+      if (request.filesByName) SortByName(listed);
       for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
     } else {
       listFailure = dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
-      if (request.filesByName) std::sort(names.begin(), names.end());
+      if (request.filesByName) SortByName(names);
     }
     if (listFailure.Failed()) observer.ListFailed(rowDirectory, listFailure);
     const int fileCount = static_cast<int>(names.size());

@@ -14,6 +14,7 @@
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "search/file_search.h"
 #include "search/pack_location.h"
 #include "search/pack_testing.h"
 #include "search/parallel_search.h"
@@ -356,6 +357,30 @@ TEST(PackChecksum, OneValueForTheBytesAndAnotherForAnyChange) {
   const std::string a = bytes.substr(0, 64), b = bytes.substr(64, 64);
   EXPECT_NE(ChecksumOf(a + b), ChecksumOf(b + a));
   EXPECT_NE(ChecksumOf(std::string(8, '\0') + a.substr(0, 56)), ChecksumOf(a.substr(0, 56) + std::string(8, '\0')));
+}
+
+// A folder's files by name come in std::string's order, whatever their first eight bytes share.
+TEST(SortByName, TheOrderOfTheNamesAsStrings) {
+  const std::vector<std::string> names = {
+      "M0000041.MSG", "M0000001.MSG",  "M0000001.MS", "M0000001.MSGX",
+      "M000000",      "M0000000",      "M",           "",
+      "m0000001.msg", "\xE9t\xE9.MSG", "\x7F",        "\x80",
+      "ABCDEFGH",     "ABCDEFGH1",     "ABCDEFG",     "ABCDEFGG\xFF",
+      "ABCDEFGH0",    "ABCDEFGH\x01",  "A B",         "A",
+  };
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> sorted = names;
+  search::SortByName(sorted);
+  EXPECT_EQ(sorted, expected);
+  std::vector<dosfs::ListedFile> files;
+  for (std::size_t i = 0; i < names.size(); ++i) files.push_back({names[i], {i, 0, 0}});
+  search::SortByName(files);
+  ASSERT_EQ(files.size(), expected.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(files[i].name, expected[i]);
+    EXPECT_EQ(names[files[i].stamp.size], files[i].name);  // each name keeps its own stamp
+  }
 }
 
 TEST(PackPlace, CacheDirectoryAndItsLimits) {
