@@ -93,9 +93,9 @@ int OpenWaitingForDescriptors(const std::function<int()>& open) { return Waiting
 
 namespace {
 
-// The regular files of the open `listing` of `native`, in the directory's order, into `names`;
-// the error that ended the listing early, or 0. Names are stamped relative to the listing's own
-// descriptor, which saves walking the whole path again for each.
+// The regular files of the open `listing`, in the directory's order, into `names`; the error that
+// ended the listing early, or 0. An entry whose type needs a stat is stat'ed relative to the
+// listing's own descriptor, which saves walking the whole path again.
 int ReadListing(const OwnedListing& listing, std::vector<std::string>& names) {
   const int folder = dirfd(listing.Get());
   for (;;) {
