@@ -1,8 +1,11 @@
 #include "search/search_engine.h"
 
+#include <optional>
+
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
+#include "search/folder_listings.h"
 #include "search/matcher.h"
 #include "search/pack.h"
 
@@ -41,7 +44,11 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   std::vector<dosfs::ListedFile> listed;
   PackedFolder packed;
   PackWindow window;
-  for (const cabinet::FolderRow& row : request.folderRows) {
+  std::optional<FolderListings> ownListings;
+  FolderListings* listings = request.listings;
+  if (request.pack && !listings) listings = &ownListings.emplace(request, 0);
+  for (std::size_t folderIndex = 0; folderIndex < request.folderRows.size(); ++folderIndex) {
+    const cabinet::FolderRow& row = request.folderRows[folderIndex];
     if (stopRequested != 0) break;
     const std::string& folderName = row.displayName;
     observer.FolderStarted(folderName);
@@ -57,10 +64,10 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // One enumeration gives both the count and the walk: the same entries, in the same order,
     // as enumerating twice.
     names.clear();
-    const std::int64_t listedAt = request.pack ? dosfs::StampNow() : 0;
+    std::int64_t listedAt = 0;
     dosfs::ReadFailure listFailure;
     if (request.pack) {
-      listFailure = dosfs::ListFiles(directory, listed);
+      listFailure = listings->Take(folderIndex, listed, listedAt);
       if (request.filesByName) SortByName(listed);
       for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
     } else {
