@@ -324,26 +324,9 @@ void ContentHasher::AddStripes(const char* stripes, std::size_t count) {
 }
 
 void ContentHasher::Add(std::string_view bytes) {
-  // An empty view's bytes may be no place at all, which memcpy must not be given.
-  if (bytes.empty()) return;
   length_ += bytes.size();
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  if (pendingSize_ > 0) {
-    const std::size_t taken = left < kStripe - pendingSize_ ? left : kStripe - pendingSize_;
-    std::memcpy(pending_ + pendingSize_, at, taken);
-    pendingSize_ += taken;
-    at += taken;
-    left -= taken;
-    if (pendingSize_ < kStripe) return;
-    AddStripes(pending_, 1);
-    pendingSize_ = 0;
-  }
-  AddStripes(at, left / kStripe);
-  at += left / kStripe * kStripe;
-  left %= kStripe;
-  std::memcpy(pending_, at, left);
-  pendingSize_ = left;
+  queue_.Add(bytes.data(), bytes.size(),
+             [this](const char* stripes, std::size_t count) { AddStripes(stripes, count); });
 }
 
 void ContentHasher::AddNumber(std::uint64_t number) {
@@ -358,10 +341,8 @@ void ContentHasher::AddNumber(std::uint64_t number) {
 ContentKey ContentHasher::Key() const {
   // The last stripe padded with zeros; the length tells the padding from bytes.
   ContentHasher last = *this;
-  if (last.pendingSize_ > 0) {
-    std::memset(last.pending_ + last.pendingSize_, 0, kStripe - last.pendingSize_);
-    last.AddStripes(last.pending_, 1);
-  }
+  char stripe[kStripe];
+  if (queue_.Rest(stripe) > 0) last.AddStripes(stripe, 1);
   ContentKey key{Merge(last.lanes_, 0, length_ * 0x9E3779B185EBCA87ull),
                  Merge(last.lanes_, 8, ~(length_ * 0xC2B2AE3D27D4EB4Full))};
   if (key == ContentKey{}) key.low = 1;

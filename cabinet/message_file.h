@@ -44,6 +44,7 @@
 #include <string_view>
 
 #include "platform/dosfs/dosfs.h"
+#include "text/block_queue.h"
 
 namespace cabinet {
 
@@ -125,8 +126,7 @@ class ContentHasher {
   std::uint64_t lanes_[8];
   std::size_t stripes_ = 0;  // in the block in hand
   std::uint64_t length_ = 0;
-  char pending_[kStripe];  // the bytes of a stripe not yet whole
-  std::size_t pendingSize_ = 0;
+  text::BlockQueue<kStripe> queue_;  // the bytes of a stripe not yet whole
 };
 
 ContentKey KeyOfContent(std::string_view bytes);

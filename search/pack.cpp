@@ -296,28 +296,15 @@ void LaneChecksum<kLanes>::Blocks(const char* data, std::size_t blocks) {
 template <int kLanes>
 void LaneChecksum<kLanes>::Add(const char* data, std::size_t size) {
   total_ += size;
-  if (pendingSize_ > 0) {
-    const std::size_t taken = std::min(size, kBlock - pendingSize_);
-    std::memcpy(pending_ + pendingSize_, data, taken);
-    pendingSize_ += taken;
-    data += taken;
-    size -= taken;
-    if (pendingSize_ < kBlock) return;
-    Blocks(pending_, 1);
-    pendingSize_ = 0;
-  }
-  Blocks(data, size / kBlock);
-  data += size / kBlock * kBlock;
-  size %= kBlock;
-  std::memcpy(pending_, data, size);
-  pendingSize_ = size;
+  queue_.Add(data, size, [this](const char* blocks, std::size_t count) { Blocks(blocks, count); });
 }
 
 template <int kLanes>
 std::uint64_t LaneChecksum<kLanes>::Value() const {
   LaneChecksum last = *this;
-  std::memset(last.pending_ + pendingSize_, 0, kBlock - pendingSize_);
-  last.Blocks(last.pending_, 1);
+  char block[kBlock];
+  queue_.Rest(block);
+  last.Blocks(block, 1);
   std::uint64_t value = total_;
   for (std::uint64_t lane : last.lanes_) value = Mix(value, lane);
   return value;

@@ -49,6 +49,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "search/loaded_file.h"
+#include "text/block_queue.h"
 
 namespace search {
 
@@ -76,8 +77,7 @@ class LaneChecksum {
   static constexpr std::size_t kBlock = kLanes * 8;
   bool portable_ = false;  // the portable code even where AVX2 is at hand
   std::uint64_t lanes_[kLanes];
-  char pending_[kBlock] = {};
-  std::size_t pendingSize_ = 0;
+  text::BlockQueue<kBlock> queue_;  // the bytes of a block not yet whole
   std::uint64_t total_ = 0;
 };
 
