@@ -16,13 +16,8 @@ constexpr std::uint32_t kByteOrderMark = 0x01020304;
 constexpr std::uint8_t kNotMessage = 0;
 constexpr std::uint8_t kMessage = 1;
 
-bool SeekTo(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
+// The records added by AddFile go out in writes of about this size.
+constexpr std::size_t kPendingBytes = std::size_t{1} << 20;
 
 std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
   lane = (lane ^ word) * 0x9E3779B97F4A7C15;
@@ -161,6 +156,37 @@ std::uint64_t ChecksumOf(const char* data, std::size_t size) {
   return checksum.Value();
 }
 
+// One file of a part's manifest.
+struct ManifestEntry {
+  std::string_view name;
+  dosfs::FileStamp stamp;
+  PackRecord record;
+};
+
+// The entries of the manifest `bytes`, whose records must lie within the pack's first
+// `packSize` bytes; false when it does not decode exactly.
+bool ReadManifest(std::string_view bytes, std::uint64_t packSize, std::vector<ManifestEntry>& entries) {
+  Decoder in(bytes.data(), bytes.data() + bytes.size());
+  const std::uint32_t count = in.Number<std::uint32_t>();
+  // Each entry takes at least its name's length and six numbers.
+  if (count > bytes.size() / 52) return false;
+  entries.clear();
+  entries.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ManifestEntry entry;
+    entry.name = in.Text();
+    entry.stamp.size = in.Number<std::uint64_t>();
+    entry.stamp.writeTime = in.Number<std::int64_t>();
+    entry.stamp.changeTime = in.Number<std::int64_t>();
+    entry.record.offset = in.Number<std::uint64_t>();
+    entry.record.size = in.Number<std::uint64_t>();
+    entry.record.checksum = in.Number<std::uint64_t>();
+    if (!in.Ok() || entry.record.offset > packSize || entry.record.size > packSize - entry.record.offset) return false;
+    entries.push_back(entry);
+  }
+  return in.Ok() && in.At() == bytes.data() + bytes.size();
+}
+
 // The header up to its checksum.
 std::string HeaderBytes(std::uint64_t tableOffset, std::uint64_t tableSize, std::uint64_t tableChecksum,
                         const dosfs::FileStamp& index, std::int64_t written, const std::string& indexPath) {
@@ -274,8 +300,7 @@ void AppendPackedFile(const LoadedFile& file, std::string& out) {
 }
 
 std::string_view PackedFolder::Bytes(std::size_t entry) const {
-  const std::uint64_t begin = entry == 0 ? 0 : ends_[entry - 1];
-  return std::string_view(mapping_->Data() + begin_ + begin, static_cast<std::size_t>(ends_[entry] - begin));
+  return std::string_view(mapping_->Data() + offsets_[entry], static_cast<std::size_t>(sizes_[entry]));
 }
 
 bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
@@ -289,10 +314,20 @@ bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
 
 std::string_view PackedFolder::Record(std::size_t index) const { return Bytes(Entry(index)); }
 
+// The records of a folder lie in runs, one per chunk of the run that wrote them: each run is
+// released whole.
 void PackedFolder::Release(std::size_t first, std::size_t end) const {
-  if (first >= end || end > ends_.size() || !order_.empty()) return;
-  const std::uint64_t from = first == 0 ? 0 : ends_[first - 1];
-  mapping_->Release(static_cast<std::size_t>(begin_ + from), static_cast<std::size_t>(ends_[end - 1] - from));
+  if (first >= end || end > sizes_.size() || !order_.empty()) return;
+  std::uint64_t from = offsets_[first];
+  std::uint64_t to = from + sizes_[first];
+  for (std::size_t i = first + 1; i < end; ++i) {
+    if (offsets_[i] != to) {
+      mapping_->Release(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+      from = offsets_[i];
+    }
+    to = offsets_[i] + sizes_[i];
+  }
+  mapping_->Release(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
 }
 
 Pack::Pack(std::string packPath, std::string indexPath, bool writable)
@@ -306,7 +341,7 @@ Pack::Pack(std::string packPath, std::string indexPath, bool writable)
 
 Pack::~Pack() {
   if (temp_) {
-    std::fclose(temp_);
+    temp_.Close();
     dosfs::RemoveFile(tempPath_);
   }
 }
@@ -322,55 +357,39 @@ bool Pack::OpenOld() {
 
 bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
                      PackedFolder& folder) const {
-  if (part.size < 12) return false;
-  const char* begin = old_.Data() + part.offset;
-  const char* end = begin + part.size;
-  Decoder trailer(end - 12, end);
-  const std::uint64_t manifestOffset = trailer.Number<std::uint64_t>();
-  const std::uint32_t count = trailer.Number<std::uint32_t>();
-  if (manifestOffset > part.size - 12 || (files && files->size() != count)) return false;
-  if (ChecksumOf(begin + manifestOffset, static_cast<std::size_t>(part.size - manifestOffset)) != part.checksum)
-    return false;
-  Decoder manifest(begin + manifestOffset, end - 12);
+  const std::string_view bytes(old_.Data() + part.offset, static_cast<std::size_t>(part.size));
+  if (ChecksumOf(bytes.data(), bytes.size()) != part.checksum) return false;
+  std::vector<ManifestEntry> entries;
+  if (!ReadManifest(bytes, old_.Size(), entries) || (files && files->size() != entries.size())) return false;
+  const std::size_t count = entries.size();
   folder.mapping_ = &old_;
-  folder.begin_ = static_cast<std::size_t>(part.offset);
-  folder.ends_.clear();
+  folder.offsets_.clear();
+  folder.sizes_.clear();
   folder.checksums_.clear();
   folder.stamps_.clear();
   folder.order_.clear();
   folder.damaged_ = false;
-  std::vector<std::string_view> names;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::string_view name = manifest.Text();
-    dosfs::FileStamp stamp;
-    stamp.size = manifest.Number<std::uint64_t>();
-    stamp.writeTime = manifest.Number<std::int64_t>();
-    stamp.changeTime = manifest.Number<std::int64_t>();
-    const std::uint64_t recordEnd = manifest.Number<std::uint64_t>();
-    const std::uint64_t checksum = manifest.Number<std::uint64_t>();
-    const std::uint64_t recordBegin = folder.ends_.empty() ? 0 : folder.ends_.back();
-    if (!manifest.Ok() || recordEnd < recordBegin || recordEnd > manifestOffset) return false;
-    names.push_back(name);
-    folder.ends_.push_back(recordEnd);
-    folder.checksums_.push_back(checksum);
-    folder.stamps_.push_back(stamp);
+  for (const ManifestEntry& entry : entries) {
+    folder.offsets_.push_back(entry.record.offset);
+    folder.sizes_.push_back(entry.record.size);
+    folder.checksums_.push_back(entry.record.checksum);
+    folder.stamps_.push_back(entry.stamp);
   }
-  if (!manifest.Ok() || manifest.At() != end - 12 || (count > 0 && folder.ends_.back() != manifestOffset)) return false;
   if (!files) return true;
   // Each listed file has its entry, found by name where the orders differ.
   bool sameOrder = true;
-  for (std::uint32_t i = 0; i < count && sameOrder; ++i) sameOrder = (*files)[i].name == names[i];
+  for (std::size_t i = 0; i < count && sameOrder; ++i) sameOrder = (*files)[i].name == entries[i].name;
   if (!sameOrder) {
-    std::unordered_map<std::string_view, std::uint32_t> entries;
-    for (std::uint32_t i = 0; i < count; ++i) entries.emplace(names[i], i);
-    if (entries.size() != count) return false;
+    std::unordered_map<std::string_view, std::uint32_t> byName;
+    for (std::size_t i = 0; i < count; ++i) byName.emplace(entries[i].name, static_cast<std::uint32_t>(i));
+    if (byName.size() != count) return false;
     for (const dosfs::ListedFile& file : *files) {
-      const auto found = entries.find(file.name);
-      if (found == entries.end()) return false;
+      const auto found = byName.find(file.name);
+      if (found == byName.end()) return false;
       folder.order_.push_back(found->second);
     }
   }
-  for (std::uint32_t i = 0; i < count && stamps; ++i) {
+  for (std::size_t i = 0; i < count && stamps; ++i) {
     if (!((*files)[i].stamp == folder.stamps_[folder.Entry(i)])) return false;
   }
   return true;
@@ -391,91 +410,142 @@ bool Pack::Candidate(const std::string& directory, const std::vector<dosfs::List
 }
 
 void Pack::Fail(const std::string& why) {
+  std::lock_guard<std::mutex> lock(writing_);
+  FailHeld(why);
+}
+
+void Pack::FailHeld(const std::string& why) {
   if (failure_.empty()) failure_ = why;
+  failed_ = true;
 }
 
 bool Pack::StartWriting() {
-  if (temp_) return true;
-  if (!writable_ || !indexKnown_ || !failure_.empty()) return false;
+  if (!writable_ || !indexKnown_) return false;
+  if (started_.load(std::memory_order_acquire)) return !failed_.load(std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(writing_);
+  if (!started_.load(std::memory_order_relaxed)) {
+    MakeTemporary();
+    started_.store(true, std::memory_order_release);
+  }
+  return !failed_.load(std::memory_order_relaxed);
+}
+
+void Pack::MakeTemporary() {
   const std::size_t slash = packPath_.find_last_of("/\\");
   if (slash != std::string::npos && !dosfs::MakeDirectories(packPath_.substr(0, slash))) {
-    Fail("cannot make the directory '" + packPath_.substr(0, slash) + "'");
-    return false;
+    FailHeld("cannot make the directory '" + packPath_.substr(0, slash) + "'");
+    return;
   }
   // A name of this run's own, so that two runs never write into one file.
   tempPath_ = packPath_ + "." +
               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() ^
                              reinterpret_cast<std::uintptr_t>(this)) +
               ".tmp";
-  temp_ = std::fopen(tempPath_.c_str(), "wb");
-  if (!temp_) {
-    Fail("cannot create '" + tempPath_ + "'");
-    return false;
-  }
-  // Records of a few kilobytes each go out a mebibyte at a time.
-  std::setvbuf(temp_, nullptr, _IOFBF, std::size_t{1} << 20);
-  // The header's place; it is written again with the table's place at the end.
-  written_ = 0;
-  scratch_ = HeaderBytes(0, 0, 0, indexStamp_, 0, indexPath_);
-  Encoder(scratch_).Number(std::uint64_t{0});
-  Write(scratch_);
-  return failure_.empty();
-}
-
-void Pack::Write(std::string_view bytes) {
-  if (!failure_.empty() || !temp_) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), temp_) != bytes.size()) {
-    Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  if (!temp_.Create(tempPath_)) {
+    FailHeld("cannot create '" + tempPath_ + "'");
     return;
   }
-  written_ += bytes.size();
+  // The header's place; it is written again with the table's place at the end.
+  std::string header = HeaderBytes(0, 0, 0, indexStamp_, 0, indexPath_);
+  Encoder(header).Number(std::uint64_t{0});
+  if (!temp_.WriteAt(0, header)) FailHeld("cannot write '" + tempPath_ + "' (is the disk full?)");
+  written_ = header.size();
+}
+
+bool Pack::Append(std::string_view bytes, std::uint64_t& offset) {
+  if (failed_.load(std::memory_order_relaxed)) return false;
+  offset = written_.fetch_add(bytes.size());
+  if (temp_.WriteAt(offset, bytes)) return true;
+  Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  return false;
+}
+
+bool Pack::Place(std::string_view bytes, const std::vector<std::size_t>& ends, std::vector<PackRecord>& records) {
+  records.clear();
+  std::uint64_t at = 0;
+  if (!StartWriting() || !Append(bytes, at)) return false;
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    records.push_back({at + begin, end - begin, ChecksumOf(bytes.data() + begin, end - begin)});
+    begin = end;
+  }
+  return true;
 }
 
 void Pack::BeginFolder(const std::string& directory) {
   superseded_.insert(directory);
   partDirectory_.clear();
-  if (!StartWriting()) return;
-  partDirectory_ = directory;
-  partStart_ = written_;
-  partEnds_.clear();
-  partChecksums_.clear();
+  partRecords_.clear();
+  pending_.clear();
+  pendingRecords_.clear();
+  if (StartWriting()) partDirectory_ = directory;
+}
+
+void Pack::Added(std::size_t begin, std::uint64_t checksum) {
+  pendingRecords_.push_back({begin, pending_.size() - begin, checksum});
+  if (pending_.size() >= kPendingBytes) FlushPending();
 }
 
 void Pack::AddFile(std::string_view record) {
-  if (partDirectory_.empty() || !failure_.empty()) return;
-  Write(record);
-  partEnds_.push_back(written_ - partStart_);
-  partChecksums_.push_back(ChecksumOf(record.data(), record.size()));
+  if (partDirectory_.empty()) return;
+  const std::size_t begin = pending_.size();
+  pending_.append(record);
+  Added(begin, ChecksumOf(record.data(), record.size()));
+}
+
+void Pack::AddFile(const LoadedFile& file) {
+  if (partDirectory_.empty()) return;
+  const std::size_t begin = pending_.size();
+  AppendPackedFile(file, pending_);
+  Added(begin, ChecksumOf(pending_.data() + begin, pending_.size() - begin));
+}
+
+void Pack::AddPlaced(const PackRecord& record) {
+  if (partDirectory_.empty()) return;
+  FlushPending();
+  partRecords_.push_back(record);
+}
+
+void Pack::FlushPending() {
+  std::uint64_t at = 0;
+  if (!pending_.empty() && Append(pending_, at)) {
+    for (PackRecord record : pendingRecords_) {
+      record.offset += at;
+      partRecords_.push_back(record);
+    }
+  }
+  pending_.clear();
+  pendingRecords_.clear();
 }
 
 void Pack::EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt) {
-  if (partDirectory_.empty() || !failure_.empty()) return;
-  for (const dosfs::ListedFile& file : files) {
-    if (file.stamp.writeTime > listedAt - kRacyTicks || file.stamp.changeTime > listedAt - kRacyTicks) whole = false;
-  }
-  if (!whole || partEnds_.size() != files.size()) {
-    // The bytes written for it are written over by the next part.
-    if (!SeekTo(temp_, partStart_)) Fail("cannot write '" + tempPath_ + "'");
-    written_ = partStart_;
-    partDirectory_.clear();
-    return;
-  }
+  if (partDirectory_.empty()) return;
+  for (const dosfs::ListedFile& file : files) whole = whole && !MayStillChange(file.stamp, listedAt);
+  // A folder not written leaves its records not yet written unwritten.
+  if (whole) FlushPending();
+  if (whole && !failed_ && partRecords_.size() == files.size()) WriteManifest(files);
+  partDirectory_.clear();
+  partRecords_.clear();
+  pending_.clear();
+  pendingRecords_.clear();
+}
+
+void Pack::WriteManifest(const std::vector<dosfs::ListedFile>& files) {
   scratch_.clear();
   Encoder out(scratch_);
-  const std::uint64_t manifestOffset = written_ - partStart_;
+  out.Number(static_cast<std::uint32_t>(files.size()));
   for (std::size_t i = 0; i < files.size(); ++i) {
     out.Text(files[i].name);
     out.Number(files[i].stamp.size);
     out.Number(files[i].stamp.writeTime);
     out.Number(files[i].stamp.changeTime);
-    out.Number(partEnds_[i]);
-    out.Number(partChecksums_[i]);
+    out.Number(partRecords_[i].offset);
+    out.Number(partRecords_[i].size);
+    out.Number(partRecords_[i].checksum);
   }
-  out.Number(manifestOffset);
-  out.Number(static_cast<std::uint32_t>(files.size()));
-  Write(scratch_);
-  newParts_[partDirectory_] = {partStart_, written_ - partStart_, ChecksumOf(scratch_.data(), scratch_.size())};
-  partDirectory_.clear();
+  std::uint64_t at = 0;
+  if (Append(scratch_, at))
+    newParts_[partDirectory_] = {at, scratch_.size(), ChecksumOf(scratch_.data(), scratch_.size())};
 }
 
 void Pack::DropFolder(const std::string& directory) {
@@ -485,42 +555,51 @@ void Pack::DropFolder(const std::string& directory) {
 
 bool Pack::Finish(std::string& error) {
   if (dropped_) StartWriting();
-  if ((newParts_.empty() && !dropped_) || !failure_.empty()) {
+  if ((newParts_.empty() && !dropped_) || !temp_ || failed_) {
     error = failure_;
     return failure_.empty();
   }
-  // The parts of the old pack that this run neither found stale nor wrote again stay.
-  std::map<std::string, PackPart> parts = newParts_;
+  // The parts of the old pack that this run neither found stale nor wrote again stay: their
+  // records are copied, each with the checksum it had, and a new manifest names their places.
+  std::vector<ManifestEntry> entries;
+  std::vector<dosfs::ListedFile> files;
   for (const auto& [directory, part] : oldParts_) {
     if (superseded_.count(directory) != 0) continue;
-    parts[directory] = {written_, part.size, part.checksum};
-    Write(std::string_view(old_.Data() + part.offset, static_cast<std::size_t>(part.size)));
+    const std::string_view bytes(old_.Data() + part.offset, static_cast<std::size_t>(part.size));
+    if (ChecksumOf(bytes.data(), bytes.size()) != part.checksum || !ReadManifest(bytes, old_.Size(), entries)) continue;
+    BeginFolder(directory);
+    files.clear();
+    for (const ManifestEntry& entry : entries) {
+      const std::size_t begin = pending_.size();
+      pending_.append(old_.Data() + entry.record.offset, static_cast<std::size_t>(entry.record.size));
+      Added(begin, entry.record.checksum);
+      files.push_back({std::string(entry.name), entry.stamp});
+    }
+    FlushPending();
+    if (!failed_ && partRecords_.size() == files.size()) WriteManifest(files);
+    partDirectory_.clear();
   }
   scratch_.clear();
   Encoder table(scratch_);
-  table.Number(static_cast<std::uint32_t>(parts.size()));
-  for (const auto& [directory, part] : parts) {
+  table.Number(static_cast<std::uint32_t>(newParts_.size()));
+  for (const auto& [directory, part] : newParts_) {
     table.Text(directory);
     table.Number(part.offset);
     table.Number(part.size);
     table.Number(part.checksum);
   }
-  const std::uint64_t tableOffset = written_;
-  const std::string tableBytes = scratch_;
-  Write(tableBytes);
-  std::string header = HeaderBytes(tableOffset, tableBytes.size(), ChecksumOf(tableBytes.data(), tableBytes.size()),
+  std::uint64_t tableOffset = 0;
+  Append(scratch_, tableOffset);
+  std::string header = HeaderBytes(tableOffset, scratch_.size(), ChecksumOf(scratch_.data(), scratch_.size()),
                                    indexStamp_, static_cast<std::int64_t>(std::time(nullptr)), indexPath_);
   Encoder(header).Number(ChecksumOf(header.data(), header.size()));
-  if (failure_.empty() && !SeekTo(temp_, 0)) Fail("cannot write '" + tempPath_ + "'");
-  Write(header);
-  const bool closed = std::fclose(temp_) == 0;
-  temp_ = nullptr;
-  if (!closed) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  if (!failed_ && !temp_.WriteAt(0, header)) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  if (!temp_.Close()) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
   // Windows renames nothing over a mapped file.
   old_.Close();
   oldParts_.clear();
-  if (failure_.empty() && !dosfs::RenameOver(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
-  if (!failure_.empty()) dosfs::RemoveFile(tempPath_);
+  if (!failed_ && !dosfs::RenameOver(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
+  if (failed_) dosfs::RemoveFile(tempPath_);
   error = failure_;
   return failure_.empty();
 }

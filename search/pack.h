@@ -15,27 +15,25 @@
 //   header   "QRXPACK\n", u32 version, u32 byte-order mark, u64 table offset, u64 table size,
 //            u64 table checksum, u64 index size, i64 index write time, i64 index change time,
 //            i64 written (seconds since 1970), str index path, u64 header checksum
-//   parts    per folder: each file's record in listing order, then the manifest (per file:
-//            str name, u64 size, i64 write time, i64 change time, u64 end of its record, u64
-//            checksum of its record), then u64 manifest offset and u32 file count (offsets from
-//            the part's start)
-//   table    u32 count; per part: str folder directory, u64 offset, u64 size, u64 checksum of
-//            the manifest and the two numbers after it
-// A str is a u32 length and its bytes. A file's record: u8 1 for a message file (else 0 and
-// nothing more), i32 record type; unless it is -1: the sent and received dates (3 bytes each),
-// str subject, str second header, five fields (u8 located, str) for the author's name and
-// address, the recipient's name and address and the text; for a thread file then u32 count and
-// per message its dates, four str and its text field.
-//
+//   records  each file's record, anywhere between the header and the table: the threads of a
+//            search write their files' records side by side as they read them, so the records of
+//            one folder may lie apart and among other folders' records and manifests
+//   manifests per folder: u32 file count, then per file in listing order: str name, u64 size,
+//            i64 write time, i64 change time, u64 offset and u64 size of its record, u64 checksum
+//            of its record
+//   table    u32 count; per part: str folder directory, u64 offset and u64 size of its manifest,
+//            u64 checksum of the manifest
 // The pack is written to a temporary file beside it and renamed into place, so a reader sees the
-// old pack or the new one, never half of one.
+// old pack or the new one, never half of one. Records of a folder whose part is not written after
+// all (a stop, a file that could not be read, one changed just before the listing) stay in the
+// file, unnamed by any manifest, until the next run writes the pack again.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,10 +44,17 @@
 
 namespace search {
 
-inline constexpr std::uint32_t kPackVersion = 1;
+inline constexpr std::uint32_t kPackVersion = 2;
 // Longer than a tick of any file system's clock (Linux keeps the change time a jiffy, at most
 // 10 ms, behind).
 inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
+
+// Whether a file with `stamp`, listed at `listedAt` (dosfs::StampNow), changed less than
+// kRacyTicks before: it might change again within the same tick of the file system's clock,
+// unseen by its times, so its folder's part is not written.
+inline bool MayStillChange(const dosfs::FileStamp& stamp, std::int64_t listedAt) {
+  return stamp.writeTime > listedAt - kRacyTicks || stamp.changeTime > listedAt - kRacyTicks;
+}
 
 // A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
 class PackChecksum {
@@ -69,6 +74,13 @@ class PackChecksum {
 // Appends the pack's record of `file` to `out`.
 void AppendPackedFile(const LoadedFile& file, std::string& out);
 
+// Where one file's record lies in the pack being written, and its checksum.
+struct PackRecord {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t checksum = 0;
+};
+
 // The fresh part of one folder, read in place from the pack.
 class PackedFolder {
  public:
@@ -76,7 +88,7 @@ class PackedFolder {
   PackedFolder(const PackedFolder&) = delete;
   PackedFolder& operator=(const PackedFolder&) = delete;
 
-  std::size_t Files() const { return ends_.size(); }
+  std::size_t Files() const { return sizes_.size(); }
   // File `index` of the listing, its views into the pack; false when its record is damaged
   // (the file is then to be read from disk). Called on several threads at once.
   bool Load(std::size_t index, LoadedFile& file) const;
@@ -98,8 +110,8 @@ class PackedFolder {
 
   const dosfs::MappedFile* mapping_ = nullptr;
   std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
-  std::size_t begin_ = 0;                 // the part's offset in the pack
-  std::vector<std::uint64_t> ends_;       // where each file's record ends, from the part's start
+  std::vector<std::uint64_t> offsets_;    // of each file's record in the pack
+  std::vector<std::uint64_t> sizes_;      // of each file's record
   std::vector<std::uint64_t> checksums_;  // of each file's record
   std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
   mutable std::atomic<bool> damaged_{false};
@@ -140,16 +152,23 @@ class Pack {
   // written again (BeginFolder) or dropped (DropFolder).
   bool Candidate(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder);
 
-  // A folder scanned: BeginFolder, then AddFile with the record (AppendPackedFile) of each listed
-  // file in order, then EndFolder with the files and their stamps, taken before they were read;
-  // `whole` false when not every file was read (a stop, a file that could not be opened), and the
-  // part is dropped. `listedAt` is the time (dosfs::StampNow) taken before the files were listed
-  // and stamped: a file changed less than kRacyTicks before it might change again within the same
-  // tick of the file system's clock, unseen by its times, so such a folder's part is not written
-  // (the next run writes it).
+  // A folder scanned: BeginFolder, then per listed file in order its record, either AddFile
+  // (the record's bytes, or the file's fields encoded in place) or AddPlaced (a record a worker
+  // has put in the pack with Place), then EndFolder with the files and their stamps, taken before
+  // they were read; `whole` false when not every file was read (a stop, a file that could not be
+  // opened), and the part is dropped. `listedAt` is the time (dosfs::StampNow) taken before the
+  // files were listed and stamped: a folder with a file that MayStillChange is not written (the
+  // next run writes it).
   void BeginFolder(const std::string& directory);
   void AddFile(std::string_view record);
+  void AddFile(const LoadedFile& file);
+  void AddPlaced(const PackRecord& record);
   void EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
+  // Writes records laid end to end in `bytes` (record i ends at ends[i]) at a place of their own
+  // in the pack, and gives where each lies, with its checksum, for AddPlaced. Called on several
+  // threads at once, in any order; false when the pack is not being written (it is not wanted,
+  // or writing it failed): the records are then in no part.
+  bool Place(std::string_view bytes, const std::vector<std::size_t>& ends, std::vector<PackRecord>& records);
   // A folder answered from the pack held a damaged record: its part is dropped at Finish.
   void DropFolder(const std::string& directory);
 
@@ -165,9 +184,19 @@ class Pack {
   // With `files`, the part must name them in order, and with `stamps` have their stamps too.
   bool FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
                  PackedFolder& folder) const;
+  // True once the temporary file is there to be written (made by the first caller).
   bool StartWriting();
-  void Write(std::string_view bytes);
+  void MakeTemporary();  // with writing_ held
+  // Writes `bytes` at a place of their own: the offset, or false once writing has failed.
+  bool Append(std::string_view bytes, std::uint64_t& offset);
+  // The record in pending_ from `begin` on has been added, with its checksum.
+  void Added(std::size_t begin, std::uint64_t checksum);
+  // The records added by AddFile and not yet written go out as one write.
+  void FlushPending();
+  // The manifest of the part begun, naming `files` and the records added.
+  void WriteManifest(const std::vector<dosfs::ListedFile>& files);
   void Fail(const std::string& why);
+  void FailHeld(const std::string& why);  // with writing_ held
 
   const std::string packPath_;
   const std::string indexPath_;
@@ -179,16 +208,24 @@ class Pack {
   std::map<std::string, PackPart> oldParts_;  // by folder directory: the parts that may be used
   std::set<std::string> superseded_;          // folders found stale or scanned in this run
 
+  // Writing: the temporary file is made at the first write, by whichever thread comes first;
+  // each write takes its place by moving `written_` on, so the threads never wait for another's
+  // bytes.
+  std::mutex writing_;  // over making the file and failure_
+  std::atomic<bool> started_{false};
+  std::atomic<bool> failed_{false};
   std::string tempPath_;
-  std::FILE* temp_ = nullptr;
-  std::uint64_t written_ = 0;  // bytes in the temporary file
-  std::string failure_;        // why writing stopped; empty while it goes on
+  dosfs::OutputFile temp_;
+  std::atomic<std::uint64_t> written_{0};  // the end of the bytes placed in the temporary file
+  std::string failure_;                    // why writing stopped; empty while it goes on
+
+  // The part being written, on the thread that delivers the folders.
   std::map<std::string, PackPart> newParts_;
   std::string partDirectory_;
-  std::uint64_t partStart_ = 0;
-  std::vector<std::uint64_t> partEnds_;
-  std::vector<std::uint64_t> partChecksums_;
-  bool dropped_ = false;  // a part of the old pack is to be left out
+  std::vector<PackRecord> partRecords_;
+  std::string pending_;                     // AddFile's records not yet written
+  std::vector<PackRecord> pendingRecords_;  // theirs, with offsets in pending_
+  bool dropped_ = false;                    // a part of the old pack is to be left out
   std::string scratch_;
 };
 

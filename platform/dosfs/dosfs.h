@@ -135,6 +135,32 @@ bool MakeDirectories(const std::string& path);
 bool RenameOver(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 
+// A file written piece by piece at places its writer hands out, from several threads at once
+// (POSIX pwrite; on Windows WriteFile at an offset): no write waits for another's file
+// position, so writers that reserve their places ahead never queue behind one another's bytes.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates `path` empty (replacing a file of that name); false when it cannot be.
+  bool Create(const std::string& path);
+  explicit operator bool() const { return static_cast<bool>(file_); }
+  // Writes all of `bytes` at `offset`; false when they could not all be written (a full disk,
+  // a size limit). May be called on several threads at once.
+  bool WriteAt(std::uint64_t offset, std::string_view bytes) const;
+  // False when the close reports a failed write.
+  bool Close() { return file_.Close(); }
+
+ private:
+#ifdef _WIN32
+  OwnedHandle file_;
+#else
+  OwnedDescriptor file_;
+#endif
+};
+
 // A file mapped read-only into memory: its pages come from the system's file cache and count as
 // no private memory of the process. An empty file maps as no bytes.
 class MappedFile {

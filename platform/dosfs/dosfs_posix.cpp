@@ -166,6 +166,23 @@ bool RenameOver(const std::string& from, const std::string& to) { return rename(
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+bool OutputFile::Create(const std::string& path) {
+  file_ = OwnedDescriptor(
+      WaitingForDescriptors([&path] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }));
+  return static_cast<bool>(file_);
+}
+
+bool OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t wrote = pwrite(file_.Get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    offset += static_cast<std::uint64_t>(wrote);
+  }
+  return true;
+}
+
 MappedFile::~MappedFile() { Close(); }
 
 bool MappedFile::Open(const std::string& path) {
