@@ -284,19 +284,21 @@ std::uint64_t PackChecksum::Value() const {
   return value;
 }
 
-void AppendPackedFile(const LoadedFile& file, std::string& out) {
+PackRecord AppendPackedFile(const LoadedFile& file, std::string& out) {
+  const std::size_t begin = out.size();
   Encoder to(out);
   if (!file.recordType) {
     to.Number(kNotMessage);
-    return;
+  } else {
+    to.Number(kMessage);
+    to.Number(static_cast<std::int32_t>(*file.recordType));
+    if (*file.recordType != kPassedOverRecordType) WalkMessageFields(to, file.fields);
+    if (*file.recordType == cabinet::kThreadRecordType) {
+      to.Number(static_cast<std::uint32_t>(file.records.size()));
+      for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
+    }
   }
-  to.Number(kMessage);
-  to.Number(static_cast<std::int32_t>(*file.recordType));
-  if (*file.recordType == kPassedOverRecordType) return;
-  WalkMessageFields(to, file.fields);
-  if (*file.recordType != cabinet::kThreadRecordType) return;
-  to.Number(static_cast<std::uint32_t>(file.records.size()));
-  for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
+  return {begin, out.size() - begin, ChecksumOf(out.data() + begin, out.size() - begin)};
 }
 
 std::string_view PackedFolder::Bytes(std::size_t entry) const {
@@ -460,15 +462,10 @@ bool Pack::Append(std::string_view bytes, std::uint64_t& offset) {
   return false;
 }
 
-bool Pack::Place(std::string_view bytes, const std::vector<std::size_t>& ends, std::vector<PackRecord>& records) {
-  records.clear();
+bool Pack::Place(std::string_view bytes, std::vector<PackRecord>& records) {
   std::uint64_t at = 0;
   if (!StartWriting() || !Append(bytes, at)) return false;
-  std::size_t begin = 0;
-  for (const std::size_t end : ends) {
-    records.push_back({at + begin, end - begin, ChecksumOf(bytes.data() + begin, end - begin)});
-    begin = end;
-  }
+  for (PackRecord& record : records) record.offset += at;
   return true;
 }
 
@@ -495,9 +492,8 @@ void Pack::AddFile(std::string_view record) {
 
 void Pack::AddFile(const LoadedFile& file) {
   if (partDirectory_.empty()) return;
-  const std::size_t begin = pending_.size();
-  AppendPackedFile(file, pending_);
-  Added(begin, ChecksumOf(pending_.data() + begin, pending_.size() - begin));
+  const PackRecord record = AppendPackedFile(file, pending_);
+  Added(static_cast<std::size_t>(record.offset), record.checksum);
 }
 
 void Pack::AddPlaced(const PackRecord& record) {

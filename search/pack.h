@@ -71,15 +71,15 @@ class PackChecksum {
   std::uint64_t total_ = 0;
 };
 
-// Appends the pack's record of `file` to `out`.
-void AppendPackedFile(const LoadedFile& file, std::string& out);
-
-// Where one file's record lies in the pack being written, and its checksum.
+// Where one file's record lies (in the pack, or in the bytes it is made in), and its checksum.
 struct PackRecord {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
   std::uint64_t checksum = 0;
 };
+
+// Appends the pack's record of `file` to `out`: where it lies in `out`, and its checksum.
+PackRecord AppendPackedFile(const LoadedFile& file, std::string& out);
 
 // The fresh part of one folder, read in place from the pack.
 class PackedFolder {
@@ -164,11 +164,11 @@ class Pack {
   void AddFile(const LoadedFile& file);
   void AddPlaced(const PackRecord& record);
   void EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
-  // Writes records laid end to end in `bytes` (record i ends at ends[i]) at a place of their own
-  // in the pack, and gives where each lies, with its checksum, for AddPlaced. Called on several
-  // threads at once, in any order; false when the pack is not being written (it is not wanted,
-  // or writing it failed): the records are then in no part.
-  bool Place(std::string_view bytes, const std::vector<std::size_t>& ends, std::vector<PackRecord>& records);
+  // Writes `bytes`, records made by AppendPackedFile, at a place of their own in the pack, and
+  // moves each of `records` (theirs) from its place in `bytes` to its place in the pack, for
+  // AddPlaced. Called on several threads at once, in any order; false when the pack is not being
+  // written (it is not wanted, or writing it failed): the records are then in no part.
+  bool Place(std::string_view bytes, std::vector<PackRecord>& records);
   // A folder answered from the pack held a damaged record: its part is dropped at Finish.
   void DropFolder(const std::string& directory);
 

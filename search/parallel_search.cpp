@@ -398,9 +398,7 @@ class ParallelRun {
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
     LoadedFile loaded;
     dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
-    // With a pack: the records of a chunk's files read from disk, and where each file's end.
-    std::string packed;
-    std::vector<std::size_t> packedEnds;
+    std::string packed;          // with a pack: the records of a chunk's files read from disk
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] {
@@ -423,7 +421,7 @@ class ParallelRun {
         if (stamped && MayStillChange(file.stamp, folder.listedAt)) folder.partLost = true;
       }
       packed.clear();
-      packedEnds.clear();
+      chunk.records.clear();
       if (!fresh)
         files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count, cabinet::kMessageFileRule);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
@@ -443,10 +441,10 @@ class ParallelRun {
             result.failure = files.Failure();
           }
           if (result.read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
-          if (pack_ && result.read) AppendPackedFile(loaded, packed);
+          if (pack_ && result.read) chunk.records.push_back(AppendPackedFile(loaded, packed));
           if (result.failure.Failed() || !result.read) folder.partLost = true;
         }
-        if (pack_) packedEnds.push_back(packed.size());
+        if (pack_ && chunk.records.size() == i) chunk.records.emplace_back();
         if (!result.read) continue;
         rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
@@ -455,8 +453,7 @@ class ParallelRun {
       }
       if (fresh) folder.packed.Release(chunk.first, chunk.first + chunk.count);
       // The chunk's records go into the pack from here, beside those of the other workers.
-      if (!packed.empty() && !folder.partLost && !pack_->Place(packed, packedEnds, chunk.records))
-        chunk.records.clear();
+      if (!packed.empty() && (folder.partLost || !pack_->Place(packed, chunk.records))) chunk.records.clear();
       chunk.formatted = formatted;
       formatted.clear();
       lock.lock();
