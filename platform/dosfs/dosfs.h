@@ -6,9 +6,11 @@
 // directory NEWS), names that begin with a dot count as hidden, and directories are never listed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +140,9 @@ bool RemoveFile(const std::string& path);
 // A file written piece by piece at places its writer hands out, from several threads at once
 // (POSIX pwrite; on Windows WriteFile at an offset): no write waits for another's file
 // position, so writers that reserve their places ahead never queue behind one another's bytes.
+// On Linux the file's blocks are reserved ahead of the writes, 64 MiB at a time beyond its end,
+// and what is left of them released at the close: the file system then allocates them in large
+// runs, not block by block as the writes come (bench/run.sh's first search: ...).
 class OutputFile {
  public:
   OutputFile() = default;
@@ -151,13 +156,19 @@ class OutputFile {
   // a size limit). May be called on several threads at once.
   bool WriteAt(std::uint64_t offset, std::string_view bytes) const;
   // False when the close reports a failed write.
-  bool Close() { return file_.Close(); }
+  bool Close();
 
  private:
 #ifdef _WIN32
   OwnedHandle file_;
 #else
   OwnedDescriptor file_;
+#endif
+#if defined(__linux__)
+  void Reserve(std::uint64_t end) const;
+  mutable std::mutex reserving_;
+  mutable std::atomic<std::uint64_t> reserved_{0};  // the end of the blocks reserved
+  mutable std::atomic<bool> reserves_{true};        // false once the file system refused
 #endif
 };
 

@@ -180,6 +180,8 @@ bool OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) const {
   return true;
 }
 
+bool OutputFile::Close() { return file_.Close(); }
+
 MappedFile::~MappedFile() { Close(); }
 
 // The file stays open for deletion and renaming by others, so a newer pack can take its place.
