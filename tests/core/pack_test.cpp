@@ -93,7 +93,9 @@ class PackTest : public testing::Test {
   static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 
   // The run of `query` on `threads`, through the pack when `withPack`; the pack is finished.
-  Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false) {
+  // `rows`: the folders searched, when not every one.
+  Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false,
+                 std::vector<cabinet::FolderRow> rows = {}) {
     search::SearchRequest request;
     request.query = query;
     request.everyMessage = everyMessage;
@@ -101,6 +103,7 @@ class PackTest : public testing::Test {
     request.filesByName = byName_;
     request.cabinetDirectory = cabinet::CabinetDirectory(index_);
     request.folderRows = {{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Empty", "EMPTY"}};
+    if (!rows.empty()) request.folderRows = rows;
     search::Pack pack(packPath_, index_);
     if (withPack) request.pack = &pack;
     Transcript transcript;
@@ -246,6 +249,51 @@ TEST_F(PackTest, ADamagedRecordIsReadFromDiskAndThePackMended) {
     const Transcript mended = Run(budget_, threads, true);
     EXPECT_EQ(mended.events, scan.events);
     EXPECT_EQ(mended.fromPack, 3);
+  }
+}
+
+// A run that writes one folder again copies the parts of the others into the new pack, each
+// record with the checksum it was written with: a damaged one stays damaged, and is still found.
+TEST_F(PackTest, APartCopiedIntoTheNewPackKeepsItsChecks) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    SetUp();
+    std::filesystem::remove(packPath_);
+    Run(budget_, threads, true);
+    std::string damaged = PackBytes();
+    const std::size_t text = damaged.find("the budget for bob");
+    ASSERT_NE(text, std::string::npos);
+    damaged[text + 4] = 'B';
+    WritePack(damaged);
+    scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
+    Settle();
+    const Transcript beta = Run(budget_, threads, true, false, {{"Beta", "BETA"}});
+    EXPECT_EQ(beta.fromPack, 0);
+    ASSERT_NE(PackBytes().find("the Budget for bob"), std::string::npos) << "Alpha's part was not copied";
+    const Transcript scan = Run(budget_, threads, false);
+    const Transcript packed = Run(budget_, threads, true);
+    EXPECT_EQ(packed.events, scan.events);
+    // Dropped from the pack, the part is written again by the next run.
+    EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
+    Run(budget_, threads, true);
+    const Transcript mended = Run(budget_, threads, true);
+    EXPECT_EQ(mended.events, scan.events);
+    EXPECT_EQ(mended.fromPack, 3);
+  }
+}
+
+// The pack written by several threads, whose records of one folder lie apart among the others',
+// answers as the scan on any threads.
+TEST_F(PackTest, APackWrittenByThreadsAnswersAsTheScan) {
+  for (int writers : {2, 3, 5}) {
+    std::filesystem::remove(packPath_);
+    Run(budget_, writers, true);
+    for (int threads : {1, 3}) {
+      const Transcript scan = Run(budget_, threads, false);
+      const Transcript packed = Run(budget_, threads, true);
+      EXPECT_EQ(packed.events, scan.events) << writers << " writers, " << threads << " threads";
+      EXPECT_EQ(packed.fromPack, 3) << writers << " writers, " << threads << " threads";
+    }
   }
 }
 
