@@ -57,7 +57,8 @@ const char kOutro[] =
     "Exit status: 0 the export is complete; 2 an error: bad usage, an index or output that\n"
     "cannot be used (nothing is left under the final name), or an export that could not read\n"
     "everything (what it read is written and kept, and the closing line says what is missing).\n"
-    "SIGINT, SIGTERM and SIGHUP remove the temporary file (eml: the files written stay) and\n"
+    "SIGINT, SIGTERM and SIGHUP remove the temporary file (eml and maildir: the files written\n"
+    "stay; --per-folder: the finished mailboxes stay; --out -: the messages sent stay) and\n"
     "exit 128 + the signal.\n"
     "Examples:\n"
     "  quarrix export ~/client/CAB/cabinet.dat --format mbox --out ~/cabinet.mbox\n"
@@ -139,6 +140,23 @@ class ExportObserver : public CommandObserver {
 
   long Written() const { return written_; }
 
+  // What an export that stops early leaves: the eml and Maildir files written, the mailboxes of
+  // the folders finished (--per-folder), or what reached the standard output, whose last whole
+  // messages are sent on first. Empty when nothing is left.
+  std::string Kept() {
+    if (options_.perFolder) {
+      if (mailboxes_ == 0) return {};
+      return Messages(mailboxMessages_) + " in the " + std::to_string(mailboxes_) + " finished mailbox" +
+             (mailboxes_ == 1 ? "" : "es") + " under '" + options_.out + "'";
+    }
+    if (written_ == 0) return {};
+    if (Tree()) return Messages(written_) + " written to '" + options_.out + "'";
+    if (!target_.standardOutput || !single_) return {};
+    std::string ignored;
+    single_->Commit(ignored);
+    return Messages(written_) + " written to the standard output";
+  }
+
  private:
   bool Tree() const { return options_.format == ExportFormat::Eml || options_.format == ExportFormat::Maildir; }
 
@@ -146,10 +164,16 @@ class ExportObserver : public CommandObserver {
   // it as the eml tree names its directories.
   void StartFolderMailbox() {
     if (!error_.empty() || (single_ && !single_->Commit(error_))) return;
+    if (single_) {
+      ++mailboxes_;
+      mailboxMessages_ = written_;
+    }
     single_ = std::make_unique<ExportFile>();
     const std::string name = UniqueName(SafeName(Utf8UpToZero(folderName_)), ".mbox", folderKeys_);
     single_->Open(directory_, name, options_.force, error_);
   }
+
+  static std::string Messages(long count) { return std::to_string(count) + (count == 1 ? " message" : " messages"); }
 
   bool Counted() {
     ++written_;
@@ -184,20 +208,28 @@ class ExportObserver : public CommandObserver {
   std::string folderName_;
   std::string error_;
   long written_ = 0;
+  int mailboxes_ = 0;         // --per-folder: mailboxes committed under their names
+  long mailboxMessages_ = 0;  // the messages in them
   bool progressShown_ = false;
 };
 
 // The end of an export a signal stopped: one line, and the shell's code for the signal (128 +
-// its number). The temporary file goes with its owner; eml files already written stay.
-int Interrupted(const ExportOptions& options, long written) {
+// its number). The temporary file goes with its owner; what is finished stays and is named.
+int Interrupted(const ExportOptions& options, const std::string& kept) {
   const int signal = console::Interruption();
-  if (options.format == ExportFormat::Eml || options.format == ExportFormat::Maildir)
-    Say("quarrix export: stopped by %s; %ld message%s written to '%s' are kept, the rest is not\n",
-        console::SignalName(signal), written, written == 1 ? "" : "s", options.out.c_str());
-  else
+  if (kept.empty())
     Say("quarrix export: stopped by %s; nothing is written to '%s'\n", console::SignalName(signal),
         options.out.c_str());
+  else
+    Say("quarrix export: stopped by %s; %s are kept, the rest is not\n", console::SignalName(signal), kept.c_str());
   return 128 + signal;
+}
+
+// An export that failed has said why; what it finished before stays, and is named.
+int Failed(ExportObserver& observer) {
+  const std::string kept = observer.Kept();
+  if (!kept.empty()) Say("quarrix export: %s are kept, the rest is not\n", kept.c_str());
+  return 2;
 }
 
 // Counts what an export will write, for its progress line, without a word: the export itself
@@ -285,7 +317,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   if (console::IsTerminal(stderr)) {
     CountingObserver counter;
     if (RunCabinetSearch("export", codec, parsed, request, counter, outcome) == RunResult::Failed) return 2;
-    if (console::Interruption() != 0) return Interrupted(options, 0);
+    if (console::Interruption() != 0) return Interrupted(options, {});
     total = outcome.rowsAdded;
   }
   ExportObserver observer(options, target, parsed.dateOrder, total);
@@ -294,14 +326,15 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     return 2;
   }
   // A run that failed has said why; its file is removed with the observer, uncommitted.
-  if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed) return 2;
+  if (RunCabinetSearch("export", codec, parsed, request, observer, outcome) == RunResult::Failed)
+    return Failed(observer);
   if (console::Interruption() != 0) {
     observer.EndProgress();
-    return Interrupted(options, observer.Written());
+    return Interrupted(options, observer.Kept());
   }
   if (!observer.Finish(error)) {
     Say("quarrix export: %s\n", error.c_str());
-    return 2;
+    return Failed(observer);
   }
   const std::string where = target.standardOutput ? "the standard output" : "'" + options.out + "'";
   Say("quarrix export: %ld message%s written to %s; %s\n", observer.Written(), observer.Written() == 1 ? "" : "s",

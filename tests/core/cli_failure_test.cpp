@@ -4,6 +4,7 @@
 // descriptors, a signal in the middle of an export.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -334,55 +335,101 @@ TEST_F(CliFailureTest, FewDescriptorsAndManyThreadsGiveTheWholeCount) {
   }
 }
 
+// Lines that begin a message of an mbox.
+int MboxMessages(const std::string& bytes) {
+  int count = bytes.compare(0, 5, "From ") == 0 ? 1 : 0;
+  for (std::size_t at = bytes.find("\nFrom "); at != std::string::npos; at = bytes.find("\nFrom ", at + 1)) ++count;
+  return count;
+}
+
 // SIGTERM, SIGINT and SIGHUP in the middle of an export: nothing is left beside the output for
-// the single-file formats; for eml the files written stay and their number is said; exit 128 +
+// the single-file formats; what is finished stays and its number is said (the eml files written,
+// the mailboxes of --per-folder finished, the messages sent to the standard output); exit 128 +
 // the signal. A temporary file a killed export left is removed by the next export to that name.
 TEST_F(CliFailureTest, ASignalDuringAnExportLeavesNothingBehind) {
   for (int i = 0; i < 3000; ++i) Mail("NEWS/MORE" + std::to_string(i) + ".MSG", i % 40);
   const fs::path out = scratch_.Root() / "out";
   int stopped = 0;
-  for (const auto& [format, signal] :
-       {std::pair<const char*, int>{"mbox", SIGTERM}, {"csv", SIGINT}, {"eml", SIGHUP}, {"eml", SIGTERM}}) {
+  struct Case {
+    const char* format;
+    const char* name;  // of the output under `out`; "-": the standard output, into the file "sent"
+    int signal;
+  };
+  for (const Case& c : {Case{"mbox", "x.mbox", SIGTERM}, Case{"csv", "x.csv", SIGINT}, Case{"eml", "x.eml", SIGHUP},
+                        Case{"eml", "x.eml", SIGTERM}, Case{"mbox", "boxes", SIGINT}, Case{"mbox", "-", SIGTERM}}) {
+    const std::string format = c.format;
+    const bool perFolder = std::string(c.name) == "boxes";
+    const bool sent = std::string(c.name) == "-";
+    const std::string label = format + " " + c.name;
     fs::remove_all(out);
     fs::create_directories(out);
-    const std::string target = (out / (std::string("x.") + format)).string();
+    const std::string target = sent ? "-" : (out / c.name).string();
+    const std::string sentPath = (scratch_.Root() / "sent").string();
     int errorPipe[2];
     ASSERT_EQ(::pipe(errorPipe), 0);
     dosfs::OwnedDescriptor errorReader(errorPipe[0]);
     dosfs::OwnedDescriptor errorWriter(errorPipe[1]);
+    dosfs::OwnedDescriptor sentFile(::open(sentPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    ASSERT_TRUE(sentFile);
     const std::string& cache = testsupport::TestCacheDirectory();  // not the user's own cache
     const pid_t child = ::fork();
     if (child == 0) {
       ::dup2(errorWriter.Get(), STDERR_FILENO);
+      if (sent) ::dup2(sentFile.Get(), STDOUT_FILENO);
       errorReader.Close();
       ::setenv("QUARRIX_CACHE_DIR", cache.c_str(), 1);
-      ::execl(QUARRIX_CLI_PATH, "quarrix", "export", index_.c_str(), "--threads", "2", "--format", format, "--out",
-              target.c_str(), static_cast<char*>(nullptr));
+      ::execl(QUARRIX_CLI_PATH, "quarrix", "export", index_.c_str(), "--threads", "2", "--format", c.format, "--out",
+              target.c_str(), perFolder ? "--per-folder" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     errorWriter.Close();
+    sentFile.Close();
     // Signalled once it writes: its output directory holds a file (the temporary one, or the first
-    // .eml), which it makes after it has begun to catch the signals.
-    for (int waited = 0; waited < 500 && FilesBelow(out).empty(); ++waited) ::usleep(10000);
-    ::kill(child, signal);
+    // .eml), which it makes after it has begun to catch the signals; the first folder's mailbox
+    // is finished; or the standard output has had its first bytes.
+    const auto writing = [&] {
+      if (sent) return fs::file_size(sentPath) > 0;
+      const auto files = FilesBelow(out);
+      return std::any_of(files.begin(), files.end(), [perFolder](const auto& file) {
+        return !perFolder || file.first.find(".part") == std::string::npos;
+      });
+    };
+    for (int waited = 0; waited < 500 && !writing(); ++waited) ::usleep(10000);
+    ::kill(child, c.signal);
     std::string err;
     char buffer[4096];
     for (ssize_t got; (got = ::read(errorReader.Get(), buffer, sizeof buffer)) > 0;) err.append(buffer, got);
     errorReader.Close();
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << format << ": ended by a signal, not by its own exit";
+    ASSERT_TRUE(WIFEXITED(status)) << label << ": ended by a signal, not by its own exit";
     if (WEXITSTATUS(status) == 0) continue;  // it finished before the signal: nothing to see
     ++stopped;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << format << ": " << err;
-    EXPECT_FALSE(PartFileBelow(out)) << format;
-    if (std::string(format) == "eml") {
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << label << ": " << err;
+    EXPECT_FALSE(PartFileBelow(out)) << label;
+    const std::string name = c.signal == SIGTERM ? "SIGTERM" : c.signal == SIGINT ? "SIGINT" : "SIGHUP";
+    if (format == "eml") {
       const auto files = FilesBelow(target);
-      const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
       EXPECT_NE(err.find("stopped by " + name + "; " + std::to_string(files.size()) + " message"), std::string::npos)
           << err;
+    } else if (perFolder) {
+      int messages = 0;
+      const auto files = FilesBelow(target);
+      for (const auto& [file, bytes] : files) messages += MboxMessages(bytes);
+      EXPECT_GE(files.size(), 1u) << label;
+      EXPECT_NE(err.find("stopped by " + name + "; " + std::to_string(messages) + " messages in the " +
+                         std::to_string(files.size()) + " finished mailbox"),
+                std::string::npos)
+          << err;
+    } else if (sent) {
+      const int messages = MboxMessages(testsupport::ReadFile(sentPath));
+      EXPECT_GT(messages, 0) << label;
+      EXPECT_NE(err.find("stopped by " + name + "; " + std::to_string(messages) +
+                         " messages written to the standard output are kept"),
+                std::string::npos)
+          << err;
     } else {
-      EXPECT_FALSE(fs::exists(target)) << format;
+      EXPECT_FALSE(fs::exists(target)) << label;
       EXPECT_NE(err.find("nothing is written to '" + target + "'"), std::string::npos) << err;
     }
   }

@@ -1,8 +1,9 @@
 #!/bin/sh
-# The completions the build writes load in bash (and in zsh and fish where they are installed)
-# and offer what the option table holds: the commands, every option of a command's --help, the
-# values of --sort, the fields and joins of a query, and for --folder the folder names of the
-# INDEX on the line, a name with blanks as one word.
+# The completions the build writes load in bash (and in zsh and fish where they are installed;
+# zsh's are driven on a pseudo-terminal, as a Tab of a user drives them) and offer what the
+# option table holds: the commands, every option of a command's --help, the values of --sort,
+# the fields and joins of a query, and for --folder the folder names of the INDEX on the line, a
+# name with blanks as one word.
 # Usage: completions_test.sh QUARRIX COMPLETIONS_DIRECTORY WORK_DIRECTORY
 quarrix=$1
 completions=$2
@@ -66,6 +67,33 @@ if command -v zsh >/dev/null 2>&1; then
   loaded=$(zsh -fc "fpath=('$completions' \$fpath); autoload -Uz compinit; compinit -u -d '$work/zcompdump'; print -r -- \$_comps[quarrix]" 2>&1)
   expect "zsh, the function for quarrix" "$loaded" "_quarrix"
   zsh -n "$completions/_quarrix" || fail "zsh finds the script malformed"
+  # Driven as a user drives it: an interactive zsh on a pseudo-terminal (zpty) is given a line and
+  # a Tab; compadd, wrapped, prints each candidate it is given before adding it.
+  cat >"$work/offers.zsh" <<'EOF_ZSH'
+zmodload zsh/zpty || exit 2
+zpty shell zsh -f -i
+step() { zpty -w shell "$1; print QRX\${:-READY}"; zpty -r shell out '*QRXREADY*' || exit 2; }
+step "PS1=''; fpath=('$1' \$fpath); autoload -Uz compinit; compinit -u -D"
+step "compadd() { local -a m; builtin compadd -O m \"\$@\"; (( \$#m )) && print -rl -- QRX\${:-OFFER}:\${^m} >/dev/tty; builtin compadd \"\$@\"; }"
+sleep 0.2
+zpty -w -n shell "$2"$'\t'
+zpty -w shell $'\C-u print QRX${:-DONE}'
+zpty -r shell out '*QRXDONE*' || exit 2
+zpty -d shell
+print -r -- "$out" | tr -d '\r' | grep -ao 'QRXOFFER:[^[:cntrl:]]*' | sed 's/^QRXOFFER://'
+EOF_ZSH
+  # The candidates zsh offers for a line, sorted, a '|' after each.
+  zsh_offers() { timeout 30 zsh -f "$work/offers.zsh" "$completions" "$1" | sort -u | tr '\n' '|'; }
+  expect "zsh, the commands" "$(zsh_offers 'quarrix ')" "cache|export|folders|search|show|"
+  for command in search export; do
+    expect "zsh, the options of $command" "$(zsh_offers "quarrix $command --" | tr '|' '\n' | grep -- '^--' | tr '\n' ' ')" \
+      "$(help_options "$command")"
+  done
+  expect "zsh, --sort" "$(zsh_offers "quarrix search $index --sort ")" "date|none|path|"
+  expect "zsh, --format" "$(zsh_offers "quarrix export $index --format ")" "csv|eml|jsonl|maildir|mbox|"
+  expect "zsh, --folder" "$(zsh_offers "quarrix search $index --folder ")" "Basket - IN|Basket - OUT|Club Meetings|News|"
+  expect "zsh, a FIELD" "$(zsh_offers "quarrix search $index --case ")" \
+    "author-address|author-name|recipient-address|recipient-name|subject|text|"
 else
   echo "zsh is not installed: its completions are not tried"
 fi
