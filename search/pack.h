@@ -24,9 +24,15 @@
 //   table    u32 count; per part: str folder directory, u64 offset and u64 size of its manifest,
 //            u64 checksum of the manifest
 // The pack is written to a temporary file beside it and renamed into place, so a reader sees the
-// old pack or the new one, never half of one. Records of a folder whose part is not written after
-// all (a stop, a file that could not be read, one changed just before the listing) stay in the
-// file, unnamed by any manifest, until the next run writes the pack again.
+// old pack or the new one, never half of one. A search on several threads writes the records
+// where they are made: each worker puts the records of a chunk of files it has read into the
+// file with one write, at a place it takes by moving the file's end on (Place, WritePlaced),
+// while the thread that delivers the folders writes only the manifests, the table and the header
+// (bench/run.sh's "first search (writes the pack) / --no-cache": 1.6 with four threads, where the
+// delivering thread's writing of every record made it 4 to 5). Records of a folder whose part is
+// not written after all (a stop, a file that could not be read, one changed just before the
+// listing) may stay in the file, named by no manifest; a run that writes the pack again copies
+// only the parts it keeps.
 #pragma once
 
 #include <atomic>

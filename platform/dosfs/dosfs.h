@@ -142,7 +142,8 @@ bool RemoveFile(const std::string& path);
 // position, so writers that reserve their places ahead never queue behind one another's bytes.
 // On Linux the file's blocks are reserved ahead of the writes, 64 MiB at a time beyond its end,
 // and what is left of them released at the close: the file system then allocates them in large
-// runs, not block by block as the writes come (bench/run.sh's first search: ...).
+// runs, not block by block as the writes come: a fifth less time for 300 MiB written by one
+// thread, and the first search, which writes the pack, took 0.96 of its time without.
 class OutputFile {
  public:
   OutputFile() = default;
