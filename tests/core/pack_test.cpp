@@ -230,55 +230,37 @@ TEST_F(PackTest, AChangedFolderIsScannedAndItsPartWrittenAgain) {
   }
 }
 
+// A damaged record is read from disk, its part dropped and written again by the next run: also
+// when a run that wrote another folder again first copied the damaged part into a new pack, each
+// record with the checksum it was written with.
 TEST_F(PackTest, ADamagedRecordIsReadFromDiskAndThePackMended) {
-  Run(budget_, 1, true);
-  const std::string good = PackBytes();
-  const std::size_t text = good.find("the budget for bob");
-  ASSERT_NE(text, std::string::npos);
-  std::string damaged = good;
-  damaged[text + 4] = 'B';  // "the Budget for bob": a scan finds "budget" there, the pack would not
-  WritePack(damaged);
-  for (int threads : {1, 3}) {
-    const Transcript scan = Run(budget_, threads, false);
-    WritePack(damaged);
-    const Transcript packed = Run(budget_, threads, true);
-    EXPECT_EQ(packed.events, scan.events) << threads << " threads";
-    // The damaged part is left out, and the next run writes it again.
-    EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
-    Run(budget_, threads, true);
-    const Transcript mended = Run(budget_, threads, true);
-    EXPECT_EQ(mended.events, scan.events);
-    EXPECT_EQ(mended.fromPack, 3);
-  }
-}
-
-// A run that writes one folder again copies the parts of the others into the new pack, each
-// record with the checksum it was written with: a damaged one stays damaged, and is still found.
-TEST_F(PackTest, APartCopiedIntoTheNewPackKeepsItsChecks) {
-  for (int threads : {1, 3}) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
-    SetUp();
-    std::filesystem::remove(packPath_);
-    Run(budget_, threads, true);
-    std::string damaged = PackBytes();
-    const std::size_t text = damaged.find("the budget for bob");
-    ASSERT_NE(text, std::string::npos);
-    damaged[text + 4] = 'B';
-    WritePack(damaged);
-    scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
-    Settle();
-    const Transcript beta = Run(budget_, threads, true, false, {{"Beta", "BETA"}});
-    EXPECT_EQ(beta.fromPack, 0);
-    ASSERT_NE(PackBytes().find("the Budget for bob"), std::string::npos) << "Alpha's part was not copied";
-    const Transcript scan = Run(budget_, threads, false);
-    const Transcript packed = Run(budget_, threads, true);
-    EXPECT_EQ(packed.events, scan.events);
-    // Dropped from the pack, the part is written again by the next run.
-    EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
-    Run(budget_, threads, true);
-    const Transcript mended = Run(budget_, threads, true);
-    EXPECT_EQ(mended.events, scan.events);
-    EXPECT_EQ(mended.fromPack, 3);
+  for (bool copiedFirst : {false, true}) {
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(copiedFirst ? "copied first, " : "") + std::to_string(threads) + " threads");
+      SetUp();
+      std::filesystem::remove(packPath_);
+      Run(budget_, threads, true);
+      std::string damaged = PackBytes();
+      const std::size_t text = damaged.find("the budget for bob");
+      ASSERT_NE(text, std::string::npos);
+      damaged[text + 4] = 'B';  // "the Budget for bob": a scan finds "budget" there, the pack would not
+      WritePack(damaged);
+      if (copiedFirst) {
+        scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
+        Settle();
+        EXPECT_EQ(Run(budget_, threads, true, false, {{"Beta", "BETA"}}).fromPack, 0);
+        ASSERT_NE(PackBytes().find("the Budget for bob"), std::string::npos) << "Alpha's part was not copied";
+      }
+      const Transcript scan = Run(budget_, threads, false);
+      const Transcript packed = Run(budget_, threads, true);
+      EXPECT_EQ(packed.events, scan.events);
+      // The damaged part is left out, and the next run writes it again.
+      EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
+      Run(budget_, threads, true);
+      const Transcript mended = Run(budget_, threads, true);
+      EXPECT_EQ(mended.events, scan.events);
+      EXPECT_EQ(mended.fromPack, 3);
+    }
   }
 }
 
