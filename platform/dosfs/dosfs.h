@@ -137,13 +137,13 @@ bool MakeDirectories(const std::string& path);
 bool RenameOver(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 
-// A file written piece by piece at places its writer hands out, from several threads at once
-// (POSIX pwrite; on Windows WriteFile at an offset): no write waits for another's file
-// position, so writers that reserve their places ahead never queue behind one another's bytes.
+// A file written piece by piece at places its writers hand out, from several threads at once
+// (POSIX pwrite; on Windows WriteFile at an offset): the writes share no file position, so each
+// thread writes its piece when it is ready (the file system may still take them one at a time).
 // On Linux the file's blocks are reserved ahead of the writes, 64 MiB at a time beyond its end,
 // and what is left of them released at the close: the file system then allocates them in large
-// runs, not block by block as the writes come: a fifth less time for 300 MiB written by one
-// thread, and the first search, which writes the pack, took 0.96 of its time without.
+// runs, not block by block as the writes come (300 MiB written by one thread took a fifth less
+// time; the first search, which writes the pack, 0.96 of its time without).
 class OutputFile {
  public:
   OutputFile() = default;
