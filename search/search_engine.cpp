@@ -1,10 +1,12 @@
 #include "search/search_engine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
 #include "search/file_search.h"
+#include "search/folder_listings.h"
 #include "search/matcher.h"
 #include "search/pack.h"
 
@@ -45,7 +47,11 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   std::vector<std::string> names;
   std::vector<dosfs::ListedFile> listed;
   PackedFolder packed;
-  for (const cabinet::FolderRow& row : request.folderRows) {
+  std::optional<FolderListings> ownListings;
+  FolderListings* listings = request.listings;
+  if (request.pack && !listings) listings = &ownListings.emplace(request, 0);
+  for (std::size_t folderIndex = 0; folderIndex < request.folderRows.size(); ++folderIndex) {
+    const cabinet::FolderRow& row = request.folderRows[folderIndex];
     if (stopRequested != 0) break;
     const std::string& folderName = row.displayName;
     observer.FolderStarted(folderName);
@@ -61,10 +67,10 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     // One enumeration gives both the count and the walk: the same entries, in the same order,
     // as enumerating twice.
     names.clear();
-    const std::int64_t listedAt = request.pack ? dosfs::StampNow() : 0;
+    std::int64_t listedAt = 0;
     dosfs::ReadFailure listFailure;
     if (request.pack) {
-      listFailure = dosfs::ListFiles(directory, listed);
+      listFailure = listings->Take(folderIndex, listed, listedAt);
       if (request.filesByName)
         std::sort(listed.begin(), listed.end(),
                   [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });

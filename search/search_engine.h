@@ -47,6 +47,7 @@
 
 namespace search {
 
+class FolderListings;
 class Pack;
 
 // A matching message as the engine found it, for callers that want more than its row (the
@@ -130,6 +131,9 @@ struct SearchRequest {
   long latestDate = 0;
   // Answers the fresh folders and takes the parts of those scanned; the caller finishes it.
   Pack* pack = nullptr;
+  // With a pack, the folders' listings as the caller has them taken ahead of the one-thread
+  // walk (search/folder_listings.h), made from this request; none: each when its turn comes.
+  FolderListings* listings = nullptr;
 };
 
 enum class SearchEnd {

@@ -49,6 +49,11 @@ void AbortDialog::SetFolderProgress(std::int16_t value) { FolderGauge->SetValue(
 
 void AbortDialog::SetTotalProgress(std::int16_t value) { TotalGauge->SetValue(value); }
 
+void AbortDialog::HoldRepaints(bool hold) {
+  FolderGauge->HoldRepaint(hold);
+  TotalGauge->HoldRepaint(hold);
+}
+
 void AbortDialog::CmAbort() {
   if (owl::TWindow* searchDialog = GetParentObject()) searchDialog->PostMessage(kStopRequest, 0, 0);
 }

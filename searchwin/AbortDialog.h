@@ -24,6 +24,9 @@ class AbortDialog : public owl::TDialog {
   // Clamped to 0..100 by the gauges; stored without painting while there is no window.
   void SetFolderProgress(std::int16_t value);
   void SetTotalProgress(std::int16_t value);
+  // Both gauges take their values at once but paint them only once released (owl::TGauge::
+  // HoldRepaint): the run holds them between its paint turns.
+  void HoldRepaints(bool hold);
 
   owl::TGauge* FolderGauge;  // caption: the folder's display name
   owl::TGauge* TotalGauge;   // caption: the percentage

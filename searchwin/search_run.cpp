@@ -9,11 +9,13 @@
 #include <mmsystem.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/owl/application.h"
 #include "platform/owl/list_box.h"
 #include "platform/owl/seam.h"
+#include "search/folder_listings.h"
 #include "search/matcher.h"
 #include "search/pack.h"
 #include "search/pack_location.h"
@@ -32,13 +34,17 @@ std::int16_t Percent(int done, int total) {
 
 // Painting has its turn about ten times a second: each turn paints the result list, the gauges
 // and the pictures, which under Wine costs as much as searching a few hundred files. Between those
-// turns the result list's redraw is off (a row added costs no painting) and what the gauges and
-// pictures invalidate waits; the turns in between serve input, posted and sent messages only, so
-// Abort, the menu and the other windows are still answered after every file.
+// turns the result list's redraw is off (a row added costs no painting), the gauges take their
+// values without asking to be painted (each request is a round trip to the wineserver) and what
+// the pictures invalidate waits; the turns in between serve input, posted and sent messages only,
+// so Abort, the menu and the other windows are still answered after every file.
 constexpr DWORD kPaintIntervalMs = 100;
 // The files of a folder answered from the pack go by in microseconds: their turns come at most
 // this often, the gauges and the Abort still followed file by file.
 constexpr DWORD kPackTurnIntervalMs = 15;
+// Threads that list folders ahead of the walk: under Wine two threads list no faster than one
+// (the directories of a process are read one at a time), so one it is.
+constexpr int kListingThreads = 1;
 
 // The pack of the cabinet index at `indexPath`, or none when the packs are turned off
 // (QUARRIX_CACHE=off), no cache directory can be named or the one named lies in or beside the
@@ -64,10 +70,10 @@ class WindowSearchRun : public search::SearchObserver {
         // The first turn paints, so the progress dialog just shown is drawn at once, also on a
         // search shorter than one interval.
         lastPaint_(GetTickCount() - kPaintIntervalMs) {
-    SetListRedraw(false);
+    AllowPainting(false);
   }
-  // The result list paints again, with every row the run added.
-  void RunEnded() { SetListRedraw(true); }
+  // The result list and the gauges paint again, with every row and value the run gave them.
+  void RunEnded() { AllowPainting(true); }
 
   void FolderStarted(const std::string& displayName) override {
     fromPack_ = false;
@@ -102,8 +108,11 @@ class WindowSearchRun : public search::SearchObserver {
   // limit is then searched in what was read).
   bool FileFailed(const std::string&, const std::string& fileName, const dosfs::ReadFailure&) override {
     const std::string text = "Error opening file " + fileName + "\nContinue Search ?";
+    // Under the question the windows show the run as it stands.
+    AllowPainting(true);
     const bool goOn =
         owl::seam::MessageBox(dialog_.GetHandle(), text, "File Error", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    AllowPainting(false);
     // The box showed the arrow over itself; the run goes on under the wait cursor, held since
     // the folder was entered when aborts are disabled.
     if (abortsDisabled_) dialog_.HoldWaitCursor(true);
@@ -116,6 +125,7 @@ class WindowSearchRun : public search::SearchObserver {
       rowsUnpainted_ = true;
       return true;
     }
+    AllowPainting(true);
     owl::seam::MessageBeep(MB_ICONEXCLAMATION);
     owl::seam::MessageBox(dialog_.GetHandle(),
                           "No more room in the result list. The list is limited to approx. 580 entrys.",
@@ -133,10 +143,10 @@ class WindowSearchRun : public search::SearchObserver {
     const bool paint = now - lastPaint_ >= kPaintIntervalMs;
     if (paint) {
       lastPaint_ = now;
-      SetListRedraw(true);
+      AllowPainting(true);
     }
     app_.PumpWaitingMessages(paint);
-    if (paint) SetListRedraw(false);
+    if (paint) AllowPainting(false);
   }
 
   void FolderDone(int foldersDone, int folderCount, int fileCount) override {
@@ -146,7 +156,8 @@ class WindowSearchRun : public search::SearchObserver {
   }
 
  private:
-  void SetListRedraw(bool on) {
+  void AllowPainting(bool on) {
+    if (!abortsDisabled_) progress_.HoldRepaints(!on);
     const HWND list = dialog_.ResultList->GetHandle();
     SendMessageA(list, WM_SETREDRAW, on, 0);
     if (on && rowsUnpainted_) InvalidateRect(list, nullptr, TRUE);
@@ -207,6 +218,12 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
     return false;
   }
   for (int index : selected) request.folderRows.push_back(cabinet::FolderRowFromText(FolderList->GetString(index)));
+  // The walk stays on this thread, with every window; only the folders' listings, which under
+  // Wine cost more than searching their files in the pack, are taken beside it, from here on.
+  const std::unique_ptr<search::Pack> pack = OpenPack(indexPath, request.cabinetDirectory);
+  request.pack = pack.get();
+  std::optional<search::FolderListings> listings;
+  if (pack) request.listings = &listings.emplace(request, kListingThreads);
   ResultList->ClearList();
 
   if (!abortsDisabled) {
@@ -229,11 +246,10 @@ bool QuarrixFileSearch::SearchSelectedFolders() {
   SubjectOnly = search::IsSubjectOnly(Query) ? 1 : 0;
   request.query = Query;
 
-  const std::unique_ptr<search::Pack> pack = OpenPack(indexPath, request.cabinetDirectory);
-  request.pack = pack.get();
   WindowSearchRun window(*this, *GetApplication(), abortsDisabled, animate);
   search::SearchEngine engine;
   const search::SearchOutcome outcome = engine.Run(request, StopRequested, window);
+  listings.reset();
   window.RunEnded();
   std::string packError;
   if (pack) pack->Finish(packError);

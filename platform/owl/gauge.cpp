@@ -19,7 +19,7 @@ void TGauge::SetRange(int minimum, int maximum) {
   minimum_ = minimum;
   maximum_ = std::max(minimum, maximum);
   value_ = std::clamp(value_, minimum_, maximum_);
-  if (GetHandle()) Invalidate(false);
+  Repaint();
 }
 
 void TGauge::GetRange(int& minimum, int& maximum) const {
@@ -31,7 +31,21 @@ void TGauge::SetValue(int value) {
   const int clamped = std::clamp(value, minimum_, maximum_);
   if (clamped == value_) return;
   value_ = clamped;
-  if (GetHandle()) Invalidate(false);
+  Repaint();
+}
+
+void TGauge::HoldRepaint(bool hold) {
+  held_ = hold;
+  if (hold || !changedWhileHeld_) return;
+  changedWhileHeld_ = false;
+  Repaint();
+}
+
+void TGauge::Repaint() {
+  if (held_)
+    changedWhileHeld_ = true;
+  else if (GetHandle())
+    Invalidate(false);
 }
 
 std::string TGauge::FormattedCaption() const {
@@ -67,7 +81,7 @@ bool TGauge::Find(TEvent& event) {
 
 LRESULT TGauge::EvSetText(WPARAM wParam, LPARAM lParam) {
   const LRESULT result = DefaultProcessing(WM_SETTEXT, wParam, lParam);
-  Invalidate(false);
+  Repaint();
   return result;
 }
 

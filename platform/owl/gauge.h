@@ -20,6 +20,10 @@ class TGauge : public TControl {
   void GetRange(int& minimum, int& maximum) const;
   // Clamped to the range; repaints only when the clamped value differs from the current one.
   void SetValue(int value);
+  // While held, a change of value, range or caption asks for no repaint; the release asks for
+  // one when anything changed. Under Wine each request is a round trip to the server, and a
+  // search changes the value after every file, far more often than it lets windows paint.
+  void HoldRepaint(bool hold);
   int GetValue() const { return value_; }
   // The caption as shown for the current value.
   std::string FormattedCaption() const;
@@ -33,11 +37,14 @@ class TGauge : public TControl {
  private:
   LRESULT EvSetText(WPARAM, LPARAM);
   LRESULT EvEraseBackground(WPARAM, LPARAM) { return 1; }
+  void Repaint();
 
   int minimum_ = 0;
   int maximum_ = 100;
   int value_ = 0;
   int margin_;
+  bool held_ = false;
+  bool changedWhileHeld_ = false;
 };
 
 }  // namespace owl

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "search/folder_listings.h"
 #include "search/pack_location.h"
 #include "search/parallel_search.h"
 #include "tests/core/test_support.h"
@@ -106,6 +108,8 @@ class PackTest : public testing::Test {
     if (!rows.empty()) request.folderRows = rows;
     search::Pack pack(packPath_, index_);
     if (withPack) request.pack = &pack;
+    std::optional<search::FolderListings> listings;
+    if (listAhead_) request.listings = &listings.emplace(request, 2);
     Transcript transcript;
     std::int16_t stop = 0;
     search::RunInParallel(request, threads, stop, transcript);
@@ -119,7 +123,8 @@ class PackTest : public testing::Test {
 
   testsupport::ScratchDirectory scratch_;
   std::string index_;
-  bool byName_ = false;  // the files of a folder by name, not in the directory's order
+  bool byName_ = false;     // the files of a folder by name, not in the directory's order
+  bool listAhead_ = false;  // the listings taken ahead of the one-thread walk
   const std::string packPath_ = scratch_.Path("cache/cabinet.pack");
   const search::QueryList budget_ = Query({Term(FieldCode::MessageText, "budget")});
 };
@@ -304,6 +309,27 @@ TEST_F(PackTest, APackNotToBeBelievedIsWrittenAgain) {
     EXPECT_EQ(Run(budget_, 1, true).fromPack, 3);
     EXPECT_EQ(PackBytes().substr(8, 4), good.substr(8, 4));
   }
+}
+
+// The window's one-thread walk with its listings taken ahead: the scan's rows and callbacks,
+// from the pack, and after a change the changed folder scanned and its part written again.
+TEST_F(PackTest, ListingsTakenAheadAnswerAsTheScan) {
+  listAhead_ = true;
+  std::filesystem::remove(packPath_);
+  const Transcript scan = Run(budget_, 1, false);
+  EXPECT_EQ(Run(budget_, 1, true).events, scan.events);
+  const Transcript packed = Run(budget_, 1, true);
+  EXPECT_EQ(packed.events, scan.events);
+  EXPECT_EQ(packed.fromPack, 3);
+  scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
+  Settle();
+  const Transcript changedScan = Run(budget_, 1, false);
+  const Transcript changed = Run(budget_, 1, true);
+  EXPECT_EQ(changed.events, changedScan.events);
+  EXPECT_EQ(changed.fromPack, 2);
+  const Transcript again = Run(budget_, 1, true);
+  EXPECT_EQ(again.events, changedScan.events);
+  EXPECT_EQ(again.fromPack, 3);
 }
 
 TEST_F(PackTest, AFileChangedJustBeforeTheListingKeepsItsFolderOutOfThePack) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,42 @@ TEST_F(GaugeTest, CaptionShowsTheValueOnlyThroughNumberConversions) {
     EXPECT_EQ(gauge->FormattedCaption(), c.shown) << c.caption;
     EXPECT_TRUE(NeedsPaint()) << "a new caption repaints: " << c.caption;
   }
+}
+
+// Held, the gauge takes every value and caption at once and asks to be painted only when
+// released, and then only when something changed meanwhile.
+TEST_F(GaugeTest, AHeldGaugeRepaintsOnceReleasedAndOnlyWhenChanged) {
+  ASSERT_TRUE(dialog.Create());
+  gauge->SetValue(10);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    int value;
+    bool repaints;
+  } cases[] = {
+      {"nothing", [] {}, 10, false},
+      {"the same value", [&] { gauge->SetValue(10); }, 10, false},
+      {"two values",
+       [&] {
+         gauge->SetValue(20);
+         gauge->SetValue(30);
+       },
+       30, true},
+      {"the caption", [&] { gauge->SetCaption("Inbox"); }, 30, true},
+      {"the range", [&] { gauge->SetRange(0, 20); }, 20, true},
+  };
+  for (const auto& c : cases) {
+    ValidateRect(gauge->GetHandle(), nullptr);
+    gauge->HoldRepaint(true);
+    c.make();
+    EXPECT_EQ(gauge->GetValue(), c.value) << c.change;
+    EXPECT_FALSE(NeedsPaint()) << "held: " << c.change;
+    gauge->HoldRepaint(false);
+    EXPECT_EQ(NeedsPaint(), c.repaints) << "released: " << c.change;
+  }
+  ValidateRect(gauge->GetHandle(), nullptr);
+  gauge->SetValue(5);
+  EXPECT_TRUE(NeedsPaint()) << "released, a change repaints at once";
 }
 
 class CustomControlsTest : public ::testing::Test {
