@@ -1,9 +1,51 @@
 #include "search/file_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace search {
+namespace {
+
+// The first eight bytes of `name` as a number that orders as they do (zeros after a shorter name,
+// which holds no zero byte).
+std::uint64_t NamePrefix(const std::string& name) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return prefix;
+}
+
+// Sorts `items` by the name `nameOf` gives each.
+template <typename Item, typename NameOf>
+void SortItemsByName(std::vector<Item>& items, const NameOf& nameOf) {
+  struct Key {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Key> keys(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    keys[i] = {NamePrefix(nameOf(items[i])), static_cast<std::uint32_t>(i)};
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return nameOf(items[a.index]) < nameOf(items[b.index]);
+  });
+  std::vector<Item> sorted;
+  sorted.reserve(items.size());
+  for (const Key& key : keys) sorted.push_back(std::move(items[key.index]));
+  items.swap(sorted);
+}
+
+}  // namespace
+
+void SortByName(std::vector<std::string>& names) {
+  SortItemsByName(names, [](const std::string& name) -> const std::string& { return name; });
+}
+
+void SortByName(std::vector<dosfs::ListedFile>& files) {
+  SortItemsByName(files, [](const dosfs::ListedFile& file) -> const std::string& { return file.name; });
+}
 
 FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request)
     : matcher_(matcher),

@@ -4,14 +4,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cabinet/message_file.h"
+#include "platform/dosfs/dosfs.h"
 #include "search/hit_row.h"
 #include "search/loaded_file.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"
 
 namespace search {
+
+// Sorts a folder's files by name, in the order of std::string's < (byte by byte, as unsigned
+// bytes): the order of a run that takes the files by name. The names' first eight bytes, taken as
+// one number, decide nearly every comparison without comparing the names themselves.
+void SortByName(std::vector<std::string>& names);
+void SortByName(std::vector<dosfs::ListedFile>& files);
 
 // Where the rows of one file go: the one-thread run hands them to its observer at once, a worker
 // of the parallel run keeps them until their turn comes.

@@ -1,11 +1,17 @@
 #include "search/pack.h"
+#include "search/pack_testing.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <unordered_map>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace search {
 namespace {
@@ -19,10 +25,60 @@ constexpr std::uint8_t kMessage = 1;
 // The records added by AddFile go out in writes of about this size.
 constexpr std::size_t kPendingBytes = std::size_t{1} << 20;
 
+constexpr std::uint64_t kMixFactor = 0x9E3779B97F4A7C15;
+
+// One step of a lane: a bijection of the lane for each word, so no single changed word can leave
+// it as it was.
 std::uint64_t Mix(std::uint64_t lane, std::uint64_t word) {
-  lane = (lane ^ word) * 0x9E3779B97F4A7C15;
+  lane = (lane ^ word) * kMixFactor;
   return lane ^ (lane >> 32);
 }
+
+// Blocks of a checksum's lanes, one word each, in portable code.
+template <int kLanes>
+void MixBlocks(std::uint64_t* lanes, const char* data, std::size_t blocks) {
+  for (; blocks > 0; --blocks, data += kLanes * 8) {
+    for (int lane = 0; lane < kLanes; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, data + lane * 8, 8);
+      lanes[lane] = Mix(lanes[lane], word);
+    }
+  }
+}
+
+constexpr std::uint64_t kFirstLanes[8] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0,
+                                          0x082EFA98EC4E6C89, 0x452821E638D01377, 0xBE5466CF34E90C6C,
+                                          0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917};
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUARRIX_AVX2_CHECKSUM 1
+// Mix on four lanes at once: the low 64 bits of the product from three 32-bit ones.
+__attribute__((target("avx2"), always_inline)) inline __m256i Avx2Mix(__m256i lane, __m256i word) {
+  const __m256i low = _mm256_set1_epi64x(static_cast<long long>(kMixFactor & 0xFFFFFFFF));
+  const __m256i high = _mm256_set1_epi64x(static_cast<long long>(kMixFactor >> 32));
+  const __m256i x = _mm256_xor_si256(lane, word);
+  const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), low), _mm256_mul_epu32(x, high));
+  const __m256i product = _mm256_add_epi64(_mm256_mul_epu32(x, low), _mm256_slli_epi64(cross, 32));
+  return _mm256_xor_si256(product, _mm256_srli_epi64(product, 32));
+}
+
+// MixBlocks of eight lanes with AVX2, on processors that have it (asked once, at run time).
+__attribute__((target("avx2"))) void Avx2MixBlocks(std::uint64_t* lanes, const char* data, std::size_t blocks) {
+  __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+  __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4));
+  for (; blocks > 0; --blocks, data += 64) {
+    first = Avx2Mix(first, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)));
+    second = Avx2Mix(second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), first);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 4), second);
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
 
 // Little-endian fields appended to a string.
 class Encoder {
@@ -250,38 +306,57 @@ bool ReadHeader(const char* data, std::size_t size, Header& header) {
 
 }  // namespace
 
-void PackChecksum::Block(const char* data) {
-  for (int lane = 0; lane < 4; ++lane) {
-    std::uint64_t word;
-    std::memcpy(&word, data + lane * 8, 8);
-    lanes_[lane] = Mix(lanes_[lane], word);
-  }
+template <int kLanes>
+LaneChecksum<kLanes>::LaneChecksum() {
+  std::memcpy(lanes_, kFirstLanes, sizeof lanes_);
 }
 
-void PackChecksum::Add(const char* data, std::size_t size) {
+template <int kLanes>
+void LaneChecksum<kLanes>::Blocks(const char* data, std::size_t blocks) {
+#if defined(QUARRIX_AVX2_CHECKSUM)
+  if (kLanes == 8 && !portable_ && HaveAvx2()) return Avx2MixBlocks(lanes_, data, blocks);
+#endif
+  MixBlocks<kLanes>(lanes_, data, blocks);
+}
+
+template <int kLanes>
+void LaneChecksum<kLanes>::Add(const char* data, std::size_t size) {
   total_ += size;
   if (pendingSize_ > 0) {
-    const std::size_t taken = std::min(size, sizeof pending_ - pendingSize_);
+    const std::size_t taken = std::min(size, kBlock - pendingSize_);
     std::memcpy(pending_ + pendingSize_, data, taken);
     pendingSize_ += taken;
     data += taken;
     size -= taken;
-    if (pendingSize_ < sizeof pending_) return;
-    Block(pending_);
+    if (pendingSize_ < kBlock) return;
+    Blocks(pending_, 1);
     pendingSize_ = 0;
   }
-  for (; size >= sizeof pending_; data += sizeof pending_, size -= sizeof pending_) Block(data);
+  Blocks(data, size / kBlock);
+  data += size / kBlock * kBlock;
+  size %= kBlock;
   std::memcpy(pending_, data, size);
   pendingSize_ = size;
 }
 
-std::uint64_t PackChecksum::Value() const {
-  PackChecksum last = *this;
-  std::memset(last.pending_ + pendingSize_, 0, sizeof pending_ - pendingSize_);
-  last.Block(last.pending_);
+template <int kLanes>
+std::uint64_t LaneChecksum<kLanes>::Value() const {
+  LaneChecksum last = *this;
+  std::memset(last.pending_ + pendingSize_, 0, kBlock - pendingSize_);
+  last.Blocks(last.pending_, 1);
   std::uint64_t value = total_;
   for (std::uint64_t lane : last.lanes_) value = Mix(value, lane);
   return value;
+}
+
+template class LaneChecksum<4>;
+template class LaneChecksum<8>;
+
+std::uint64_t PortableChecksumOf(const char* data, std::size_t size) {
+  PackChecksum checksum;
+  checksum.portable_ = true;
+  checksum.Add(data, size);
+  return checksum.Value();
 }
 
 PackRecord AppendPackedFile(const LoadedFile& file, std::string& out) {
@@ -301,35 +376,55 @@ PackRecord AppendPackedFile(const LoadedFile& file, std::string& out) {
   return {begin, out.size() - begin, ChecksumOf(out.data() + begin, out.size() - begin)};
 }
 
-std::string_view PackedFolder::Bytes(std::size_t entry) const {
-  return std::string_view(mapping_->Data() + offsets_[entry], static_cast<std::size_t>(sizes_[entry]));
+bool PackedFolder::Record(std::size_t index, std::string& record) const {
+  const std::size_t entry = Entry(index);
+  record.resize(Size(entry));
+  return mapping_->Read(static_cast<std::size_t>(Begin(entry)), record.size(), record.data()) &&
+         ChecksumOf(record.data(), record.size()) == checksums_[entry];
 }
 
-bool PackedFolder::Load(std::size_t index, LoadedFile& file) const {
-  const std::string_view bytes = Bytes(Entry(index));
-  if (ChecksumOf(bytes.data(), bytes.size()) == checksums_[Entry(index)] &&
-      DecodeFile(bytes.data(), bytes.data() + bytes.size(), file))
-    return true;
-  damaged_ = true;
-  return false;
-}
-
-std::string_view PackedFolder::Record(std::size_t index) const { return Bytes(Entry(index)); }
-
-// The records of a folder lie in runs, one per chunk of the run that wrote them: each run is
-// released whole.
-void PackedFolder::Release(std::size_t first, std::size_t end) const {
-  if (first >= end || end > sizes_.size() || !order_.empty()) return;
-  std::uint64_t from = offsets_[first];
-  std::uint64_t to = from + sizes_[first];
-  for (std::size_t i = first + 1; i < end; ++i) {
-    if (offsets_[i] != to) {
-      mapping_->Release(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-      from = offsets_[i];
-    }
-    to = offsets_[i] + sizes_[i];
+bool PackWindow::Fetch(const PackedFolder& folder, std::size_t first, std::size_t end) {
+  mapping_ = folder.mapping_;
+  partBegin_ = folder.begin_;
+  first_ = end_ = first;
+  starts_.clear();
+  std::size_t total = 0;
+  for (std::size_t i = first; i < end && (i == first || total + folder.Size(folder.Entry(i)) <= kWindowBytes); ++i) {
+    starts_.push_back(total);
+    total += folder.Size(folder.Entry(i));
   }
-  mapping_->Release(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  if (capacity_ < total) {
+    bytes_.reset(new (std::nothrow) char[total]);
+    capacity_ = bytes_ ? total : 0;
+    if (!bytes_) return false;
+  }
+  // One read for each run of records that lie one after the other in the pack.
+  for (std::size_t i = 0; i < starts_.size();) {
+    const std::size_t entry = folder.Entry(first + i);
+    std::size_t run = 1;
+    while (i + run < starts_.size() &&
+           folder.Begin(folder.Entry(first + i + run)) == folder.Begin(entry) + (starts_[i + run] - starts_[i]))
+      ++run;
+    const std::size_t size = (i + run < starts_.size() ? starts_[i + run] : total) - starts_[i];
+    if (!mapping_->Read(static_cast<std::size_t>(folder.Begin(entry)), size, bytes_.get() + starts_[i])) return false;
+    i += run;
+  }
+  end_ = first + starts_.size();
+  return true;
+}
+
+bool PackWindow::Load(const PackedFolder& folder, std::size_t index, std::size_t end, LoadedFile& file) {
+  const bool held = mapping_ == folder.mapping_ && partBegin_ == folder.begin_ && index >= first_ && index < end_;
+  const std::size_t entry = folder.Entry(index);
+  const std::size_t size = folder.Size(entry);
+  if (held || Fetch(folder, index, end)) {
+    const char* bytes = bytes_.get() + starts_[index - first_];
+    if (ChecksumOf(bytes, size) == folder.checksums_[entry] && DecodeFile(bytes, bytes + size, file)) return true;
+  } else {
+    first_ = end_ = 0;
+  }
+  folder.damaged_ = true;
+  return false;
 }
 
 Pack::Pack(std::string packPath, std::string indexPath, bool writable)
@@ -359,18 +454,29 @@ bool Pack::OpenOld() {
 
 bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
                      PackedFolder& folder) const {
-  const std::string_view bytes(old_.Data() + part.offset, static_cast<std::size_t>(part.size));
-  if (ChecksumOf(bytes.data(), bytes.size()) != part.checksum) return false;
+  // The manifest is read, not touched in the mapping, so that its pages stay out of the process's
+  // memory too.
+  std::vector<char> bytes(static_cast<std::size_t>(part.size));
+  if (!old_.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) ||
+      ChecksumOf(bytes.data(), bytes.size()) != part.checksum)
+    return false;
   std::vector<ManifestEntry> entries;
-  if (!ReadManifest(bytes, old_.Size(), entries) || (files && files->size() != entries.size())) return false;
+  if (!ReadManifest(std::string_view(bytes.data(), bytes.size()), old_.Size(), entries) ||
+      (files && files->size() != entries.size()))
+    return false;
   const std::size_t count = entries.size();
   folder.mapping_ = &old_;
+  folder.begin_ = static_cast<std::size_t>(part.offset);
   folder.offsets_.clear();
   folder.sizes_.clear();
   folder.checksums_.clear();
   folder.stamps_.clear();
   folder.order_.clear();
   folder.damaged_ = false;
+  folder.offsets_.reserve(count);
+  folder.sizes_.reserve(count);
+  folder.checksums_.reserve(count);
+  folder.stamps_.reserve(count);
   for (const ManifestEntry& entry : entries) {
     folder.offsets_.push_back(entry.record.offset);
     folder.sizes_.push_back(entry.record.size);
@@ -561,18 +667,24 @@ bool Pack::Finish(std::string& error) {
   std::vector<dosfs::ListedFile> files;
   for (const auto& [directory, part] : oldParts_) {
     if (superseded_.count(directory) != 0) continue;
-    const std::string_view bytes(old_.Data() + part.offset, static_cast<std::size_t>(part.size));
-    if (ChecksumOf(bytes.data(), bytes.size()) != part.checksum || !ReadManifest(bytes, old_.Size(), entries)) continue;
+    std::vector<char> bytes(static_cast<std::size_t>(part.size));
+    if (!old_.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) ||
+        ChecksumOf(bytes.data(), bytes.size()) != part.checksum ||
+        !ReadManifest(std::string_view(bytes.data(), bytes.size()), old_.Size(), entries))
+      continue;
     BeginFolder(directory);
     files.clear();
+    bool copied = true;  // a part the pack no longer holds whole (cut short under the run) is left out
     for (const ManifestEntry& entry : entries) {
       const std::size_t begin = pending_.size();
-      pending_.append(old_.Data() + entry.record.offset, static_cast<std::size_t>(entry.record.size));
+      pending_.resize(begin + static_cast<std::size_t>(entry.record.size));
+      copied = copied && old_.Read(static_cast<std::size_t>(entry.record.offset),
+                                   static_cast<std::size_t>(entry.record.size), &pending_[begin]);
       Added(begin, entry.record.checksum);
       files.push_back({std::string(entry.name), entry.stamp});
     }
     FlushPending();
-    if (!failed_ && partRecords_.size() == files.size()) WriteManifest(files);
+    if (copied && !failed_ && partRecords_.size() == files.size()) WriteManifest(files);
     partDirectory_.clear();
   }
   scratch_.clear();

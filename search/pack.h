@@ -23,6 +23,19 @@
 //            of its record
 //   table    u32 count; per part: str folder directory, u64 offset and u64 size of its manifest,
 //            u64 checksum of the manifest
+// A str is a u32 length and its bytes. A file's record: u8 1 for a message file (else 0 and
+// nothing more), i32 record type; unless it is -1: the sent and received dates (3 bytes each),
+// str subject, str second header, five fields (u8 located, str) for the author's name and
+// address, the recipient's name and address and the text; for a thread file then u32 count and
+// per message its dates, four str and its text field. Every checksum is PackChecksum's (from
+// version 2: eight lanes; version 1 had four); the file's name is PackNameChecksum's of the index
+// path. Version 3 names each record's place in its manifest (version 2 held a folder's records
+// in one run, before its manifest).
+//
+// A run reads the table and the header in the mapping, and each manifest and record with a read
+// of its own (MappedFile::Read), a window of records at a time (PackWindow), so that the pack's
+// pages never count in the process's memory.
+//
 // The pack is written to a temporary file beside it and renamed into place, so a reader sees the
 // old pack or the new one, never half of one. A search on several threads writes the records
 // where they are made: each worker puts the records of a chunk of files it has read into the
@@ -39,6 +52,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -50,7 +64,7 @@
 
 namespace search {
 
-inline constexpr std::uint32_t kPackVersion = 2;
+inline constexpr std::uint32_t kPackVersion = 3;
 // Longer than a tick of any file system's clock (Linux keeps the change time a jiffy, at most
 // 10 ms, behind).
 inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
@@ -63,19 +77,34 @@ inline bool MayStillChange(const dosfs::FileStamp& stamp, std::int64_t listedAt)
 }
 
 // A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
-class PackChecksum {
+// `kLanes` lanes each take every kLanes-th word of the bytes (little-endian 64-bit words in blocks
+// of kLanes words, the last block filled with zeros), each word through a multiply and a fold; the
+// value mixes the byte count and the lanes. With eight, AVX2 takes four lanes at a time where the
+// processor has it.
+template <int kLanes>
+class LaneChecksum {
  public:
+  LaneChecksum();
   void Add(const char* data, std::size_t size);
   std::uint64_t Value() const;
 
  private:
-  void Block(const char* data);
+  friend std::uint64_t PortableChecksumOf(const char* data, std::size_t size);
+  void Blocks(const char* data, std::size_t blocks);
 
-  std::uint64_t lanes_[4] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89};
-  char pending_[32] = {};
+  static constexpr std::size_t kBlock = kLanes * 8;
+  bool portable_ = false;  // the portable code even where AVX2 is at hand
+  std::uint64_t lanes_[kLanes];
+  char pending_[kBlock] = {};
   std::size_t pendingSize_ = 0;
   std::uint64_t total_ = 0;
 };
+
+// The checksum of the pack's records, manifests, table and header.
+using PackChecksum = LaneChecksum<8>;
+// The checksum that names a cabinet's pack (PackFileName): four lanes, as from the pack's first
+// version on, so that a new version's pack takes the place of an old one and none is left behind.
+using PackNameChecksum = LaneChecksum<4>;
 
 // Where one file's record lies (in the pack, or in the bytes it is made in), and its checksum.
 struct PackRecord {
@@ -87,7 +116,8 @@ struct PackRecord {
 // Appends the pack's record of `file` to `out`: where it lies in `out`, and its checksum.
 PackRecord AppendPackedFile(const LoadedFile& file, std::string& out);
 
-// The fresh part of one folder, read in place from the pack.
+// The fresh part of one folder: its manifest, read from the pack; the records are read through a
+// PackWindow.
 class PackedFolder {
  public:
   PackedFolder() = default;
@@ -95,32 +125,62 @@ class PackedFolder {
   PackedFolder& operator=(const PackedFolder&) = delete;
 
   std::size_t Files() const { return sizes_.size(); }
-  // File `index` of the listing, its views into the pack; false when its record is damaged
-  // (the file is then to be read from disk). Called on several threads at once.
-  bool Load(std::size_t index, LoadedFile& file) const;
-  // Files [first, end) have been searched: their pages may leave the process's memory.
-  void Release(std::size_t first, std::size_t end) const;
-  // A record failed its checksum.
+  // A record failed its checksum, or could not be read.
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // Whether file `index` has the stamp it had when its record was written.
   bool StampIs(std::size_t index, const dosfs::FileStamp& stamp) const { return stamps_[Entry(index)] == stamp; }
-  // The record of file `index` as the pack holds it (AppendPackedFile's bytes).
-  std::string_view Record(std::size_t index) const;
+  // The record of file `index` as the pack holds it (AppendPackedFile's bytes), read again; false
+  // when it no longer passes its checksum (the pack changed under the run) or cannot be read.
+  bool Record(std::size_t index, std::string& record) const;
 
  private:
   friend class Pack;
+  friend class PackWindow;
   // The manifest's entry of file `index` of the listing: the part may hold the files in another
   // order (a run that took them by name, one that took the directory's order).
   std::size_t Entry(std::size_t index) const { return order_.empty() ? index : order_[index]; }
-  std::string_view Bytes(std::size_t entry) const;
+  // Where the record of `entry` lies in the pack, and how long it is.
+  std::uint64_t Begin(std::size_t entry) const { return offsets_[entry]; }
+  std::size_t Size(std::size_t entry) const { return static_cast<std::size_t>(sizes_[entry]); }
 
   const dosfs::MappedFile* mapping_ = nullptr;
   std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
+  std::size_t begin_ = 0;                 // the manifest's offset in the pack: the part's mark
   std::vector<std::uint64_t> offsets_;    // of each file's record in the pack
   std::vector<std::uint64_t> sizes_;      // of each file's record
   std::vector<std::uint64_t> checksums_;  // of each file's record
   std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
   mutable std::atomic<bool> damaged_{false};
+};
+
+// The records of a few files of one folder at a time, read from the pack into storage of its own
+// (a window per thread), which every file's fields then view. Read rather than touched in the
+// mapping, the pack's pages never enter the process's memory: no fault per page, nothing to let
+// go after, and no lock of the page tables for several threads to contend for.
+class PackWindow {
+ public:
+  // File `index` of `folder`'s listing, its views valid until the next call; the files after it,
+  // up to `end`, may be read with it. False when its record is damaged or cannot be read (the
+  // file is then to be read from disk). Several windows may read one folder at once.
+  bool Load(const PackedFolder& folder, std::size_t index, std::size_t end, LoadedFile& file);
+
+ private:
+  // Reads files [first, end) of the listing, as many as about kWindowBytes hold and at least one;
+  // false when the pack cannot be read.
+  bool Fetch(const PackedFolder& folder, std::size_t first, std::size_t end);
+
+  // Small enough to stay in a core's own cache between the read, the checksum and the search.
+  static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
+
+  // The part read from (a PackedFolder is filled again for each folder) and its files held.
+  const dosfs::MappedFile* mapping_ = nullptr;
+  std::size_t partBegin_ = 0;
+  std::size_t first_ = 0, end_ = 0;
+  std::vector<std::size_t> starts_;  // where each file's record begins in bytes_
+  // Grown as a record needs, never shrunk; a record too large for the memory at hand is read from
+  // disk, as the scan would read it.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
 };
 
 // One part of the pack as its table holds it.

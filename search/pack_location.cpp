@@ -54,7 +54,7 @@ std::string PackDirectory(const std::string& given) {
 }
 
 std::string PackFileName(const std::string& indexPath) {
-  PackChecksum checksum;
+  PackNameChecksum checksum;
   checksum.Add(indexPath.data(), indexPath.size());
   char name[17];
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(checksum.Value()));

@@ -297,15 +297,20 @@ class ParallelRun {
     if (!folder.candidate) {
       pack_->EndFolder(whole, folder.listed, folder.listedAt);
     } else if (rewrite && whole) {
+      // A record of the pack that fails its checksum now leaves the folder out of the pack.
       pack_->BeginFolder(folder.directory);
-      for (std::size_t i = 0; i < folder.names.size(); ++i) {
+      bool sound = true;
+      std::string record;
+      for (std::size_t i = 0; i < folder.names.size() && sound; ++i) {
         const auto found = kept.find(i);
-        if (found != kept.end())
+        if (found != kept.end()) {
           pack_->AddPlaced(found->second);
-        else
-          pack_->AddFile(folder.packed.Record(i));
+        } else {
+          sound = folder.packed.Record(i, record);
+          if (sound) pack_->AddFile(record);
+        }
       }
-      pack_->EndFolder(true, folder.listed, folder.listedAt);
+      pack_->EndFolder(sound, folder.listed, folder.listedAt);
     } else if (rewrite || folder.packed.Damaged()) {
       pack_->DropFolder(folder.directory);
     }
@@ -338,15 +343,13 @@ class ParallelRun {
         folder->listFailure = dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) {
           folder->listed.push_back({name, {}});
         });
-      if (request_.filesByName)
-        std::sort(folder->listed.begin(), folder->listed.end(),
-                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
+      if (request_.filesByName) SortByName(folder->listed);
       for (const dosfs::ListedFile& file : folder->listed) folder->names.push_back(file.name);
       folder->candidate = pack_->Candidate(folder->directory, folder->listed, folder->packed);
     } else if (folder->entered) {
       folder->listFailure =
           dosfs::ForEachFile(folder->directory, [&folder](const std::string& name) { folder->names.push_back(name); });
-      if (request_.filesByName) std::sort(folder->names.begin(), folder->names.end());
+      if (request_.filesByName) SortByName(folder->names);
     }
     if (folder->entered) {
       const std::string nativeDirectory = dosfs::NativePath(folder->directory);
@@ -399,6 +402,7 @@ class ParallelRun {
     LoadedFile loaded;
     dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
     std::string packed;          // with a pack: the records of a chunk's files read from disk
+    PackWindow window;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       workReady_.wait(lock, [this] {
@@ -428,7 +432,7 @@ class ParallelRun {
         const std::string& name = folder.names[chunk.first + i];
         FileResult& result = chunk.results[i];
         // A damaged record of the pack is read from disk, as the scan reads the file.
-        result.fromPack = fresh && folder.packed.Load(chunk.first + i, loaded);
+        result.fromPack = fresh && window.Load(folder.packed, chunk.first + i, chunk.first + chunk.count, loaded);
         result.read = result.fromPack;
         if (!result.fromPack) {
           std::string_view bytes;
@@ -451,7 +455,6 @@ class ParallelRun {
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, loaded, sink);
       }
-      if (fresh) folder.packed.Release(chunk.first, chunk.first + chunk.count);
       // The chunk's records go into the pack from here, beside those of the other workers.
       if (!packed.empty() && (folder.partLost || !pack_->Place(packed, chunk.records))) chunk.records.clear();
       chunk.formatted = formatted;

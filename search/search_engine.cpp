@@ -1,6 +1,5 @@
 #include "search/search_engine.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "cabinet/cabinet.h"
@@ -12,9 +11,6 @@
 
 namespace search {
 namespace {
-
-// Files answered from the pack between two releases of their pages.
-constexpr std::size_t kPackedFilesReleased = 64;
 
 // The one-thread run's rows go to the observer as they are found; a refused row stops the run.
 class ObserverSink : public RowSink {
@@ -47,6 +43,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
   std::vector<std::string> names;
   std::vector<dosfs::ListedFile> listed;
   PackedFolder packed;
+  PackWindow window;
   std::optional<FolderListings> ownListings;
   FolderListings* listings = request.listings;
   if (request.pack && !listings) listings = &ownListings.emplace(request, 0);
@@ -71,13 +68,11 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     dosfs::ReadFailure listFailure;
     if (request.pack) {
       listFailure = listings->Take(folderIndex, listed, listedAt);
-      if (request.filesByName)
-        std::sort(listed.begin(), listed.end(),
-                  [](const dosfs::ListedFile& a, const dosfs::ListedFile& b) { return a.name < b.name; });
+      if (request.filesByName) SortByName(listed);
       for (const dosfs::ListedFile& file : listed) names.push_back(file.name);
     } else {
       listFailure = dosfs::ForEachFile(directory, [&names](const std::string& name) { names.push_back(name); });
-      if (request.filesByName) std::sort(names.begin(), names.end());
+      if (request.filesByName) SortByName(names);
     }
     if (listFailure.Failed()) observer.ListFailed(rowDirectory, listFailure);
     const int fileCount = static_cast<int>(names.size());
@@ -89,7 +84,6 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
     else if (writesPart)
       request.pack->BeginFolder(directory);
     bool whole = !listFailure.Failed();  // listed whole, and every file read whole
-    std::size_t released = 0;
     // The names come from the listing exactly as the file system spells them, so they open
     // relative to the folder's native directory, resolved and opened once per folder.
     const dosfs::FileReader folder(nativeDirectory);
@@ -99,7 +93,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
       observer.FileStarted();
       rowPath_.assign(rowDirectory).append(1, dosfs::kSeparator).append(names[i]);
       // A damaged record of the pack is read from disk, as the scan reads the file.
-      bool read = fromPack && packed.Load(i, loaded_);
+      bool read = fromPack && window.Load(packed, i, names.size(), loaded_);
       if (!read) {
         std::string_view bytes;
         dosfs::ReadFailure failure;
@@ -121,10 +115,6 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
         if (read && writesPart) request.pack->AddFile(loaded_);
       }
       if (read) fileSearch.Search(row, rowPath_, loaded_, sink);
-      if (fromPack && (i + 1 - released >= kPackedFilesReleased || i + 1 == names.size())) {
-        packed.Release(released, i + 1);
-        released = i + 1;
-      }
       observer.FileDone(++filesDone, fileCount);
     }
     if (fromPack && packed.Damaged()) request.pack->DropFolder(directory);

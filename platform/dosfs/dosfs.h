@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -187,17 +188,34 @@ class MappedFile {
   void Close();
   const char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
-  // The pages wholly inside [offset, offset + count) leave the process's working set; a later
-  // read brings them back from the file cache.
-  void Release(std::size_t offset, std::size_t count) const;
+  // Copies [offset, offset + count) of the file into `to`, leaving none of its pages in the
+  // process's memory; false when the file holds those bytes no longer (cut short since it was
+  // mapped) or cannot be read. On POSIX a read from the file, which costs neither a fault per page
+  // nor its release, nor the page tables' locks that threads touching one mapping contend for.
+  bool Read(std::size_t offset, std::size_t count, char* to) const;
 
  private:
   const char* data_ = nullptr;
   std::size_t size_ = 0;
 #ifdef _WIN32
+  // The pages wholly inside [offset, offset + count) leave the process's working set; a later
+  // read brings them back from the file cache.
+  void Release(std::size_t offset, std::size_t count) const;
   void* mapping_ = nullptr;
+#else
+  OwnedDescriptor file_;    // kept open for Read
 #endif
 };
+
+#ifdef _WIN32
+// Windows lets no one cut a mapped file short: the view's bytes are copied and let go.
+inline bool MappedFile::Read(std::size_t offset, std::size_t count, char* to) const {
+  if (offset > size_ || count > size_ - offset) return false;
+  std::memcpy(to, data_ + offset, count);
+  Release(offset, count);
+  return true;
+}
+#endif
 
 // The bytes of one whole file, in storage that begins at a page boundary and is kept from file
 // to file: it grows as needed and is never shrunk, so one buffer serves many files. The kernel

@@ -91,29 +91,40 @@ auto WaitingForDescriptors(const Attempt& attempt) {
 
 int OpenWaitingForDescriptors(const std::function<int()>& open) { return WaitingForDescriptors(open); }
 
-ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
-  std::string native = NativePath(directory);
-  OwnedListing listing(WaitingForDescriptors([&native] { return opendir(native.c_str()); }));
-  if (!listing) return {ReadFailure::Kind::CannotOpen, errno};
-  std::vector<std::string> names;
-  int error = 0;
+namespace {
+
+// The regular files of the open `listing`, in the directory's order, into `names`; the error that
+// ended the listing early, or 0. An entry whose type needs a stat is stat'ed relative to the
+// listing's own descriptor, which saves walking the whole path again.
+int ReadListing(const OwnedListing& listing, std::vector<std::string>& names) {
+  const int folder = dirfd(listing.Get());
   for (;;) {
     errno = 0;
     dirent* entry = readdir(listing.Get());
-    if (!entry) {
-      error = errno;
-      break;
-    }
+    if (!entry) return errno;
     if (entry->d_name[0] == '.') continue;
     // The entry's type usually comes with it; only links and file systems that do not report
     // types need a stat.
     bool regular = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
       struct stat info;
-      regular = stat((native + "/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+      regular = fstatat(folder, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
     }
     if (regular) names.push_back(entry->d_name);
   }
+}
+
+OwnedListing OpenListing(const std::string& native) {
+  return OwnedListing(WaitingForDescriptors([&native] { return opendir(native.c_str()); }));
+}
+
+}  // namespace
+
+ReadFailure ForEachFile(const std::string& directory, const std::function<void(const std::string&)>& visit) {
+  OwnedListing listing = OpenListing(NativePath(directory));
+  if (!listing) return {ReadFailure::Kind::CannotOpen, errno};
+  std::vector<std::string> names;
+  const int error = ReadListing(listing, names);
   listing.Close();  // before the visits, which open files
   for (const std::string& name : names) visit(name);
   if (error != 0) return {ReadFailure::Kind::CannotOpen, error};
@@ -132,15 +143,23 @@ FileStamp StampFrom(const struct stat& info) {
 
 }  // namespace
 
-// ForEachFile's names, each with one stat and no open.
+// ForEachFile's names, each with one stat relative to the listing, which stays open (no file is
+// opened meanwhile).
 ReadFailure ListFiles(const std::string& directory, std::vector<ListedFile>& files) {
   files.clear();
-  const std::string native = NativePath(directory);
-  const ReadFailure listed = ForEachFile(directory, [&](const std::string& name) {
+  OwnedListing listing = OpenListing(NativePath(directory));
+  if (!listing) return {ReadFailure::Kind::CannotOpen, errno};
+  std::vector<std::string> names;
+  const int error = ReadListing(listing, names);
+  const int folder = dirfd(listing.Get());
+  files.reserve(names.size());
+  for (std::string& name : names) {
     struct stat info;
-    files.push_back({name, stat((native + "/" + name).c_str(), &info) == 0 ? StampFrom(info) : FileStamp()});
-  });
-  return listed;
+    const bool found = fstatat(folder, name.c_str(), &info, 0) == 0;
+    files.push_back({std::move(name), found ? StampFrom(info) : FileStamp()});
+  }
+  if (error != 0) return {ReadFailure::Kind::CannotOpen, error};
+  return {};
 }
 
 std::int64_t StampNow() {
@@ -215,19 +234,19 @@ MappedFile::~MappedFile() { Close(); }
 
 bool MappedFile::Open(const std::string& path) {
   Close();
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
+  OwnedDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return false;
   struct stat info;
-  bool mapped = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+  bool mapped = fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
   if (mapped && info.st_size > 0) {
-    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, file, 0);
+    void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, file.Get(), 0);
     mapped = data != MAP_FAILED;
     if (mapped) {
       data_ = static_cast<const char*>(data);
       size_ = static_cast<std::size_t>(info.st_size);
     }
   }
-  close(file);
+  if (mapped) file_ = std::move(file);
   return mapped;
 }
 
@@ -235,14 +254,20 @@ void MappedFile::Close() {
   if (data_) munmap(const_cast<char*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
+  file_.Close();
 }
 
-void MappedFile::Release(std::size_t offset, std::size_t count) const {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  if (offset > size_ || count > size_ - offset) return;
-  const std::size_t first = (offset + page - 1) / page * page;
-  const std::size_t end = (offset + count) / page * page;
-  if (end > first) madvise(const_cast<char*>(data_) + first, end - first, MADV_DONTNEED);
+bool MappedFile::Read(std::size_t offset, std::size_t count, char* to) const {
+  if (offset > size_ || count > size_ - offset) return false;
+  while (count > 0) {
+    const ssize_t got = pread(file_.Get(), to, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    offset += static_cast<std::size_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 int ThreadsForDescriptors(int wanted, int perThread) {

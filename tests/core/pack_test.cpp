@@ -15,8 +15,10 @@
 
 #include "cabinet/cabinet.h"
 #include "platform/dosfs/dosfs.h"
+#include "search/file_search.h"
 #include "search/folder_listings.h"
 #include "search/pack_location.h"
+#include "search/pack_testing.h"
 #include "search/parallel_search.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
@@ -37,7 +39,10 @@ class Transcript : public search::SearchObserver {
  public:
   void FolderStarted(const std::string& name) override { events.push_back("folder " + name); }
   bool EnterDirectory(const std::string& directory) override { return dosfs::IsDirectory(directory); }
-  void FromPack() override { ++fromPack; }
+  void FromPack() override {
+    ++fromPack;
+    if (onFromPack) onFromPack();
+  }
   void FileStarted() override { events.push_back("file"); }
   bool FileFailed(const std::string&, const std::string& name, const dosfs::ReadFailure& failure) override {
     events.push_back("failed " + name + ": " + failure.Reason());
@@ -59,6 +64,7 @@ class Transcript : public search::SearchObserver {
 
   std::vector<std::string> events;
   int fromPack = 0;
+  std::function<void()> onFromPack;  // called as a folder is answered from the pack
 };
 
 fixtures::Message Mail(int recordType, const std::string& subject, const std::string& text) {
@@ -95,9 +101,10 @@ class PackTest : public testing::Test {
   static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 
   // The run of `query` on `threads`, through the pack when `withPack`; the pack is finished.
-  // `rows`: the folders searched, when not every one.
+  // `onFromPack`: called when a folder is answered from the pack; `rows`: the folders searched,
+  // when not every one.
   Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false,
-                 std::vector<cabinet::FolderRow> rows = {}) {
+                 const std::function<void()>& onFromPack = {}, std::vector<cabinet::FolderRow> rows = {}) {
     search::SearchRequest request;
     request.query = query;
     request.everyMessage = everyMessage;
@@ -111,6 +118,7 @@ class PackTest : public testing::Test {
     std::optional<search::FolderListings> listings;
     if (listAhead_) request.listings = &listings.emplace(request, 2);
     Transcript transcript;
+    transcript.onFromPack = onFromPack;
     std::int16_t stop = 0;
     search::RunInParallel(request, threads, stop, transcript);
     std::string error;
@@ -253,7 +261,7 @@ TEST_F(PackTest, ADamagedRecordIsReadFromDiskAndThePackMended) {
       if (copiedFirst) {
         scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
         Settle();
-        EXPECT_EQ(Run(budget_, threads, true, false, {{"Beta", "BETA"}}).fromPack, 0);
+        EXPECT_EQ(Run(budget_, threads, true, false, {}, {{"Beta", "BETA"}}).fromPack, 0);
         ASSERT_NE(PackBytes().find("the Budget for bob"), std::string::npos) << "Alpha's part was not copied";
       }
       const Transcript scan = Run(budget_, threads, false);
@@ -281,6 +289,30 @@ TEST_F(PackTest, APackWrittenByThreadsAnswersAsTheScan) {
       EXPECT_EQ(packed.events, scan.events) << writers << " writers, " << threads << " threads";
       EXPECT_EQ(packed.fromPack, 3) << writers << " writers, " << threads << " threads";
     }
+  }
+}
+
+// The pack cut short under a run that reads it (the first folder answered from it, then every
+// other): the records it no longer holds, and the folders whose manifests went with them, are
+// read from disk, and the pack is mended.
+TEST_F(PackTest, APackCutShortWhileReadIsReadFromDisk) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::filesystem::remove(packPath_);
+    Run(budget_, 1, true);
+    const std::size_t cut = PackBytes().find("the budget for bob") + 4;
+    const Transcript scan = Run(budget_, threads, false);
+    bool cutShort = false;
+    const Transcript packed = Run(budget_, threads, true, false, [&] {
+      if (!cutShort) std::filesystem::resize_file(packPath_, cut);
+      cutShort = true;
+    });
+    EXPECT_TRUE(cutShort);
+    EXPECT_EQ(packed.events, scan.events);
+    Run(budget_, 1, true);
+    const Transcript mended = Run(budget_, threads, true);
+    EXPECT_EQ(mended.events, scan.events);
+    EXPECT_EQ(mended.fromPack, 3);
   }
 }
 
@@ -342,10 +374,78 @@ TEST_F(PackTest, AFileChangedJustBeforeTheListingKeepsItsFolderOutOfThePack) {
   EXPECT_EQ(Run(budget_, 1, true).fromPack, 3);
 }
 
+std::uint64_t ChecksumOf(const std::string& bytes) {
+  search::PackChecksum checksum;
+  checksum.Add(bytes.data(), bytes.size());
+  return checksum.Value();
+}
+
+// The checksum is one function of the bytes on every build and processor, however they are
+// given, and any changed, moved or added byte changes it.
+TEST(PackChecksum, OneValueForTheBytesAndAnotherForAnyChange) {
+  std::string bytes(70000, '\0');
+  std::uint64_t seed = 1;
+  for (char& c : bytes) {
+    seed = seed * 6364136223846793005 + 1442695040888963407;
+    c = static_cast<char>(seed >> 56);
+  }
+  for (std::size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 1000, 4096, 69990}) {
+    for (std::size_t offset : {0, 1, 3}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes at " + std::to_string(offset));
+      const std::string piece = bytes.substr(offset, size);
+      const std::uint64_t value = ChecksumOf(piece);
+      EXPECT_EQ(value, search::PortableChecksumOf(bytes.data() + offset, size));
+      // In pieces of any sizes.
+      search::PackChecksum pieces;
+      for (std::size_t at = 0, step = 1; at < size; at += step, step = step * 3 % 97 + 1)
+        pieces.Add(piece.data() + at, std::min(step, size - at));
+      EXPECT_EQ(pieces.Value(), value);
+      if (size == 0) continue;
+      for (std::size_t at : {std::size_t{0}, size / 2, size - 1}) {
+        std::string changed = piece;
+        changed[at] = static_cast<char>(changed[at] ^ 0x80);
+        EXPECT_NE(ChecksumOf(changed), value) << "byte " << at;
+      }
+      EXPECT_NE(ChecksumOf(piece + '\0'), value);
+    }
+  }
+  // Two blocks that trade places, and a lane's word that moves to the next lane.
+  const std::string a = bytes.substr(0, 64), b = bytes.substr(64, 64);
+  EXPECT_NE(ChecksumOf(a + b), ChecksumOf(b + a));
+  EXPECT_NE(ChecksumOf(std::string(8, '\0') + a.substr(0, 56)), ChecksumOf(a.substr(0, 56) + std::string(8, '\0')));
+}
+
+// A folder's files by name come in std::string's order, whatever their first eight bytes share.
+TEST(SortByName, TheOrderOfTheNamesAsStrings) {
+  const std::vector<std::string> names = {
+      "M0000041.MSG", "M0000001.MSG",  "M0000001.MS", "M0000001.MSGX",
+      "M000000",      "M0000000",      "M",           "",
+      "m0000001.msg", "\xE9t\xE9.MSG", "\x7F",        "\x80",
+      "ABCDEFGH",     "ABCDEFGH1",     "ABCDEFG",     "ABCDEFGG\xFF",
+      "ABCDEFGH0",    "ABCDEFGH\x01",  "A B",         "A",
+  };
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> sorted = names;
+  search::SortByName(sorted);
+  EXPECT_EQ(sorted, expected);
+  std::vector<dosfs::ListedFile> files;
+  for (std::size_t i = 0; i < names.size(); ++i) files.push_back({names[i], {i, 0, 0}});
+  search::SortByName(files);
+  ASSERT_EQ(files.size(), expected.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(files[i].name, expected[i]);
+    EXPECT_EQ(names[files[i].stamp.size], files[i].name);  // each name keeps its own stamp
+  }
+}
+
 TEST(PackPlace, CacheDirectoryAndItsLimits) {
   EXPECT_EQ(search::PackDirectory("/given"), "/given");
   EXPECT_EQ(search::PackPath("/c", "/x/CAB/cabinet.dat"), "/c/" + search::PackFileName("/x/CAB/cabinet.dat"));
   EXPECT_NE(search::PackFileName("/x/CAB/cabinet.dat"), search::PackFileName("/y/CAB/cabinet.dat"));
+  // The name every version has given this cabinet's pack: a pack of another version is written
+  // over, never left beside the new one.
+  EXPECT_EQ(search::PackFileName("/tmp/bc/CAB/cabinet.dat"), "97048a06125e0eb4.pack");
   struct Case {
     const char* directory;
     bool refused;
