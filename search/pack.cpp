@@ -22,13 +22,8 @@ constexpr std::uint32_t kByteOrderMark = 0x01020304;
 constexpr std::uint8_t kNotMessage = 0;
 constexpr std::uint8_t kMessage = 1;
 
-bool SeekTo(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-}
+// The records added by AddFile go out in writes of about this size.
+constexpr std::size_t kPendingBytes = std::size_t{1} << 20;
 
 constexpr std::uint64_t kMixFactor = 0x9E3779B97F4A7C15;
 
@@ -217,6 +212,37 @@ std::uint64_t ChecksumOf(const char* data, std::size_t size) {
   return checksum.Value();
 }
 
+// One file of a part's manifest.
+struct ManifestEntry {
+  std::string_view name;
+  dosfs::FileStamp stamp;
+  PackRecord record;
+};
+
+// The entries of the manifest `bytes`, whose records must lie within the pack's first
+// `packSize` bytes; false when it does not decode exactly.
+bool ReadManifest(std::string_view bytes, std::uint64_t packSize, std::vector<ManifestEntry>& entries) {
+  Decoder in(bytes.data(), bytes.data() + bytes.size());
+  const std::uint32_t count = in.Number<std::uint32_t>();
+  // Each entry takes at least its name's length and six numbers.
+  if (count > bytes.size() / 52) return false;
+  entries.clear();
+  entries.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ManifestEntry entry;
+    entry.name = in.Text();
+    entry.stamp.size = in.Number<std::uint64_t>();
+    entry.stamp.writeTime = in.Number<std::int64_t>();
+    entry.stamp.changeTime = in.Number<std::int64_t>();
+    entry.record.offset = in.Number<std::uint64_t>();
+    entry.record.size = in.Number<std::uint64_t>();
+    entry.record.checksum = in.Number<std::uint64_t>();
+    if (!in.Ok() || entry.record.offset > packSize || entry.record.size > packSize - entry.record.offset) return false;
+    entries.push_back(entry);
+  }
+  return in.Ok() && in.At() == bytes.data() + bytes.size();
+}
+
 // The header up to its checksum.
 std::string HeaderBytes(std::uint64_t tableOffset, std::uint64_t tableSize, std::uint64_t tableChecksum,
                         const dosfs::FileStamp& index, std::int64_t written, const std::string& indexPath) {
@@ -320,25 +346,27 @@ std::uint64_t PortableChecksumOf(const char* data, std::size_t size) {
   return checksum.Value();
 }
 
-void AppendPackedFile(const LoadedFile& file, std::string& out) {
+PackRecord AppendPackedFile(const LoadedFile& file, std::string& out) {
+  const std::size_t begin = out.size();
   Encoder to(out);
   if (!file.recordType) {
     to.Number(kNotMessage);
-    return;
+  } else {
+    to.Number(kMessage);
+    to.Number(static_cast<std::int32_t>(*file.recordType));
+    if (*file.recordType != kPassedOverRecordType) WalkMessageFields(to, file.fields);
+    if (*file.recordType == cabinet::kThreadRecordType) {
+      to.Number(static_cast<std::uint32_t>(file.records.size()));
+      for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
+    }
   }
-  to.Number(kMessage);
-  to.Number(static_cast<std::int32_t>(*file.recordType));
-  if (*file.recordType == kPassedOverRecordType) return;
-  WalkMessageFields(to, file.fields);
-  if (*file.recordType != cabinet::kThreadRecordType) return;
-  to.Number(static_cast<std::uint32_t>(file.records.size()));
-  for (const cabinet::ThreadRecordFields& record : file.records) WalkThreadRecord(to, record);
+  return {begin, out.size() - begin, ChecksumOf(out.data() + begin, out.size() - begin)};
 }
 
 bool PackedFolder::Record(std::size_t index, std::string& record) const {
   const std::size_t entry = Entry(index);
   record.resize(Size(entry));
-  return mapping_->Read(begin_ + static_cast<std::size_t>(Begin(entry)), record.size(), record.data()) &&
+  return mapping_->Read(static_cast<std::size_t>(Begin(entry)), record.size(), record.data()) &&
          ChecksumOf(record.data(), record.size()) == checksums_[entry];
 }
 
@@ -357,14 +385,15 @@ bool PackWindow::Fetch(const PackedFolder& folder, std::size_t first, std::size_
     capacity_ = bytes_ ? total : 0;
     if (!bytes_) return false;
   }
-  // One read for each run of records that lie one after the other in the part.
+  // One read for each run of records that lie one after the other in the pack.
   for (std::size_t i = 0; i < starts_.size();) {
     const std::size_t entry = folder.Entry(first + i);
     std::size_t run = 1;
-    while (i + run < starts_.size() && folder.Entry(first + i + run) == entry + run) ++run;
+    while (i + run < starts_.size() &&
+           folder.Begin(folder.Entry(first + i + run)) == folder.Begin(entry) + (starts_[i + run] - starts_[i]))
+      ++run;
     const std::size_t size = (i + run < starts_.size() ? starts_[i + run] : total) - starts_[i];
-    if (!mapping_->Read(partBegin_ + static_cast<std::size_t>(folder.Begin(entry)), size, bytes_.get() + starts_[i]))
-      return false;
+    if (!mapping_->Read(static_cast<std::size_t>(folder.Begin(entry)), size, bytes_.get() + starts_[i])) return false;
     i += run;
   }
   end_ = first + starts_.size();
@@ -396,7 +425,7 @@ Pack::Pack(std::string packPath, std::string indexPath, bool writable)
 
 Pack::~Pack() {
   if (temp_) {
-    std::fclose(temp_);
+    temp_.Close();
     dosfs::RemoveFile(tempPath_);
   }
 }
@@ -414,66 +443,48 @@ bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>*
                      PackedFolder& folder) const {
   // The manifest is read, not touched in the mapping, so that its pages stay out of the process's
   // memory too.
-  char trailerBytes[12];
-  if (part.size < 12 || !old_.Read(static_cast<std::size_t>(part.offset + part.size - 12), 12, trailerBytes))
-    return false;
-  Decoder trailer(trailerBytes, trailerBytes + 12);
-  const std::uint64_t manifestOffset = trailer.Number<std::uint64_t>();
-  const std::uint32_t count = trailer.Number<std::uint32_t>();
-  if (manifestOffset > part.size - 12 || (files && files->size() != count)) return false;
-  const std::size_t manifestSize = static_cast<std::size_t>(part.size - 12 - manifestOffset);
-  std::vector<char> bytes(manifestSize + 12);
-  if (!old_.Read(static_cast<std::size_t>(part.offset + manifestOffset), bytes.size(), bytes.data()) ||
+  std::vector<char> bytes(static_cast<std::size_t>(part.size));
+  if (!old_.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) ||
       ChecksumOf(bytes.data(), bytes.size()) != part.checksum)
     return false;
-  Decoder manifest(bytes.data(), bytes.data() + manifestSize);
+  std::vector<ManifestEntry> entries;
+  if (!ReadManifest(std::string_view(bytes.data(), bytes.size()), old_.Size(), entries) ||
+      (files && files->size() != entries.size()))
+    return false;
+  const std::size_t count = entries.size();
   folder.mapping_ = &old_;
   folder.begin_ = static_cast<std::size_t>(part.offset);
-  folder.ends_.clear();
+  folder.offsets_.clear();
+  folder.sizes_.clear();
   folder.checksums_.clear();
   folder.stamps_.clear();
   folder.order_.clear();
   folder.damaged_ = false;
-  // Each entry takes at least a name's length and five numbers.
-  const std::size_t entries = std::min<std::size_t>(count, manifestSize / 44);
-  folder.ends_.reserve(entries);
-  folder.checksums_.reserve(entries);
-  folder.stamps_.reserve(entries);
-  std::vector<std::string_view> names;
-  names.reserve(entries);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::string_view name = manifest.Text();
-    dosfs::FileStamp stamp;
-    stamp.size = manifest.Number<std::uint64_t>();
-    stamp.writeTime = manifest.Number<std::int64_t>();
-    stamp.changeTime = manifest.Number<std::int64_t>();
-    const std::uint64_t recordEnd = manifest.Number<std::uint64_t>();
-    const std::uint64_t checksum = manifest.Number<std::uint64_t>();
-    const std::uint64_t recordBegin = folder.ends_.empty() ? 0 : folder.ends_.back();
-    if (!manifest.Ok() || recordEnd < recordBegin || recordEnd > manifestOffset) return false;
-    names.push_back(name);
-    folder.ends_.push_back(recordEnd);
-    folder.checksums_.push_back(checksum);
-    folder.stamps_.push_back(stamp);
+  folder.offsets_.reserve(count);
+  folder.sizes_.reserve(count);
+  folder.checksums_.reserve(count);
+  folder.stamps_.reserve(count);
+  for (const ManifestEntry& entry : entries) {
+    folder.offsets_.push_back(entry.record.offset);
+    folder.sizes_.push_back(entry.record.size);
+    folder.checksums_.push_back(entry.record.checksum);
+    folder.stamps_.push_back(entry.stamp);
   }
-  if (!manifest.Ok() || manifest.At() != bytes.data() + manifestSize ||
-      (count > 0 && folder.ends_.back() != manifestOffset))
-    return false;
   if (!files) return true;
   // Each listed file has its entry, found by name where the orders differ.
   bool sameOrder = true;
-  for (std::uint32_t i = 0; i < count && sameOrder; ++i) sameOrder = (*files)[i].name == names[i];
+  for (std::size_t i = 0; i < count && sameOrder; ++i) sameOrder = (*files)[i].name == entries[i].name;
   if (!sameOrder) {
-    std::unordered_map<std::string_view, std::uint32_t> entries;
-    for (std::uint32_t i = 0; i < count; ++i) entries.emplace(names[i], i);
-    if (entries.size() != count) return false;
+    std::unordered_map<std::string_view, std::uint32_t> byName;
+    for (std::size_t i = 0; i < count; ++i) byName.emplace(entries[i].name, static_cast<std::uint32_t>(i));
+    if (byName.size() != count) return false;
     for (const dosfs::ListedFile& file : *files) {
-      const auto found = entries.find(file.name);
-      if (found == entries.end()) return false;
+      const auto found = byName.find(file.name);
+      if (found == byName.end()) return false;
       folder.order_.push_back(found->second);
     }
   }
-  for (std::uint32_t i = 0; i < count && stamps; ++i) {
+  for (std::size_t i = 0; i < count && stamps; ++i) {
     if (!((*files)[i].stamp == folder.stamps_[folder.Entry(i)])) return false;
   }
   return true;
@@ -494,91 +505,136 @@ bool Pack::Candidate(const std::string& directory, const std::vector<dosfs::List
 }
 
 void Pack::Fail(const std::string& why) {
+  std::lock_guard<std::mutex> lock(writing_);
+  FailHeld(why);
+}
+
+void Pack::FailHeld(const std::string& why) {
   if (failure_.empty()) failure_ = why;
+  failed_ = true;
 }
 
 bool Pack::StartWriting() {
-  if (temp_) return true;
-  if (!writable_ || !indexKnown_ || !failure_.empty()) return false;
+  if (!writable_ || !indexKnown_) return false;
+  if (started_.load(std::memory_order_acquire)) return !failed_.load(std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(writing_);
+  if (!started_.load(std::memory_order_relaxed)) {
+    MakeTemporary();
+    started_.store(true, std::memory_order_release);
+  }
+  return !failed_.load(std::memory_order_relaxed);
+}
+
+void Pack::MakeTemporary() {
   const std::size_t slash = packPath_.find_last_of("/\\");
   if (slash != std::string::npos && !dosfs::MakeDirectories(packPath_.substr(0, slash))) {
-    Fail("cannot make the directory '" + packPath_.substr(0, slash) + "'");
-    return false;
+    FailHeld("cannot make the directory '" + packPath_.substr(0, slash) + "'");
+    return;
   }
   // A name of this run's own, so that two runs never write into one file.
   tempPath_ = packPath_ + "." +
               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() ^
                              reinterpret_cast<std::uintptr_t>(this)) +
               ".tmp";
-  temp_ = std::fopen(tempPath_.c_str(), "wb");
-  if (!temp_) {
-    Fail("cannot create '" + tempPath_ + "'");
-    return false;
-  }
-  // Records of a few kilobytes each go out a mebibyte at a time.
-  std::setvbuf(temp_, nullptr, _IOFBF, std::size_t{1} << 20);
-  // The header's place; it is written again with the table's place at the end.
-  written_ = 0;
-  scratch_ = HeaderBytes(0, 0, 0, indexStamp_, 0, indexPath_);
-  Encoder(scratch_).Number(std::uint64_t{0});
-  Write(scratch_);
-  return failure_.empty();
-}
-
-void Pack::Write(std::string_view bytes) {
-  if (!failure_.empty() || !temp_) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), temp_) != bytes.size()) {
-    Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  if (!temp_.Create(tempPath_)) {
+    FailHeld("cannot create '" + tempPath_ + "'");
     return;
   }
-  written_ += bytes.size();
+  // The header's place; it is written again with the table's place at the end.
+  std::string header = HeaderBytes(0, 0, 0, indexStamp_, 0, indexPath_);
+  Encoder(header).Number(std::uint64_t{0});
+  if (!temp_.WriteAt(0, header)) FailHeld("cannot write '" + tempPath_ + "' (is the disk full?)");
+  written_ = header.size();
+}
+
+bool Pack::Append(std::string_view bytes, std::uint64_t& offset) {
+  if (failed_.load(std::memory_order_relaxed)) return false;
+  offset = written_.fetch_add(bytes.size());
+  if (temp_.WriteAt(offset, bytes)) return true;
+  Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  return false;
+}
+
+bool Pack::Place(std::string_view bytes, std::vector<PackRecord>& records) {
+  std::uint64_t at = 0;
+  if (!StartWriting() || !Append(bytes, at)) return false;
+  for (PackRecord& record : records) record.offset += at;
+  return true;
 }
 
 void Pack::BeginFolder(const std::string& directory) {
   superseded_.insert(directory);
   partDirectory_.clear();
-  if (!StartWriting()) return;
-  partDirectory_ = directory;
-  partStart_ = written_;
-  partEnds_.clear();
-  partChecksums_.clear();
+  partRecords_.clear();
+  pending_.clear();
+  pendingRecords_.clear();
+  if (StartWriting()) partDirectory_ = directory;
+}
+
+void Pack::Added(std::size_t begin, std::uint64_t checksum) {
+  pendingRecords_.push_back({begin, pending_.size() - begin, checksum});
+  if (pending_.size() >= kPendingBytes) FlushPending();
 }
 
 void Pack::AddFile(std::string_view record) {
-  if (partDirectory_.empty() || !failure_.empty()) return;
-  Write(record);
-  partEnds_.push_back(written_ - partStart_);
-  partChecksums_.push_back(ChecksumOf(record.data(), record.size()));
+  if (partDirectory_.empty()) return;
+  const std::size_t begin = pending_.size();
+  pending_.append(record);
+  Added(begin, ChecksumOf(record.data(), record.size()));
+}
+
+void Pack::AddFile(const LoadedFile& file) {
+  if (partDirectory_.empty()) return;
+  const PackRecord record = AppendPackedFile(file, pending_);
+  Added(static_cast<std::size_t>(record.offset), record.checksum);
+}
+
+void Pack::AddPlaced(const PackRecord& record) {
+  if (partDirectory_.empty()) return;
+  FlushPending();
+  partRecords_.push_back(record);
+}
+
+void Pack::FlushPending() {
+  std::uint64_t at = 0;
+  if (!pending_.empty() && Append(pending_, at)) {
+    for (PackRecord record : pendingRecords_) {
+      record.offset += at;
+      partRecords_.push_back(record);
+    }
+  }
+  pending_.clear();
+  pendingRecords_.clear();
 }
 
 void Pack::EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt) {
-  if (partDirectory_.empty() || !failure_.empty()) return;
-  for (const dosfs::ListedFile& file : files) {
-    if (file.stamp.writeTime > listedAt - kRacyTicks || file.stamp.changeTime > listedAt - kRacyTicks) whole = false;
-  }
-  if (!whole || partEnds_.size() != files.size()) {
-    // The bytes written for it are written over by the next part.
-    if (!SeekTo(temp_, partStart_)) Fail("cannot write '" + tempPath_ + "'");
-    written_ = partStart_;
-    partDirectory_.clear();
-    return;
-  }
+  if (partDirectory_.empty()) return;
+  for (const dosfs::ListedFile& file : files) whole = whole && !MayStillChange(file.stamp, listedAt);
+  // A folder not written leaves its records not yet written unwritten.
+  if (whole) FlushPending();
+  if (whole && !failed_ && partRecords_.size() == files.size()) WriteManifest(files);
+  partDirectory_.clear();
+  partRecords_.clear();
+  pending_.clear();
+  pendingRecords_.clear();
+}
+
+void Pack::WriteManifest(const std::vector<dosfs::ListedFile>& files) {
   scratch_.clear();
   Encoder out(scratch_);
-  const std::uint64_t manifestOffset = written_ - partStart_;
+  out.Number(static_cast<std::uint32_t>(files.size()));
   for (std::size_t i = 0; i < files.size(); ++i) {
     out.Text(files[i].name);
     out.Number(files[i].stamp.size);
     out.Number(files[i].stamp.writeTime);
     out.Number(files[i].stamp.changeTime);
-    out.Number(partEnds_[i]);
-    out.Number(partChecksums_[i]);
+    out.Number(partRecords_[i].offset);
+    out.Number(partRecords_[i].size);
+    out.Number(partRecords_[i].checksum);
   }
-  out.Number(manifestOffset);
-  out.Number(static_cast<std::uint32_t>(files.size()));
-  Write(scratch_);
-  newParts_[partDirectory_] = {partStart_, written_ - partStart_, ChecksumOf(scratch_.data(), scratch_.size())};
-  partDirectory_.clear();
+  std::uint64_t at = 0;
+  if (Append(scratch_, at))
+    newParts_[partDirectory_] = {at, scratch_.size(), ChecksumOf(scratch_.data(), scratch_.size())};
 }
 
 void Pack::DropFolder(const std::string& directory) {
@@ -588,42 +644,57 @@ void Pack::DropFolder(const std::string& directory) {
 
 bool Pack::Finish(std::string& error) {
   if (dropped_) StartWriting();
-  if ((newParts_.empty() && !dropped_) || !failure_.empty()) {
+  if ((newParts_.empty() && !dropped_) || !temp_ || failed_) {
     error = failure_;
     return failure_.empty();
   }
-  // The parts of the old pack that this run neither found stale nor wrote again stay.
-  std::map<std::string, PackPart> parts = newParts_;
+  // The parts of the old pack that this run neither found stale nor wrote again stay: their
+  // records are copied, each with the checksum it had, and a new manifest names their places.
+  std::vector<ManifestEntry> entries;
+  std::vector<dosfs::ListedFile> files;
   for (const auto& [directory, part] : oldParts_) {
     if (superseded_.count(directory) != 0) continue;
-    parts[directory] = {written_, part.size, part.checksum};
-    Write(std::string_view(old_.Data() + part.offset, static_cast<std::size_t>(part.size)));
+    std::vector<char> bytes(static_cast<std::size_t>(part.size));
+    if (!old_.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) ||
+        ChecksumOf(bytes.data(), bytes.size()) != part.checksum ||
+        !ReadManifest(std::string_view(bytes.data(), bytes.size()), old_.Size(), entries))
+      continue;
+    BeginFolder(directory);
+    files.clear();
+    bool copied = true;  // a part the pack no longer holds whole (cut short under the run) is left out
+    for (const ManifestEntry& entry : entries) {
+      const std::size_t begin = pending_.size();
+      pending_.resize(begin + static_cast<std::size_t>(entry.record.size));
+      copied = copied && old_.Read(static_cast<std::size_t>(entry.record.offset),
+                                   static_cast<std::size_t>(entry.record.size), &pending_[begin]);
+      Added(begin, entry.record.checksum);
+      files.push_back({std::string(entry.name), entry.stamp});
+    }
+    FlushPending();
+    if (copied && !failed_ && partRecords_.size() == files.size()) WriteManifest(files);
+    partDirectory_.clear();
   }
   scratch_.clear();
   Encoder table(scratch_);
-  table.Number(static_cast<std::uint32_t>(parts.size()));
-  for (const auto& [directory, part] : parts) {
+  table.Number(static_cast<std::uint32_t>(newParts_.size()));
+  for (const auto& [directory, part] : newParts_) {
     table.Text(directory);
     table.Number(part.offset);
     table.Number(part.size);
     table.Number(part.checksum);
   }
-  const std::uint64_t tableOffset = written_;
-  const std::string tableBytes = scratch_;
-  Write(tableBytes);
-  std::string header = HeaderBytes(tableOffset, tableBytes.size(), ChecksumOf(tableBytes.data(), tableBytes.size()),
+  std::uint64_t tableOffset = 0;
+  Append(scratch_, tableOffset);
+  std::string header = HeaderBytes(tableOffset, scratch_.size(), ChecksumOf(scratch_.data(), scratch_.size()),
                                    indexStamp_, static_cast<std::int64_t>(std::time(nullptr)), indexPath_);
   Encoder(header).Number(ChecksumOf(header.data(), header.size()));
-  if (failure_.empty() && !SeekTo(temp_, 0)) Fail("cannot write '" + tempPath_ + "'");
-  Write(header);
-  const bool closed = std::fclose(temp_) == 0;
-  temp_ = nullptr;
-  if (!closed) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  if (!failed_ && !temp_.WriteAt(0, header)) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
+  if (!temp_.Close()) Fail("cannot write '" + tempPath_ + "' (is the disk full?)");
   // Windows renames nothing over a mapped file.
   old_.Close();
   oldParts_.clear();
-  if (failure_.empty() && !dosfs::RenameOver(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
-  if (!failure_.empty()) dosfs::RemoveFile(tempPath_);
+  if (!failed_ && !dosfs::RenameOver(tempPath_, packPath_)) Fail("cannot put '" + packPath_ + "' in place");
+  if (failed_) dosfs::RemoveFile(tempPath_);
   error = failure_;
   return failure_.empty();
 }

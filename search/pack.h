@@ -15,33 +15,45 @@
 //   header   "QRXPACK\n", u32 version, u32 byte-order mark, u64 table offset, u64 table size,
 //            u64 table checksum, u64 index size, i64 index write time, i64 index change time,
 //            i64 written (seconds since 1970), str index path, u64 header checksum
-//   parts    per folder: each file's record in listing order, then the manifest (per file:
-//            str name, u64 size, i64 write time, i64 change time, u64 end of its record, u64
-//            checksum of its record), then u64 manifest offset and u32 file count (offsets from
-//            the part's start)
-//   table    u32 count; per part: str folder directory, u64 offset, u64 size, u64 checksum of
-//            the manifest and the two numbers after it
+//   records  each file's record, anywhere between the header and the table: the threads of a
+//            search write their files' records side by side as they read them, so the records of
+//            one folder may lie apart and among other folders' records and manifests
+//   manifests per folder: u32 file count, then per file in listing order: str name, u64 size,
+//            i64 write time, i64 change time, u64 offset and u64 size of its record, u64 checksum
+//            of its record
+//   table    u32 count; per part: str folder directory, u64 offset and u64 size of its manifest,
+//            u64 checksum of the manifest
 // A str is a u32 length and its bytes. A file's record: u8 1 for a message file (else 0 and
 // nothing more), i32 record type; unless it is -1: the sent and received dates (3 bytes each),
 // str subject, str second header, five fields (u8 located, str) for the author's name and
 // address, the recipient's name and address and the text; for a thread file then u32 count and
-// per message its dates, four str and its text field. Every checksum is PackChecksum's (version
-// 2: eight lanes; version 1 had four); the file's name is PackNameChecksum's of the index path.
+// per message its dates, four str and its text field. Every checksum is PackChecksum's (from
+// version 2: eight lanes; version 1 had four); the file's name is PackNameChecksum's of the index
+// path. Version 3 names each record's place in its manifest (version 2 held a folder's records
+// in one run, before its manifest).
 //
 // A run reads the table and the header in the mapping, and each manifest and record with a read
 // of its own (MappedFile::Read), a window of records at a time (PackWindow), so that the pack's
 // pages never count in the process's memory.
 //
 // The pack is written to a temporary file beside it and renamed into place, so a reader sees the
-// old pack or the new one, never half of one.
+// old pack or the new one, never half of one. A search on several threads writes the records
+// where they are made: each worker puts the records of a chunk of files it has read into the
+// file with one write, at a place it takes by moving the file's end on (Place, WritePlaced),
+// while the thread that delivers the folders writes only the manifests, the table and the header
+// (bench/run.sh's "first search (writes the pack) / --no-cache": 1.6 with four threads, where the
+// delivering thread's writing of every record made it 4 to 5). Records of a folder whose part is
+// not written after all (a stop, a file that could not be read, one changed just before the
+// listing) may stay in the file, named by no manifest; a run that writes the pack again copies
+// only the parts it keeps.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,10 +65,17 @@
 
 namespace search {
 
-inline constexpr std::uint32_t kPackVersion = 2;
+inline constexpr std::uint32_t kPackVersion = 3;
 // Longer than a tick of any file system's clock (Linux keeps the change time a jiffy, at most
 // 10 ms, behind).
 inline constexpr std::int64_t kRacyTicks = dosfs::kStampTicksPerSecond / 20;
+
+// Whether a file with `stamp`, listed at `listedAt` (dosfs::StampNow), changed less than
+// kRacyTicks before: it might change again within the same tick of the file system's clock,
+// unseen by its times, so its folder's part is not written.
+inline bool MayStillChange(const dosfs::FileStamp& stamp, std::int64_t listedAt) {
+  return stamp.writeTime > listedAt - kRacyTicks || stamp.changeTime > listedAt - kRacyTicks;
+}
 
 // A fast checksum of bytes given in pieces; any changed byte changes it, with all but certainty.
 // `kLanes` lanes each take every kLanes-th word of the bytes (little-endian 64-bit words in blocks
@@ -87,8 +106,15 @@ using PackChecksum = LaneChecksum<8>;
 // version on, so that a new version's pack takes the place of an old one and none is left behind.
 using PackNameChecksum = LaneChecksum<4>;
 
-// Appends the pack's record of `file` to `out`.
-void AppendPackedFile(const LoadedFile& file, std::string& out);
+// Where one file's record lies (in the pack, or in the bytes it is made in), and its checksum.
+struct PackRecord {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t checksum = 0;
+};
+
+// Appends the pack's record of `file` to `out`: where it lies in `out`, and its checksum.
+PackRecord AppendPackedFile(const LoadedFile& file, std::string& out);
 
 // The fresh part of one folder: its manifest, read from the pack; the records are read through a
 // PackWindow.
@@ -98,7 +124,7 @@ class PackedFolder {
   PackedFolder(const PackedFolder&) = delete;
   PackedFolder& operator=(const PackedFolder&) = delete;
 
-  std::size_t Files() const { return ends_.size(); }
+  std::size_t Files() const { return sizes_.size(); }
   // A record failed its checksum, or could not be read.
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // Whether file `index` has the stamp it had when its record was written.
@@ -113,14 +139,15 @@ class PackedFolder {
   // The manifest's entry of file `index` of the listing: the part may hold the files in another
   // order (a run that took them by name, one that took the directory's order).
   std::size_t Entry(std::size_t index) const { return order_.empty() ? index : order_[index]; }
-  // Where the record of `entry` begins, from the part's start, and how long it is.
-  std::uint64_t Begin(std::size_t entry) const { return entry == 0 ? 0 : ends_[entry - 1]; }
-  std::size_t Size(std::size_t entry) const { return static_cast<std::size_t>(ends_[entry] - Begin(entry)); }
+  // Where the record of `entry` lies in the pack, and how long it is.
+  std::uint64_t Begin(std::size_t entry) const { return offsets_[entry]; }
+  std::size_t Size(std::size_t entry) const { return static_cast<std::size_t>(sizes_[entry]); }
 
   const dosfs::MappedFile* mapping_ = nullptr;
   std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
-  std::size_t begin_ = 0;                 // the part's offset in the pack
-  std::vector<std::uint64_t> ends_;       // where each file's record ends, from the part's start
+  std::size_t begin_ = 0;                 // the manifest's offset in the pack: the part's mark
+  std::vector<std::uint64_t> offsets_;    // of each file's record in the pack
+  std::vector<std::uint64_t> sizes_;      // of each file's record
   std::vector<std::uint64_t> checksums_;  // of each file's record
   std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
   mutable std::atomic<bool> damaged_{false};
@@ -191,16 +218,23 @@ class Pack {
   // written again (BeginFolder) or dropped (DropFolder).
   bool Candidate(const std::string& directory, const std::vector<dosfs::ListedFile>& files, PackedFolder& folder);
 
-  // A folder scanned: BeginFolder, then AddFile with the record (AppendPackedFile) of each listed
-  // file in order, then EndFolder with the files and their stamps, taken before they were read;
-  // `whole` false when not every file was read (a stop, a file that could not be opened), and the
-  // part is dropped. `listedAt` is the time (dosfs::StampNow) taken before the files were listed
-  // and stamped: a file changed less than kRacyTicks before it might change again within the same
-  // tick of the file system's clock, unseen by its times, so such a folder's part is not written
-  // (the next run writes it).
+  // A folder scanned: BeginFolder, then per listed file in order its record, either AddFile
+  // (the record's bytes, or the file's fields encoded in place) or AddPlaced (a record a worker
+  // has put in the pack with Place), then EndFolder with the files and their stamps, taken before
+  // they were read; `whole` false when not every file was read (a stop, a file that could not be
+  // opened), and the part is dropped. `listedAt` is the time (dosfs::StampNow) taken before the
+  // files were listed and stamped: a folder with a file that MayStillChange is not written (the
+  // next run writes it).
   void BeginFolder(const std::string& directory);
   void AddFile(std::string_view record);
+  void AddFile(const LoadedFile& file);
+  void AddPlaced(const PackRecord& record);
   void EndFolder(bool whole, const std::vector<dosfs::ListedFile>& files, std::int64_t listedAt);
+  // Writes `bytes`, records made by AppendPackedFile, at a place of their own in the pack, and
+  // moves each of `records` (theirs) from its place in `bytes` to its place in the pack, for
+  // AddPlaced. Called on several threads at once, in any order; false when the pack is not being
+  // written (it is not wanted, or writing it failed): the records are then in no part.
+  bool Place(std::string_view bytes, std::vector<PackRecord>& records);
   // A folder answered from the pack held a damaged record: its part is dropped at Finish.
   void DropFolder(const std::string& directory);
 
@@ -216,9 +250,19 @@ class Pack {
   // With `files`, the part must name them in order, and with `stamps` have their stamps too.
   bool FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
                  PackedFolder& folder) const;
+  // True once the temporary file is there to be written (made by the first caller).
   bool StartWriting();
-  void Write(std::string_view bytes);
+  void MakeTemporary();  // with writing_ held
+  // Writes `bytes` at a place of their own: the offset, or false once writing has failed.
+  bool Append(std::string_view bytes, std::uint64_t& offset);
+  // The record in pending_ from `begin` on has been added, with its checksum.
+  void Added(std::size_t begin, std::uint64_t checksum);
+  // The records added by AddFile and not yet written go out as one write.
+  void FlushPending();
+  // The manifest of the part begun, naming `files` and the records added.
+  void WriteManifest(const std::vector<dosfs::ListedFile>& files);
   void Fail(const std::string& why);
+  void FailHeld(const std::string& why);  // with writing_ held
 
   const std::string packPath_;
   const std::string indexPath_;
@@ -230,16 +274,24 @@ class Pack {
   std::map<std::string, PackPart> oldParts_;  // by folder directory: the parts that may be used
   std::set<std::string> superseded_;          // folders found stale or scanned in this run
 
+  // Writing: the temporary file is made at the first write, by whichever thread comes first;
+  // each write takes its place by moving `written_` on, so the threads never wait for another's
+  // bytes.
+  std::mutex writing_;  // over making the file and failure_
+  std::atomic<bool> started_{false};
+  std::atomic<bool> failed_{false};
   std::string tempPath_;
-  std::FILE* temp_ = nullptr;
-  std::uint64_t written_ = 0;  // bytes in the temporary file
-  std::string failure_;        // why writing stopped; empty while it goes on
+  dosfs::OutputFile temp_;
+  std::atomic<std::uint64_t> written_{0};  // the end of the bytes placed in the temporary file
+  std::string failure_;                    // why writing stopped; empty while it goes on
+
+  // The part being written, on the thread that delivers the folders.
   std::map<std::string, PackPart> newParts_;
   std::string partDirectory_;
-  std::uint64_t partStart_ = 0;
-  std::vector<std::uint64_t> partEnds_;
-  std::vector<std::uint64_t> partChecksums_;
-  bool dropped_ = false;  // a part of the old pack is to be left out
+  std::vector<PackRecord> partRecords_;
+  std::string pending_;                     // AddFile's records not yet written
+  std::vector<PackRecord> pendingRecords_;  // theirs, with offsets in pending_
+  bool dropped_ = false;                    // a part of the old pack is to be left out
   std::string scratch_;
 };
 

@@ -53,11 +53,10 @@ struct Folder {
   // The pack's part names these files: a chunk whose stamps all match it is answered from it.
   bool candidate = false;
   PackedFolder packed;
+  // A worker met a file that keeps the folder's part out of the pack (one that could not be read
+  // whole, or one changed just before the listing): the records of its chunks are not written.
+  std::atomic<bool> partLost{false};
 };
-
-// A folder whose part is written again holds at most this many bytes of records read from disk
-// until its end; beyond that the part is dropped and the next run writes it.
-constexpr std::size_t kRewrittenBytes = std::size_t{64} << 20;
 
 // A found message that owns its fields, kept by a worker until its turn comes. The folder is
 // the chunk's, which outlives it; the row's folder name is that folder's display name, and the
@@ -137,9 +136,9 @@ struct Chunk {
   bool done = false;
   std::vector<FileResult> results;
   std::string formatted;  // the formatter's bytes of every row of the chunk, in order
-  // With a pack: the records of its files read from disk, and where each file's ends.
-  std::string packed;
-  std::vector<std::size_t> packedEnds;
+  // With a pack: where the worker put the records of its files read from disk, one per file
+  // (the others' empty); none when they were not written.
+  std::vector<PackRecord> records;
 };
 
 class WorkerSink : public RowSink {
@@ -208,10 +207,9 @@ class ParallelRun {
     int filesDone = 0;
     bool folderWhole = true;  // the folder was listed whole and every file delivered so far read whole
     // A candidate folder: some of its files were read from disk (stale or damaged records),
-    // their records kept by their index until the part is written again.
-    bool rewrite = false, overflow = false;
-    std::map<std::size_t, std::string> kept;
-    std::size_t keptBytes = 0;
+    // the places of their records kept by their index until the part is written again.
+    bool rewrite = false;
+    std::map<std::size_t, PackRecord> kept;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       while (queue_.size() < chunksAhead_ && ListNextFolder(lock)) {
@@ -241,9 +239,8 @@ class ParallelRun {
         if (folder.listFailure.Failed()) observer_.ListFailed(folder.rowDirectory, folder.listFailure);
         filesDone = 0;
         folderWhole = !folder.listFailure.Failed();
-        rewrite = overflow = false;
+        rewrite = false;
         kept.clear();
-        keptBytes = 0;
         if (folder.candidate)
           observer_.FromPack();
         else if (pack_)
@@ -258,16 +255,13 @@ class ParallelRun {
         observer_.FileStarted();
         const FileResult& result = chunk.results[i];
         if (pack_ && result.read && !result.fromPack) {
-          const std::size_t begin = i == 0 ? 0 : chunk.packedEnds[i - 1];
-          const std::string_view record = std::string_view(chunk.packed).substr(begin, chunk.packedEnds[i] - begin);
-          if (!folder.candidate) {
-            pack_->AddFile(record);
-          } else {
-            rewrite = true;
-            keptBytes += record.size();
-            overflow = overflow || keptBytes > kRewrittenBytes;
-            if (!overflow) kept[chunk.first + i] = std::string(record);
-          }
+          // Records the worker did not write keep the folder out of the pack.
+          folderWhole = folderWhole && chunk.records.size() == chunk.count;
+          rewrite = rewrite || folder.candidate;
+          if (folderWhole && folder.candidate)
+            kept[chunk.first + i] = chunk.records[i];
+          else if (folderWhole)
+            pack_->AddPlaced(chunk.records[i]);
         }
         folderWhole = folderWhole && result.read && !result.failure.Failed();
         if (result.failure.Failed() &&
@@ -286,7 +280,7 @@ class ParallelRun {
         observer_.FileDone(++filesDone, fileCount);
       }
       endsEarly = endsEarly || Stopped();
-      if (pack_ && (endsEarly || chunk.last)) EndPart(folder, folderWhole && !endsEarly, rewrite && !overflow, kept);
+      if (pack_ && (endsEarly || chunk.last)) EndPart(folder, folderWhole && !endsEarly, rewrite, kept);
       if (endsEarly || chunk.last) observer_.FolderDone(++foldersDone, folderCount, fileCount);
       lock.lock();
       queue_.pop_front();
@@ -299,7 +293,7 @@ class ParallelRun {
 
   // The folder's part at its end: written as it streamed in, written again from the pack's records
   // and the `kept` ones read from disk, or dropped.
-  void EndPart(const Folder& folder, bool whole, bool rewrite, const std::map<std::size_t, std::string>& kept) {
+  void EndPart(const Folder& folder, bool whole, bool rewrite, const std::map<std::size_t, PackRecord>& kept) {
     if (!folder.candidate) {
       pack_->EndFolder(whole, folder.listed, folder.listedAt);
     } else if (rewrite && whole) {
@@ -309,8 +303,12 @@ class ParallelRun {
       std::string record;
       for (std::size_t i = 0; i < folder.names.size() && sound; ++i) {
         const auto found = kept.find(i);
-        sound = found != kept.end() || folder.packed.Record(i, record);
-        if (sound) pack_->AddFile(found != kept.end() ? std::string_view(found->second) : std::string_view(record));
+        if (found != kept.end()) {
+          pack_->AddPlaced(found->second);
+        } else {
+          sound = folder.packed.Record(i, record);
+          if (sound) pack_->AddFile(record);
+        }
       }
       pack_->EndFolder(sound, folder.listed, folder.listedAt);
     } else if (rewrite || folder.packed.Damaged()) {
@@ -403,6 +401,7 @@ class ParallelRun {
     std::string formatted;  // a chunk's bytes as they grow; the chunk keeps an exact copy
     LoadedFile loaded;
     dosfs::FileBytes fileBytes;  // a damaged record's file, read from disk
+    std::string packed;          // with a pack: the records of a chunk's files read from disk
     PackWindow window;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -423,7 +422,10 @@ class ParallelRun {
         dosfs::ListedFile& file = folder.listed[chunk.first + i];
         const bool stamped = folder.stamped || folder.reader->Stamp(file.name, file.stamp);
         fresh = fresh && stamped && folder.packed.StampIs(chunk.first + i, file.stamp);
+        if (stamped && MayStillChange(file.stamp, folder.listedAt)) folder.partLost = true;
       }
+      packed.clear();
+      chunk.records.clear();
       if (!fresh)
         files.Begin(*folder.reader, folder.names.data() + chunk.first, chunk.count, cabinet::kMessageFileRule);
       for (std::size_t i = 0; i < chunk.count && !stop_.load(std::memory_order_relaxed); ++i) {
@@ -443,15 +445,18 @@ class ParallelRun {
             result.failure = files.Failure();
           }
           if (result.read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded);
-          if (pack_ && result.read) AppendPackedFile(loaded, chunk.packed);
+          if (pack_ && result.read) chunk.records.push_back(AppendPackedFile(loaded, packed));
+          if (result.failure.Failed() || !result.read) folder.partLost = true;
         }
-        if (pack_) chunk.packedEnds.push_back(chunk.packed.size());
+        if (pack_ && chunk.records.size() == i) chunk.records.emplace_back();
         if (!result.read) continue;
         rowPath.assign(folder.rowDirectory).append(1, dosfs::kSeparator).append(name);
         result.formattedBegin = formatted.size();
         WorkerSink sink(stop_, formatter_, result, formatted);
         fileSearch.Search(folder.row, rowPath, loaded, sink);
       }
+      // The chunk's records go into the pack from here, beside those of the other workers.
+      if (!packed.empty() && (folder.partLost || !pack_->Place(packed, chunk.records))) chunk.records.clear();
       chunk.formatted = formatted;
       formatted.clear();
       lock.lock();

@@ -14,8 +14,9 @@
 // Memory: the chunks listed ahead of the one being delivered form a window of a few chunks per
 // thread (at most 64 files each), and a worker takes a chunk only once it lies within that
 // window; a chunk holds the rows (or formatted bytes) of its files until they are delivered. So
-// memory is bounded by the threads times (their reading slots and the largest file) plus the
-// window's chunks, however large a folder is.
+// memory is bounded by the threads times (their reading slots and the largest file, and with a
+// pack the records of one chunk, which the worker writes into the pack itself) plus the window's
+// chunks, however large a folder is.
 //
 // Threads: no more are started than the descriptors allow (each holds a few) or the system
 // starts; the run goes on with those, without a word. A worker out of memory ends the run

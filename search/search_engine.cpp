@@ -112,11 +112,7 @@ SearchOutcome SearchEngine::Run(const SearchRequest& request, std::int16_t& stop
           break;
         }
         if (read) LoadFile(cabinet::MessageStream(bytes.data(), bytes.size()), loaded_);
-        if (read && writesPart) {
-          packed_.clear();
-          AppendPackedFile(loaded_, packed_);
-          request.pack->AddFile(packed_);
-        }
+        if (read && writesPart) request.pack->AddFile(loaded_);
       }
       if (read) fileSearch.Search(row, rowPath_, loaded_, sink);
       observer.FileDone(++filesDone, fileCount);

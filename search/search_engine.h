@@ -160,7 +160,6 @@ class SearchEngine {
   std::string rowPath_;         // the file's path as its rows show it, reused
   dosfs::FileBytes fileBytes_;  // a file read on its own
   LoadedFile loaded_;           // the file in hand
-  std::string packed_;          // its record for the pack
 };
 
 }  // namespace search

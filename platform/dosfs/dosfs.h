@@ -6,10 +6,12 @@
 // directory NEWS), names that begin with a dot count as hidden, and directories are never listed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +137,42 @@ bool MakeDirectories(const std::string& path);
 // Puts the file `from` in the place of `to`, replacing it, in one step.
 bool RenameOver(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
+
+// A file written piece by piece at places its writers hand out, from several threads at once
+// (POSIX pwrite; on Windows WriteFile at an offset): the writes share no file position, so each
+// thread writes its piece when it is ready (the file system may still take them one at a time).
+// On Linux the file's blocks are reserved ahead of the writes, 64 MiB at a time beyond its end,
+// and what is left of them released at the close: the file system then allocates them in large
+// runs, not block by block as the writes come (300 MiB written by one thread took a fifth less
+// time; the first search, which writes the pack, 0.96 of its time without).
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates `path` empty (replacing a file of that name); false when it cannot be.
+  bool Create(const std::string& path);
+  explicit operator bool() const { return static_cast<bool>(file_); }
+  // Writes all of `bytes` at `offset`; false when they could not all be written (a full disk,
+  // a size limit). May be called on several threads at once.
+  bool WriteAt(std::uint64_t offset, std::string_view bytes) const;
+  // False when the close reports a failed write.
+  bool Close();
+
+ private:
+#ifdef _WIN32
+  OwnedHandle file_;
+#else
+  OwnedDescriptor file_;
+#endif
+#if defined(__linux__)
+  void Reserve(std::uint64_t end) const;
+  mutable std::mutex reserving_;
+  mutable std::atomic<std::uint64_t> reserved_{0};  // the end of the blocks reserved
+  mutable std::atomic<bool> reserves_{true};        // false once the file system refused
+#endif
+};
 
 // A file mapped read-only into memory: its pages come from the system's file cache and count as
 // no private memory of the process. An empty file maps as no bytes.

@@ -185,6 +185,51 @@ bool RenameOver(const std::string& from, const std::string& to) { return rename(
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+bool OutputFile::Create(const std::string& path) {
+  file_ = OwnedDescriptor(
+      WaitingForDescriptors([&path] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }));
+  return static_cast<bool>(file_);
+}
+
+#if defined(__linux__)
+// Only a hint: when the file system refuses, the writes go on as they would.
+void OutputFile::Reserve(std::uint64_t end) const {
+  constexpr std::uint64_t kReserveStep = std::uint64_t{64} << 20;
+  if (end <= reserved_.load(std::memory_order_acquire) || !reserves_.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(reserving_);
+  const std::uint64_t reserved = reserved_.load(std::memory_order_relaxed);
+  if (end <= reserved) return;
+  const std::uint64_t step = (end - reserved + kReserveStep - 1) / kReserveStep * kReserveStep;
+  if (fallocate(file_.Get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved), static_cast<off_t>(step)) == 0)
+    reserved_.store(reserved + step, std::memory_order_release);
+  else
+    reserves_ = false;
+}
+#endif
+
+bool OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) const {
+#if defined(__linux__)
+  Reserve(offset + bytes.size());
+#endif
+  while (!bytes.empty()) {
+    const ssize_t wrote = pwrite(file_.Get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    offset += static_cast<std::uint64_t>(wrote);
+  }
+  return true;
+}
+
+bool OutputFile::Close() {
+#if defined(__linux__)
+  // The blocks reserved beyond the end are released; the file holds what was written either way.
+  struct stat info;
+  if (file_ && reserved_ > 0 && fstat(file_.Get(), &info) == 0) static_cast<void>(ftruncate(file_.Get(), info.st_size));
+#endif
+  return file_.Close();
+}
+
 MappedFile::~MappedFile() { Close(); }
 
 bool MappedFile::Open(const std::string& path) {

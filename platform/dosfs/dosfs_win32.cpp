@@ -156,6 +156,32 @@ bool RenameOver(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
+bool OutputFile::Create(const std::string& path) {
+  file_ = OwnedHandle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file_);
+}
+
+// The offset in an OVERLAPPED makes a write on a handle opened for plain (synchronous) writes
+// go to that place, whatever the handle's file pointer.
+bool OutputFile::WriteAt(std::uint64_t offset, std::string_view bytes) const {
+  while (!bytes.empty()) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD wrote = 0;
+    if (!WriteFile(file_.Get(), bytes.data(), static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30)), &wrote,
+                   &place) ||
+        wrote == 0)
+      return false;
+    bytes.remove_prefix(wrote);
+    offset += wrote;
+  }
+  return true;
+}
+
+bool OutputFile::Close() { return file_.Close(); }
+
 MappedFile::~MappedFile() { Close(); }
 
 // The file stays open for deletion and renaming by others, so a newer pack can take its place.

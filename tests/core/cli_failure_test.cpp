@@ -160,12 +160,24 @@ class FaultSweep {
   const testsupport::ScratchDirectory& scratch_;
 };
 
+// `err` without its one line (if any) saying that the pack was not written.
+std::string WithoutPackWarning(const std::string& err) {
+  const std::size_t at = err.find(": the pack was not written: ");
+  if (at == std::string::npos) return err;
+  const std::size_t begin = err.rfind('\n', at);
+  const std::size_t end = err.find('\n', at);
+  return err.substr(0, begin == std::string::npos ? 0 : begin + 1) +
+         (end == std::string::npos ? "" : err.substr(end + 1));
+}
+
 // Whether `answer` is the whole answer `whole` gave, or an exit 2 with a line that names a file
-// or folder ('/...') and the reason the fault gave. Empty when it is; else what is wrong.
+// or folder ('/...') and the reason the fault gave. Empty when it is; else what is wrong. A fault
+// that hit the pack's temporary file (opened as every file is) costs the pack alone: the answer
+// is whole, with one line saying that the pack was not written.
 std::string Judge(const Answer& whole, const Answer& answer, int error) {
   if (answer.partLeft) return "a .part file was left";
   if (answer.exitCode == whole.exitCode && answer.out == whole.out && answer.files == whole.files &&
-      answer.err == whole.err)
+      WithoutPackWarning(answer.err) == whole.err)
     return "";
   if (answer.exitCode != 2) return "exit " + std::to_string(answer.exitCode) + " with another answer: " + answer.err;
   std::istringstream lines(answer.err);

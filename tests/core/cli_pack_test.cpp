@@ -2,7 +2,10 @@
 // rules, --no-cache and `quarrix cache`.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -22,6 +25,18 @@ std::size_t FilesIn(const std::string& directory) {
   for (auto it = std::filesystem::directory_iterator(directory, error); !error && it != std::filesystem::end(it); ++it)
     ++count;
   return count;
+}
+
+// The bytes the file system holds for the one file in `directory` beyond its size: the blocks
+// reserved ahead of the writes and not given back.
+std::uint64_t HeldBeyondSize(const std::string& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    struct stat info;
+    if (::stat(entry.path().c_str(), &info) != 0) return UINT64_MAX;
+    const std::uint64_t held = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    return held > static_cast<std::uint64_t>(info.st_size) ? held - static_cast<std::uint64_t>(info.st_size) : 0;
+  }
+  return UINT64_MAX;
 }
 
 class CliPackTest : public testing::Test {
@@ -155,6 +170,59 @@ TEST_F(CliPackTest, ACacheThatCannotBeWrittenIsOneWarning) {
     EXPECT_EQ(run.err.rfind(c.warning, 0), 0u) << run.err;
     if (!c.directory.empty()) {
       EXPECT_EQ(FilesIn(c.directory), before) << "something was left behind";
+    }
+  }
+}
+
+// A write of the pack that fails, wherever it comes (the first, one of a worker's records, the
+// header written last), is one line of warning and leaves nothing in the cache; a file system
+// that refuses to reserve blocks ahead only writes the pack without them. A pack written holds
+// no blocks beyond its end.
+TEST_F(CliPackTest, AFailedWriteOfThePackIsOneWarningAndLeavesNothing) {
+  const std::vector<std::string> search = {"search", "--raw", index_, "--threads", "3", "text", "the"};
+  const std::string expected = Quarrix({"search", "--raw", index_, "--no-cache", "text", "the"}).out;
+  const std::string counts = scratch_.Path("counts");
+  const std::vector<std::string> shim = {"LD_PRELOAD=" QUARRIX_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  std::vector<std::string> counting = shim;
+  counting.push_back("QUARRIX_FAULT_COUNTS=" + counts);
+  ASSERT_EQ(Quarrix(search, counting).exitCode, 0);
+  long writes = 0;
+  const std::string counted = testsupport::ReadFile(counts);
+  const std::size_t at = counted.find("write ");
+  ASSERT_NE(at, std::string::npos) << counted;
+  writes = std::stol(counted.substr(at + 6));
+  // The header, the records of the chunks and the manifests of the folders, the table, the header.
+  ASSERT_GT(writes, 14 + 3) << counted;
+  struct Case {
+    const char* what;
+    std::string fault;
+    bool written;  // the pack is written all the same
+  } cases[] = {
+      {"no fault", "", true},
+      {"the first write", "write:1:28", false},
+      {"a write midway", "write:" + std::to_string(writes / 2) + ":28", false},
+      {"the header, written last", "write:" + std::to_string(writes) + ":28", false},
+      {"a size limit", "write:2:27", false},
+      {"no room to reserve", "reserve:1:28", true},
+      {"no reserving on this file system", "reserve:1:95", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(cache_);
+    std::vector<std::string> environment = shim;
+    environment.push_back("QUARRIX_FAULT=" + c.fault);
+    const CliRun run = Quarrix(search, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, expected);
+    if (c.written) {
+      EXPECT_EQ(run.err, "");
+      ASSERT_EQ(FilesIn(cache_), 1u);
+      EXPECT_LT(HeldBeyondSize(cache_), std::uint64_t{1} << 20);
+      EXPECT_EQ(Lines(Quarrix({"cache", "status", index_}).out).back(), "  folders: 14 fresh, 0 stale");
+    } else {
+      ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+      EXPECT_EQ(run.err.rfind("quarrix search: the pack was not written: cannot write", 0), 0u) << run.err;
+      EXPECT_EQ(FilesIn(cache_), 0u) << "something was left behind";
     }
   }
 }

@@ -6,6 +6,8 @@
  *   readdir  readdir, readdir64: the listing ends there with the error
  *   read     read, pread, pread64
  *   short    every read and pread from the N-th on gets at most 7 bytes (ERRNO is not used)
+ *   write    pwrite, pwrite64 (the pack's writes)
+ *   reserve  fallocate, fallocate64
  * QUARRIX_FAULT_RING=ERRNO makes every io_uring set-up fail with ERRNO (a seccomp filter: the
  * batches are made in the kernel, out of this library's reach). With QUARRIX_FAULT_COUNTS set to a path, the number of
  * calls of each kind is written there at exit ("open 12\nlist 3\n..."), so that a test knows how far to sweep N. */
@@ -25,8 +27,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-enum Kind { kOpen, kList, kReaddir, kRead, kKinds };
-static const char* const kKindNames[kKinds] = {"open", "list", "readdir", "read"};
+enum Kind { kOpen, kList, kReaddir, kRead, kWrite, kReserve, kKinds };
+static const char* const kKindNames[kKinds] = {"open", "list", "readdir", "read", "write", "reserve"};
 
 static int faultKind = -1; /* a Kind, or -1 */
 static int shortReads = 0;
@@ -148,4 +150,20 @@ ssize_t pread(int descriptor, void* buffer, size_t count, off_t offset) {
 
 ssize_t pread64(int descriptor, void* buffer, size_t count, off64_t offset) {
   return Fails(kRead) ? -1 : NEXT(pread64)(descriptor, buffer, Shortened(count), offset);
+}
+
+ssize_t pwrite(int descriptor, const void* buffer, size_t count, off_t offset) {
+  return Fails(kWrite) ? -1 : NEXT(pwrite)(descriptor, buffer, count, offset);
+}
+
+ssize_t pwrite64(int descriptor, const void* buffer, size_t count, off64_t offset) {
+  return Fails(kWrite) ? -1 : NEXT(pwrite64)(descriptor, buffer, count, offset);
+}
+
+int fallocate(int descriptor, int mode, off_t offset, off_t length) {
+  return Fails(kReserve) ? -1 : NEXT(fallocate)(descriptor, mode, offset, length);
+}
+
+int fallocate64(int descriptor, int mode, off64_t offset, off64_t length) {
+  return Fails(kReserve) ? -1 : NEXT(fallocate64)(descriptor, mode, offset, length);
 }

@@ -101,8 +101,10 @@ class PackTest : public testing::Test {
   static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 
   // The run of `query` on `threads`, through the pack when `withPack`; the pack is finished.
+  // `onFromPack`: called when a folder is answered from the pack; `rows`: the folders searched,
+  // when not every one.
   Transcript Run(const search::QueryList& query, int threads, bool withPack, bool everyMessage = false,
-                 const std::function<void()>& onFromPack = {}) {
+                 const std::function<void()>& onFromPack = {}, std::vector<cabinet::FolderRow> rows = {}) {
     search::SearchRequest request;
     request.query = query;
     request.everyMessage = everyMessage;
@@ -110,6 +112,7 @@ class PackTest : public testing::Test {
     request.filesByName = byName_;
     request.cabinetDirectory = cabinet::CabinetDirectory(index_);
     request.folderRows = {{"Alpha", "ALPHA"}, {"Beta", "BETA"}, {"Empty", "EMPTY"}};
+    if (!rows.empty()) request.folderRows = rows;
     search::Pack pack(packPath_, index_);
     if (withPack) request.pack = &pack;
     std::optional<search::FolderListings> listings;
@@ -240,25 +243,52 @@ TEST_F(PackTest, AChangedFolderIsScannedAndItsPartWrittenAgain) {
   }
 }
 
+// A damaged record is read from disk, its part dropped and written again by the next run: also
+// when a run that wrote another folder again first copied the damaged part into a new pack, each
+// record with the checksum it was written with.
 TEST_F(PackTest, ADamagedRecordIsReadFromDiskAndThePackMended) {
-  Run(budget_, 1, true);
-  const std::string good = PackBytes();
-  const std::size_t text = good.find("the budget for bob");
-  ASSERT_NE(text, std::string::npos);
-  std::string damaged = good;
-  damaged[text + 4] = 'B';  // "the Budget for bob": a scan finds "budget" there, the pack would not
-  WritePack(damaged);
-  for (int threads : {1, 3}) {
-    const Transcript scan = Run(budget_, threads, false);
-    WritePack(damaged);
-    const Transcript packed = Run(budget_, threads, true);
-    EXPECT_EQ(packed.events, scan.events) << threads << " threads";
-    // The damaged part is left out, and the next run writes it again.
-    EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
-    Run(budget_, threads, true);
-    const Transcript mended = Run(budget_, threads, true);
-    EXPECT_EQ(mended.events, scan.events);
-    EXPECT_EQ(mended.fromPack, 3);
+  for (bool copiedFirst : {false, true}) {
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(copiedFirst ? "copied first, " : "") + std::to_string(threads) + " threads");
+      SetUp();
+      std::filesystem::remove(packPath_);
+      Run(budget_, threads, true);
+      std::string damaged = PackBytes();
+      const std::size_t text = damaged.find("the budget for bob");
+      ASSERT_NE(text, std::string::npos);
+      damaged[text + 4] = 'B';  // "the Budget for bob": a scan finds "budget" there, the pack would not
+      WritePack(damaged);
+      if (copiedFirst) {
+        scratch_.Write("CAB/BETA/NEW.MSG", fixtures::MessageFileBytes(Mail(1, "New", "budget")));
+        Settle();
+        EXPECT_EQ(Run(budget_, threads, true, false, {}, {{"Beta", "BETA"}}).fromPack, 0);
+        ASSERT_NE(PackBytes().find("the Budget for bob"), std::string::npos) << "Alpha's part was not copied";
+      }
+      const Transcript scan = Run(budget_, threads, false);
+      const Transcript packed = Run(budget_, threads, true);
+      EXPECT_EQ(packed.events, scan.events);
+      // The damaged part is left out, and the next run writes it again.
+      EXPECT_EQ(PackBytes().find("the Budget for bob"), std::string::npos);
+      Run(budget_, threads, true);
+      const Transcript mended = Run(budget_, threads, true);
+      EXPECT_EQ(mended.events, scan.events);
+      EXPECT_EQ(mended.fromPack, 3);
+    }
+  }
+}
+
+// The pack written by several threads, whose records of one folder lie apart among the others',
+// answers as the scan on any threads.
+TEST_F(PackTest, APackWrittenByThreadsAnswersAsTheScan) {
+  for (int writers : {2, 3, 5}) {
+    std::filesystem::remove(packPath_);
+    Run(budget_, writers, true);
+    for (int threads : {1, 3}) {
+      const Transcript scan = Run(budget_, threads, false);
+      const Transcript packed = Run(budget_, threads, true);
+      EXPECT_EQ(packed.events, scan.events) << writers << " writers, " << threads << " threads";
+      EXPECT_EQ(packed.fromPack, 3) << writers << " writers, " << threads << " threads";
+    }
   }
 }
 
