@@ -1,5 +1,6 @@
 #include "cli/json.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/console/console.h"
@@ -7,16 +8,26 @@
 
 namespace cli {
 
-std::string JsonString(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
+namespace {
+
+// Bytes that end a run copied as it stands: the C0 controls, '"', '\\', DEL, and 0xC2, the first
+// byte of a C1 control in UTF-8.
+constexpr std::array<bool, 256> kRunStops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) stops[c] = true;
+  stops['"'] = stops['\\'] = stops[0x7F] = stops[0xC2] = true;
+  return stops;
+}();
+
+}  // namespace
+
+void AppendJsonString(std::string_view text, std::string& out) {
+  out.reserve(out.size() + text.size() + 2);
   out += '"';
   for (std::size_t i = 0; i < text.size(); ++i) {
     // A run that needs no escape is copied whole.
     std::size_t run = i;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 && text[run] != '"' &&
-           text[run] != '\\' && text[run] != 0x7F && static_cast<unsigned char>(text[run]) != 0xC2)
-      ++run;
+    while (run < text.size() && !kRunStops[static_cast<unsigned char>(text[run])]) ++run;
     out.append(text.substr(i, run - i));
     if ((i = run) == text.size()) break;
     const auto c = static_cast<unsigned char>(text[i]);
@@ -41,7 +52,13 @@ std::string JsonString(std::string_view text) {
       out += static_cast<char>(c);
     }
   }
-  return out + "\"";
+  out += '"';
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out;
+  AppendJsonString(text, out);
+  return out;
 }
 
 RecordField TextField(std::string name, std::string value) {
@@ -61,15 +78,15 @@ std::string JsonObject(const std::vector<RecordField>& fields) {
   std::string out = "{";
   for (const RecordField& field : fields) {
     if (out.size() > 1) out += ',';
-    out += JsonString(field.name);
+    AppendJsonString(field.name, out);
     out += ':';
     switch (field.kind) {
       case RecordField::Kind::Text:
         if (console::IsUtf8(field.value)) {
-          out += JsonString(field.value);
+          AppendJsonString(field.value, out);
         } else {
           // As ripgrep's JSON: the text as well as it reads, and its bytes beside it.
-          out += JsonString(console::ValidUtf8(field.value));
+          AppendJsonString(console::ValidUtf8(field.value), out);
           // Base64 holds nothing a JSON string must escape.
           out += ',' + JsonString(field.name + "_bytes") + ":\"";
           text::AppendBase64(field.value, out);
@@ -80,7 +97,8 @@ std::string JsonObject(const std::vector<RecordField>& fields) {
       case RecordField::Kind::Null: out += "null"; break;
     }
   }
-  return out + "}";
+  out += '}';
+  return out;
 }
 
 }  // namespace cli

@@ -10,6 +10,8 @@ namespace cli {
 // `text` (UTF-8) as a JSON string, quotes included. Control characters (C0, DEL and C1) are
 // escaped as \uXXXX, so every line stays one line and shows what it holds.
 std::string JsonString(std::string_view text);
+// The same, appended to `out`.
+void AppendJsonString(std::string_view text, std::string& out);
 
 // A named value of a record: the same list makes a JSON object and a CSV row.
 struct RecordField {

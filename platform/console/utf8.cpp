@@ -7,7 +7,8 @@ namespace console {
 
 bool IsUtf8(std::string_view bytes) {
   char32_t character = 0;
-  for (std::size_t at = text::AsciiLength(bytes); at < bytes.size();) {
+  // Runs of ASCII are passed eight bytes at a time; each other character is decoded.
+  for (std::size_t at = text::AsciiLength(bytes); at < bytes.size(); at += text::AsciiLength(bytes.substr(at))) {
     if (!text::NextUtf8Character(bytes, at, character)) return false;
   }
   return true;
