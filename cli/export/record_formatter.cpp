@@ -1,5 +1,6 @@
 #include "cli/export/record_formatter.h"
 
+#include <string_view>
 #include <vector>
 
 #include "cli/export/mail_format.h"
@@ -10,14 +11,21 @@
 namespace cli {
 namespace {
 
-std::string CsvField(const std::string& value) {
-  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
+// One field, quoted (its quotes doubled) when it holds a comma, a quote or a line end.
+void AppendCsvField(std::string_view value, std::string& out) {
+  if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(value);
+    return;
   }
-  return out + "\"";
+  out += '"';
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t quote = value.find('"', at);
+    const std::size_t end = quote == std::string_view::npos ? value.size() : quote + 1;
+    out.append(value.substr(at, end - at));
+    if (quote != std::string_view::npos) out += '"';
+    at = end;
+  }
+  out += '"';
 }
 
 // RFC 4180: the fields (their names or their values), comma-separated, ended by CR LF.
@@ -25,9 +33,10 @@ std::string CsvLine(const std::vector<RecordField>& fields, bool names) {
   std::string line;
   for (const RecordField& field : fields) {
     if (&field != &fields.front()) line += ',';
-    line += CsvField(names ? field.name : console::ValidUtf8(field.value));
+    AppendCsvField(names ? field.name : console::ValidUtf8(field.value), line);
   }
-  return line + "\r\n";
+  line += "\r\n";
+  return line;
 }
 
 }  // namespace

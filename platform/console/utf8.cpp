@@ -19,10 +19,14 @@ std::string ValidUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   char32_t character = 0;
   for (std::size_t at = 0; at < bytes.size();) {
+    // A run of ASCII and well-formed characters is copied whole; each byte that begins no
+    // character becomes U+FFFD.
     const std::size_t start = at;
-    if (text::NextUtf8Character(bytes, at, character)) {
-      out.append(bytes.substr(start, at - start));
-    } else {
+    while ((at += text::AsciiLength(bytes.substr(at))) < bytes.size() &&
+           text::NextUtf8Character(bytes, at, character)) {
+    }
+    out.append(bytes.substr(start, at - start));
+    if (at < bytes.size()) {
       out += "\xEF\xBF\xBD";
       ++at;
     }
