@@ -39,9 +39,10 @@ bool ExportDirectory::OpenChild(const ExportDirectory& parent, const std::string
   std::error_code code;
   path_ = parent.path_ / fs::u8path(name);
   fs::create_directory(path_, code);
-  const fs::file_status status = fs::symlink_status(path_, code);
-  if (fs::is_directory(status) && !fs::is_symlink(status)) return true;
-  error = "'" + path_.string() + "' is not a directory of the export's own";
+  // An existing name is taken as it is, never followed: a link or junction planted in an earlier
+  // export's tree does not lead this one out of it.
+  if (fs::is_directory(path_, code) && !dosfs::IsLink(path_.native())) return true;
+  error = "'" + path_.string() + "' is not a directory of the export's own (a file or a symbolic link)";
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <system_error>
 #ifdef _WIN32
 #include <cwctype>
+
+#include "platform/dosfs/dosfs.h"
 #endif
 
 namespace cli {
@@ -53,8 +55,12 @@ bool ResolveOut(const std::string& out, OutKind kind, bool force, const std::vec
   }
   fs::path path(out);
   std::error_code code;
-  const fs::file_status link = fs::symlink_status(path, code);
-  if (fs::is_symlink(link)) {
+#ifdef _WIN32
+  const bool isLink = dosfs::IsLink(path.native());
+#else
+  const bool isLink = fs::is_symlink(fs::symlink_status(path, code));
+#endif
+  if (isLink) {
     if (!force) {
       error = "'" + out + "' is a symbolic link; --force writes to its target when that is a regular file" +
               " (or directory, for eml) outside the cabinet";

@@ -33,6 +33,12 @@ std::string NativePath(const std::string& path);
 
 bool IsDirectory(const std::string& path);
 
+#ifdef _WIN32
+// Whether `path` (wide, as std::filesystem spells it) is a symbolic link or a junction: any
+// reparse point. The C++ library's symlink_status does not tell them apart there.
+bool IsLink(const std::wstring& path);
+#endif
+
 #ifndef _WIN32
 // Runs `open` (a call that gives a descriptor, or -1 with errno set) again while the process or
 // the system is short of descriptors, as every open of the file services does.

@@ -4,8 +4,9 @@
 # byte): the folder rows, search rows, counts, a message, and the csv and jsonl exports, raw and
 # in UTF-8. Two things differ by platform and are evened out before comparing: the paths
 # (Z:\...\ under Wine) and the order in which a folder's files are listed (each side's lines
-# are sorted where a command lists files; the export's closing line names its file). Exit 77
-# (skipped) when the host build is missing.
+# are sorted where a command lists files; the export's closing line names its file). And
+# QRXCLI.EXE's eml export follows no directory link planted in its tree. Exit 77 (skipped) when
+# the host build is missing.
 # usage: qrxcli_matches_quarrix.sh WINE_RUN QRXCLI HOST_BUILD WORK_DIRECTORY
 wine_run=$1
 qrxcli=$2
@@ -91,5 +92,20 @@ compare export-jsonl-pack sorted export @INDEX@ --format jsonl --out @OUT@
 cmp -s "$work/linux/search-raw.out" "$work/linux/search-raw-pack.out" || { echo "FAIL: quarrix rows differ with the pack"; failures=$((failures + 1)); }
 cmp -s "$work/windows/search-raw.out" "$work/windows/search-raw-pack.out" || { echo "FAIL: QRXCLI.EXE rows differ with the pack"; failures=$((failures + 1)); }
 [ -s "$work/linux/export-jsonl" ] || { echo "FAIL: the export is empty"; failures=$((failures + 1)); }
+# A directory link planted in an earlier eml export's tree is not followed, --force or not: Wine
+# shows a Unix symbolic link as a reparse point, as Windows shows a junction. The export stops
+# with exit 2 and a line naming it, and nothing is written where the link leads.
+tree=$work/eml-tree
+mkdir -p "$tree" "$work/outside"
+ln -s "$work/outside" "$tree/Volunteering"
+"$wine_run" "$qrxcli" export "$windows_root\\CAB\\cabinet.dat" --folder Volunteering --format eml --force \
+  --out "Z:$(printf '%s' "$tree" | tr / '\\')" >/dev/null 2>"$work/eml-tree.err"
+status=$?
+if [ "$status" -ne 2 ] || [ -n "$(ls -A "$work/outside")" ] ||
+   ! grep -q "Volunteering' is not a directory of the export's own" "$work/eml-tree.err"; then
+  echo "FAIL: an eml export through a planted link: exit $status, $(ls -A "$work/outside" | wc -l) files where it leads"
+  cat "$work/eml-tree.err"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "QRXCLI.EXE and quarrix agree on 14 runs over the demo cabinet, with and without the pack"
 exit "$failures"
