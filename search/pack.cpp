@@ -243,6 +243,17 @@ bool ReadManifest(std::string_view bytes, std::uint64_t packSize, std::vector<Ma
   return in.Ok() && in.At() == bytes.data() + bytes.size();
 }
 
+// The manifest of `part`, read into `bytes` (which its entries view), not touched in the
+// mapping, so that its pages stay out of the process's memory too; false when it cannot be read,
+// fails its checksum or does not decode.
+bool ReadPartManifest(const dosfs::MappedFile& pack, const PackPart& part, std::vector<char>& bytes,
+                      std::vector<ManifestEntry>& entries) {
+  bytes.resize(static_cast<std::size_t>(part.size));
+  return pack.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) &&
+         ChecksumOf(bytes.data(), bytes.size()) == part.checksum &&
+         ReadManifest(std::string_view(bytes.data(), bytes.size()), pack.Size(), entries);
+}
+
 // The header up to its checksum.
 std::string HeaderBytes(std::uint64_t tableOffset, std::uint64_t tableSize, std::uint64_t tableChecksum,
                         const dosfs::FileStamp& index, std::int64_t written, const std::string& indexPath) {
@@ -367,7 +378,7 @@ bool PackedFolder::Record(std::size_t index, std::string& record) const {
   const std::size_t entry = Entry(index);
   record.resize(Size(entry));
   return mapping_->Read(static_cast<std::size_t>(Begin(entry)), record.size(), record.data()) &&
-         ChecksumOf(record.data(), record.size()) == checksums_[entry];
+         ChecksumOf(record.data(), record.size()) == records_[entry].checksum;
 }
 
 bool PackWindow::Fetch(const PackedFolder& folder, std::size_t first, std::size_t end) {
@@ -406,7 +417,8 @@ bool PackWindow::Load(const PackedFolder& folder, std::size_t index, std::size_t
   const std::size_t size = folder.Size(entry);
   if (held || Fetch(folder, index, end)) {
     const char* bytes = bytes_.get() + starts_[index - first_];
-    if (ChecksumOf(bytes, size) == folder.checksums_[entry] && DecodeFile(bytes, bytes + size, file)) return true;
+    if (ChecksumOf(bytes, size) == folder.records_[entry].checksum && DecodeFile(bytes, bytes + size, file))
+      return true;
   } else {
     first_ = end_ = 0;
   }
@@ -441,33 +453,20 @@ bool Pack::OpenOld() {
 
 bool Pack::FreshPart(const PackPart& part, const std::vector<dosfs::ListedFile>* files, bool stamps,
                      PackedFolder& folder) const {
-  // The manifest is read, not touched in the mapping, so that its pages stay out of the process's
-  // memory too.
-  std::vector<char> bytes(static_cast<std::size_t>(part.size));
-  if (!old_.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) ||
-      ChecksumOf(bytes.data(), bytes.size()) != part.checksum)
-    return false;
+  std::vector<char> bytes;
   std::vector<ManifestEntry> entries;
-  if (!ReadManifest(std::string_view(bytes.data(), bytes.size()), old_.Size(), entries) ||
-      (files && files->size() != entries.size()))
-    return false;
+  if (!ReadPartManifest(old_, part, bytes, entries) || (files && files->size() != entries.size())) return false;
   const std::size_t count = entries.size();
   folder.mapping_ = &old_;
   folder.begin_ = static_cast<std::size_t>(part.offset);
-  folder.offsets_.clear();
-  folder.sizes_.clear();
-  folder.checksums_.clear();
+  folder.records_.clear();
   folder.stamps_.clear();
   folder.order_.clear();
   folder.damaged_ = false;
-  folder.offsets_.reserve(count);
-  folder.sizes_.reserve(count);
-  folder.checksums_.reserve(count);
+  folder.records_.reserve(count);
   folder.stamps_.reserve(count);
   for (const ManifestEntry& entry : entries) {
-    folder.offsets_.push_back(entry.record.offset);
-    folder.sizes_.push_back(entry.record.size);
-    folder.checksums_.push_back(entry.record.checksum);
+    folder.records_.push_back(entry.record);
     folder.stamps_.push_back(entry.stamp);
   }
   if (!files) return true;
@@ -654,11 +653,8 @@ bool Pack::Finish(std::string& error) {
   std::vector<dosfs::ListedFile> files;
   for (const auto& [directory, part] : oldParts_) {
     if (superseded_.count(directory) != 0) continue;
-    std::vector<char> bytes(static_cast<std::size_t>(part.size));
-    if (!old_.Read(static_cast<std::size_t>(part.offset), bytes.size(), bytes.data()) ||
-        ChecksumOf(bytes.data(), bytes.size()) != part.checksum ||
-        !ReadManifest(std::string_view(bytes.data(), bytes.size()), old_.Size(), entries))
-      continue;
+    std::vector<char> bytes;
+    if (!ReadPartManifest(old_, part, bytes, entries)) continue;
     BeginFolder(directory);
     files.clear();
     bool copied = true;  // a part the pack no longer holds whole (cut short under the run) is left out

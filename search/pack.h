@@ -106,7 +106,8 @@ using PackChecksum = LaneChecksum<8>;
 // version on, so that a new version's pack takes the place of an old one and none is left behind.
 using PackNameChecksum = LaneChecksum<4>;
 
-// Where one file's record lies (in the pack, or in the bytes it is made in), and its checksum.
+// Where bytes of the pack lie and their checksum: a file's record (in the pack, or in the bytes it
+// is made in), or a folder's manifest (a part, as the pack's table names it).
 struct PackRecord {
   std::uint64_t offset = 0;
   std::uint64_t size = 0;
@@ -124,7 +125,7 @@ class PackedFolder {
   PackedFolder(const PackedFolder&) = delete;
   PackedFolder& operator=(const PackedFolder&) = delete;
 
-  std::size_t Files() const { return sizes_.size(); }
+  std::size_t Files() const { return records_.size(); }
   // A record failed its checksum, or could not be read.
   bool Damaged() const { return damaged_.load(std::memory_order_relaxed); }
   // Whether file `index` has the stamp it had when its record was written.
@@ -140,15 +141,13 @@ class PackedFolder {
   // order (a run that took them by name, one that took the directory's order).
   std::size_t Entry(std::size_t index) const { return order_.empty() ? index : order_[index]; }
   // Where the record of `entry` lies in the pack, and how long it is.
-  std::uint64_t Begin(std::size_t entry) const { return offsets_[entry]; }
-  std::size_t Size(std::size_t entry) const { return static_cast<std::size_t>(sizes_[entry]); }
+  std::uint64_t Begin(std::size_t entry) const { return records_[entry].offset; }
+  std::size_t Size(std::size_t entry) const { return static_cast<std::size_t>(records_[entry].size); }
 
   const dosfs::MappedFile* mapping_ = nullptr;
   std::vector<std::uint32_t> order_;      // by listing index; empty: the manifest's own order
   std::size_t begin_ = 0;                 // the manifest's offset in the pack: the part's mark
-  std::vector<std::uint64_t> offsets_;    // of each file's record in the pack
-  std::vector<std::uint64_t> sizes_;      // of each file's record
-  std::vector<std::uint64_t> checksums_;  // of each file's record
+  std::vector<PackRecord> records_;       // each file's record in the pack
   std::vector<dosfs::FileStamp> stamps_;  // of each file, as the manifest holds them
   mutable std::atomic<bool> damaged_{false};
 };
@@ -183,12 +182,8 @@ class PackWindow {
   std::size_t capacity_ = 0;
 };
 
-// One part of the pack as its table holds it.
-struct PackPart {
-  std::uint64_t offset = 0;
-  std::uint64_t size = 0;
-  std::uint64_t checksum = 0;
-};
+// One part of the pack as its table holds it: its manifest's place.
+using PackPart = PackRecord;
 
 // What `cache status` shows of a pack.
 struct PackSummary {
