@@ -1,5 +1,7 @@
 #include "search/hit_row.h"
 
+#include <cstring>
+
 #include "text/text.h"
 
 namespace search {
@@ -10,23 +12,27 @@ std::string_view Shown(std::string_view text, std::size_t limit) { return text::
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// FormatDate's text, appended to `text`.
-void AppendDate(std::string& text, const cabinet::MessageDate& date, DateOrder order) {
+// FormatDate's text at `out`; returns its end.
+char* PutDate(const cabinet::MessageDate& date, DateOrder order, char* out) {
   const int first = order == DateOrder::European ? date.day : date.month;
   const int second = order == DateOrder::European ? date.month : date.day;
-  char buffer[16];  // at most "-128/-128/2097"
-  char* end = PutDecimal(first, 2, '0', buffer);
-  *end++ = '/';
-  end = PutDecimal(second, 2, '0', end);
-  *end++ = '/';
-  end = PutDecimal(date.year + 1970, 1, '0', end);
-  text.append(buffer, static_cast<std::size_t>(end - buffer));
+  out = PutDecimal(first, 2, '0', out);
+  *out++ = '/';
+  out = PutDecimal(second, 2, '0', out);
+  *out++ = '/';
+  return PutDecimal(date.year + 1970, 1, '0', out);
+}
+
+// FormatDate's text, appended to `text`.
+void AppendDate(std::string& text, const cabinet::MessageDate& date, DateOrder order) {
+  char buffer[kShownDateRoom];
+  text.append(buffer, static_cast<std::size_t>(PutDate(date, order, buffer) - buffer));
 }
 
 // ShownDate's text, appended to `text`.
 void AppendShownDate(std::string& text, const HitFields& fields, DateOrder order) {
-  AppendDate(text, DateOf(fields), order);
-  text.append(fields.received.Present() ? " (Rcv)" : " (Snd)");
+  char buffer[kShownDateRoom];
+  text.append(buffer, static_cast<std::size_t>(PutShownDate(fields, order, buffer) - buffer));
 }
 
 }  // namespace
@@ -71,6 +77,13 @@ std::string FormatDate(const cabinet::MessageDate& date, DateOrder order) {
   std::string text;
   AppendDate(text, date, order);
   return text;
+}
+
+char* PutShownDate(const HitFields& fields, DateOrder order, char* out) {
+  out = PutDate(DateOf(fields), order, out);
+  const char* const mark = fields.received.Present() ? " (Rcv)" : " (Snd)";
+  std::memcpy(out, mark, 6);
+  return out + 6;
 }
 
 std::string ShownDate(const HitFields& fields, DateOrder order) {

@@ -38,6 +38,10 @@ std::string FormatDate(const cabinet::MessageDate& date, DateOrder order);
 // The row's date field: the receipt date with " (Rcv)" when its day byte is nonzero, else the
 // sent date with " (Snd)".
 std::string ShownDate(const HitFields& fields, DateOrder order);
+// The most bytes of ShownDate's text ("-128/-128/2097 (Rcv)").
+inline constexpr std::size_t kShownDateRoom = 24;
+// ShownDate's text at `out`, which has room for kShownDateRoom bytes; returns its end.
+char* PutShownDate(const HitFields& fields, DateOrder order, char* out);
 
 // Whether the stored date names a day of the calendar (present, month 1 to 12, a day the month
 // has). Dates that do not are shown as stored in the rows, and left out elsewhere.

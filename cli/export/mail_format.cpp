@@ -31,14 +31,6 @@ constexpr AtomCharacters kAtomCharacters = MakeAtomCharacters();
 
 bool IsAtomCharacter(char c) { return kAtomCharacters.is[static_cast<unsigned char>(c)]; }
 
-bool IsDotAtom(std::string_view text) {
-  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '.' ? text[i + 1] == '.' : !IsAtomCharacter(text[i])) return false;
-  }
-  return true;
-}
-
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
 // start of an encoded-word.
 bool IsPlainText(std::string_view text) {
@@ -137,47 +129,61 @@ bool HasControl(std::string_view utf8) {
 
 }  // namespace
 
+bool HeaderBlock::Folds(std::size_t wanted) const { return valueBegun_ && column_ + 1 + wanted > kFoldedLine; }
+
 void HeaderBlock::Start(std::string_view name) {
-  column_ = 0;
-  Put(name);
-  Put(":");
-  nameLength_ = column_;
+  char* at = cli::Put(name, out_.Room(name.size() + 1));
+  *at++ = ':';
+  out_.Wrote(at);
+  column_ = nameLength_ = name.size() + 1;
   valueBegun_ = false;
 }
 
 void HeaderBlock::Piece(std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
-  MakeRoom(size);
-  Put(" ");
-  for (std::string_view part : parts) Put(part);
+  // One room for the fold, the blank and the parts.
+  char* at = out_.Room(lineEnd_.size() + 1 + size);
+  if (Folds(size)) {
+    at = cli::Put(lineEnd_, at);
+    column_ = 0;
+  }
+  *at++ = ' ';
+  for (std::string_view part : parts) at = cli::Put(part, at);
+  out_.Wrote(at);
+  column_ += 1 + size;
   valueBegun_ = true;
 }
 
 void HeaderBlock::MakeRoom(std::size_t wanted) {
-  if (valueBegun_ && column_ + 1 + wanted > kFoldedLine) {
+  if (Folds(wanted)) {
     out_.Append(lineEnd_);
     column_ = 0;
   }
 }
 
 void HeaderBlock::Text(std::string_view utf8) {
-  // Most values are short plain ASCII that fits on the line as it stands.
-  if (column_ + 1 + utf8.size() <= kFoldedLine && IsPlainText(utf8)) return Piece(utf8);
+  if (IsPlainText(utf8)) return PlainWords(utf8);
   if (HasControl(utf8)) return EncodedWords(ControlPictures(utf8));
+  EncodedWords(utf8);
+}
+
+void HeaderBlock::PlainWords(std::string_view plain) {
+  // Most values are short and fit on the line as they stand.
+  if (column_ + 1 + plain.size() <= kFoldedLine) return Piece(plain);
   // A word that would make its line longer than any line may be goes as encoded-words.
   std::size_t longest = 0;
-  for (std::size_t at = 0; at <= utf8.size();) {
-    const std::size_t blank = utf8.find(' ', at);
-    const std::size_t end = blank == std::string_view::npos ? utf8.size() : blank;
+  for (std::size_t at = 0; at <= plain.size();) {
+    const std::size_t blank = plain.find(' ', at);
+    const std::size_t end = blank == std::string_view::npos ? plain.size() : blank;
     if (end - at > longest) longest = end - at;
     at = end + 1;
   }
-  if (!IsPlainText(utf8) || nameLength_ + 1 + longest > kLongestLine) return EncodedWords(utf8);
-  for (std::size_t at = 0; at < utf8.size();) {
-    const std::size_t blank = utf8.find(' ', at);
-    const std::size_t end = blank == std::string_view::npos ? utf8.size() : blank;
-    Piece(utf8.substr(at, end - at));
+  if (nameLength_ + 1 + longest > kLongestLine) return EncodedWords(plain);
+  for (std::size_t at = 0; at < plain.size();) {
+    const std::size_t blank = plain.find(' ', at);
+    const std::size_t end = blank == std::string_view::npos ? plain.size() : blank;
+    Piece(plain.substr(at, end - at));
     at = end + 1;
   }
 }
@@ -211,7 +217,7 @@ void HeaderBlock::Phrase(std::string_view utf8) {
   }
   if (control) return EncodedWords(ControlPictures(utf8));
   if (!printable || wordStart) return EncodedWords(utf8);
-  if (atoms && before != ' ') return Text(utf8);
+  if (atoms && before != ' ') return PlainWords(utf8);
   std::string quoted = "\"";
   for (char c : utf8) {
     if (c == '"' || c == '\\') quoted += '\\';
@@ -223,6 +229,14 @@ void HeaderBlock::Phrase(std::string_view utf8) {
 }
 
 void HeaderBlock::End() { out_.Append(lineEnd_); }
+
+bool IsDotAtom(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '.' ? text[i + 1] == '.' : !IsAtomCharacter(text[i])) return false;
+  }
+  return true;
+}
 
 bool PutLocalPart(std::string_view cabinetBytes, std::string& local) {
   local.clear();

@@ -39,12 +39,13 @@ class HeaderBlock {
   void End();
 
  private:
-  void Put(std::string_view bytes) {
-    out_.Append(bytes);
-    column_ += bytes.size();
-  }
+  // Whether a piece of `wanted` characters goes on a new line: it would pass the folded line's
+  // length, and the line holds more than the name.
+  bool Folds(std::size_t wanted) const;
   // A new line when fewer than `wanted` characters are left on this one.
   void MakeRoom(std::size_t wanted);
+  // Text known to be plain: its words, on as many lines as they take.
+  void PlainWords(std::string_view plain);
 
   OutputBuffer& out_;
   const std::string_view lineEnd_;
@@ -52,6 +53,9 @@ class HeaderBlock {
   std::size_t nameLength_ = 0;  // of the header's name and colon
   bool valueBegun_ = false;     // whether a piece follows the name
 };
+
+// Whether `text` is a plain dot-atom: RFC 5322 atext joined by single dots.
+bool IsDotAtom(std::string_view text);
 
 // The local part of a mail address made from `cabinetBytes` (a screen name, Windows-1252, up to
 // its zero byte), written to `local`: the bytes as they stand when they are a plain dot-atom

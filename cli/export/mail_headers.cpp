@@ -58,25 +58,46 @@ struct Decimal {
 };
 
 // The mail address of a stored address: itself when it is one already ("ann@example.com": a
-// dot-atom, "@", a domain name), else a local part made from it (PutLocalPart) at `domain`.
-// True when the local part had to be made.
-bool PutAddress(std::string_view stored, std::string_view domain, std::string& address) {
-  const std::size_t at = stored.find('@');
-  if (at != std::string_view::npos && IsDomainName(stored.substr(at + 1)) &&
-      !PutLocalPart(stored.substr(0, at), address) && at > 0) {
-    address.assign(stored);
-    return false;
+// dot-atom, "@", a domain name), or a dot-atom at `domain` (most screen names); else a local part
+// made from it (PutLocalPart) in `made`, at `domain`.
+struct AddrSpec {
+  std::string_view local;   // the whole address when `domain` is empty
+  std::string_view domain;  // where "@" and the domain follow
+  bool made = false;        // whether the local part had to be made
+  std::size_t Size() const { return local.size() + (domain.empty() ? 0 : 1 + domain.size()); }
+  char* Put(char* out) const {
+    out = cli::Put(local, out);
+    if (domain.empty()) return out;
+    *out++ = '@';
+    return cli::Put(domain, out);
   }
-  const bool made = PutLocalPart(stored, address);
-  address.append("@").append(domain);
-  return made;
+};
+
+AddrSpec AddrSpecOf(std::string_view stored, std::string_view domain, std::string& made) {
+  if (IsDotAtom(stored)) return {stored, domain};
+  const std::size_t at = stored.find('@');
+  if (at != std::string_view::npos && at > 0 && IsDotAtom(stored.substr(0, at)) && IsDomainName(stored.substr(at + 1)))
+    return {stored, {}};
+  const bool escaped = PutLocalPart(stored, made);
+  return {made, domain, escaped};
 }
 
 // "Name <local@domain>", or "local@domain" without a name.
-void PutMailbox(HeaderBlock& header, std::string_view name, const std::string& addrSpec) {
-  if (name.empty()) return header.Piece(addrSpec);
+void PutMailbox(HeaderBlock& header, std::string_view name, const AddrSpec& address) {
+  if (name.empty()) return header.Piece({address.local, address.domain.empty() ? "" : "@", address.domain});
   header.Phrase(name);
-  header.Piece({"<", addrSpec, ">"});
+  header.Piece({"<", address.local, address.domain.empty() ? "" : "@", address.domain, ">"});
+}
+
+// The MIME lines and the blank line that ends the header block, by line end and encoding.
+std::string_view MimeLines(std::string_view lineEnd, BodyEncoding encoding) {
+  static constexpr std::string_view kLines[2][2] = {
+      {"MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n",
+       "MIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n"},
+      {"MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n",
+       "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: "
+       "quoted-printable\r\n\r\n"}};
+  return kLines[lineEnd == "\r\n"][encoding == BodyEncoding::QuotedPrintable];
 }
 
 }  // namespace
@@ -97,20 +118,20 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   HeaderBlock header(out, lineEnd);
   // Addresses whose local part had to be written in an ASCII form keep their original in an
   // X-Quarrix-Address line each: "local@domain" and the original as encoded-words.
-  thread_local std::string author, recipient;
-  const bool authorMade = PutAddress(FieldBytes(texts.authorAddress), domain_, author);
+  thread_local std::string madeAuthor, madeRecipient;
+  const AddrSpec author = AddrSpecOf(FieldBytes(texts.authorAddress), domain_, madeAuthor);
   const bool hasRecipient = texts.recipientName.located || texts.recipientAddress.located;
-  const bool recipientMade = PutAddress(FieldBytes(texts.recipientAddress), domain_, recipient);
+  const AddrSpec recipient = AddrSpecOf(FieldBytes(texts.recipientAddress), domain_, madeRecipient);
 
   const cabinet::MessageDate* const date = MailDateOf(message.hit);
   if (separator) {
-    char when[kDateRoom];
-    out.Append("From ");
-    out.Append(author);
-    out.Append(" ");
-    out.Append(std::string_view(
-        when, static_cast<std::size_t>(PutMboxDate(date ? *date : cabinet::MessageDate{}, when) - when)));
-    out.Append("\n");
+    char* at = out.Room(author.Size() + kDateRoom + 7);
+    at = Put("From ", at);
+    at = author.Put(at);
+    *at++ = ' ';
+    at = PutMboxDate(date ? *date : cabinet::MessageDate{}, at);
+    *at++ = '\n';
+    out.Wrote(at);
   }
   header.Start("From");
   PutMailbox(header, Utf8View(FieldBytes(texts.authorName), converted), author);
@@ -123,15 +144,17 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   header.Start("Subject");
   header.Text(Utf8View(message.hit.subject, converted));
   header.End();
+  // A date and the shown date are printable ASCII with single blanks, short enough for one piece.
   if (date) {
     char when[kDateRoom];
-    // A date and the shown date are printable ASCII with single blanks, short enough for one piece.
     header.Start("Date");
     header.Piece(std::string_view(when, static_cast<std::size_t>(PutMailDate(*date, when) - when)));
     header.End();
   }
+  char shown[search::kShownDateRoom];
   header.Start("X-Quarrix-Date");
-  header.Piece(search::ShownDate(message.hit, order_));
+  header.Piece(
+      std::string_view(shown, static_cast<std::size_t>(search::PutShownDate(message.hit, order_, shown) - shown)));
   header.End();
 
   const long position = message.hit.position;
@@ -166,22 +189,15 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   header.Text(source);
   header.End();
   for (const auto& [made, address, original] :
-       {std::tuple{authorMade, &author, &texts.authorAddress},
-        std::tuple{recipientMade && hasRecipient, &recipient, &texts.recipientAddress}}) {
+       {std::tuple{author.made, &author, &texts.authorAddress},
+        std::tuple{recipient.made && hasRecipient, &recipient, &texts.recipientAddress}}) {
     if (!made) continue;
     header.Start("X-Quarrix-Address");
-    header.Piece(*address);
+    header.Piece({address->local, "@", address->domain});
     header.EncodedWords(Utf8UpToZero(FieldBytes(*original)));
     header.End();
   }
-  for (std::string_view line :
-       {std::string_view("MIME-Version: 1.0"), std::string_view("Content-Type: text/plain; charset=utf-8"),
-        encoding == BodyEncoding::QuotedPrintable ? std::string_view("Content-Transfer-Encoding: quoted-printable")
-                                                  : std::string_view("Content-Transfer-Encoding: 8bit"),
-        std::string_view()}) {
-    out.Append(line);
-    out.Append(lineEnd);
-  }
+  out.Append(MimeLines(lineEnd, encoding));
 }
 
 }  // namespace cli
