@@ -1,5 +1,6 @@
 #include "cli/export/mail_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "cabinet/windows1252.h"
@@ -31,14 +32,47 @@ constexpr AtomCharacters kAtomCharacters = MakeAtomCharacters();
 
 bool IsAtomCharacter(char c) { return kAtomCharacters.is[static_cast<unsigned char>(c)]; }
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
+
+// The high bit of each byte of `word` that equals `byte`, and of no other.
+std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  const std::uint64_t x = word ^ (static_cast<unsigned char>(byte) * kEachByte);
+  return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits);
+}
+
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
-// start of an encoded-word.
+// start of an encoded-word. Eight bytes at a time: the high bit of a byte below 0x20 or above 0x7E
+// (a borrow or carry only leaves such a byte, so it marks no other byte before one), and of each
+// blank after a blank and each "?" after a "=", the last byte of the word before included.
 bool IsPlainText(std::string_view text) {
-  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
-  char before = 0;
-  for (char c : text) {
-    if (c < 0x20 || c > 0x7E || (c == ' ' && before == ' ') || (c == '?' && before == '=')) return false;
-    before = c;
+  if (text.empty()) return true;
+  if (text.front() == ' ' || text.back() == ' ') return false;
+  std::uint64_t wrong = 0, blanksBefore = 0, equalsBefore = 0;
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    std::uint64_t word;
+    if (text.size() - at >= 8) {
+      std::memcpy(&word, text.data() + at, 8);
+    } else {
+      char last[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
+      std::memcpy(last, text.data() + at, text.size() - at);
+      std::memcpy(&word, last, 8);
+    }
+    const std::uint64_t blanks = BytesEqual(word, ' ');
+    const std::uint64_t equals = BytesEqual(word, '=');
+    wrong |= ((word - 0x20 * kEachByte) & ~word) | word | (word + kEachByte);
+    wrong |= blanks & (blanks << 8 | blanksBefore >> 56);
+    wrong |= BytesEqual(word, '?') & (equals << 8 | equalsBefore >> 56);
+    blanksBefore = blanks;
+    equalsBefore = equals;
+  }
+  return (wrong & kHighBits) == 0;
+}
+
+// Whether `plain` (plain text, not empty) is atoms joined by blanks.
+bool IsAtoms(std::string_view plain) {
+  for (char c : plain) {
+    if (c != ' ' && !IsAtomCharacter(c)) return false;
   }
   return true;
 }
@@ -203,6 +237,8 @@ void HeaderBlock::EncodedWords(std::string_view utf8) {
 }
 
 void HeaderBlock::Phrase(std::string_view utf8) {
+  // Most names are atoms joined by single blanks.
+  if (!utf8.empty() && IsPlainText(utf8) && IsAtoms(utf8)) return PlainWords(utf8);
   // One look at the name: its controls, its bytes beyond printable ASCII, an "=?", and whether
   // it is atoms joined by single blanks.
   bool control = false, printable = true, wordStart = false, atoms = !utf8.empty();
