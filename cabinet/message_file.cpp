@@ -1,10 +1,11 @@
 #include "cabinet/message_file.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
+#include "cabinet/content_key_testing.h"
 #include "platform/dosfs/dosfs.h"
 
 namespace cabinet {
@@ -235,11 +236,103 @@ constexpr Secret MakeSecret() {
 
 constexpr Secret kSecret = MakeSecret();
 
-#if !defined(__SSE2__)
 std::uint64_t Word(const char* bytes) {
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
   return word;
+}
+
+// `count` stripes added to `lanes`, `inBlock` of the block in hand already taken; returns how
+// many of the block in hand are taken after them. A lane's word keyed, times its own halves; the
+// word added to its neighbour.
+std::size_t PortableStripes(std::uint64_t (&lanes)[8], std::size_t inBlock, const char* stripes, std::size_t count) {
+  for (const char* const end = stripes + count * 64; stripes < end; stripes += 64) {
+    const std::uint64_t* const secret = kSecret.words + inBlock;
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      const std::uint64_t word = Word(stripes + 8 * lane);
+      const std::uint64_t keyed = word ^ secret[lane];
+      lanes[lane ^ 1] += word;
+      lanes[lane] += (keyed & 0xFFFFFFFFull) * (keyed >> 32);
+    }
+    if (++inBlock < kStripesPerBlock) continue;
+    inBlock = 0;
+    for (std::size_t lane = 0; lane < 8; ++lane)
+      lanes[lane] = (lanes[lane] ^ (lanes[lane] >> 47) ^ kSecret.words[kSecretWords - 8 + lane]) * 0x9E3779B1ull;
+  }
+  return inBlock;
+}
+
+#if defined(__SSE2__)
+#define QUARRIX_SSE2_STRIPES 1
+// PortableStripes with two lanes in each register. The lanes in locals, so that they stay in
+// registers from stripe to stripe.
+std::size_t Sse2Stripes(std::uint64_t (&lanesOut)[8], std::size_t inBlock, const char* stripes, std::size_t count) {
+  __m128i lanes[4];
+  for (std::size_t pair = 0; pair < 4; ++pair)
+    lanes[pair] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanesOut + 2 * pair));
+  const __m128i multiplier = _mm_set1_epi64x(0x9E3779B1);
+  for (const char* const end = stripes + count * 64; stripes < end; stripes += 64) {
+    const auto* const secret = reinterpret_cast<const __m128i*>(kSecret.words + inBlock);
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stripes) + pair);
+      const __m128i keyed = _mm_xor_si128(words, _mm_loadu_si128(secret + pair));
+      const __m128i product = _mm_mul_epu32(keyed, _mm_shuffle_epi32(keyed, _MM_SHUFFLE(0, 3, 0, 1)));
+      lanes[pair] =
+          _mm_add_epi64(lanes[pair], _mm_add_epi64(product, _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2))));
+    }
+    if (++inBlock < kStripesPerBlock) continue;
+    inBlock = 0;
+    const auto* const scramble = reinterpret_cast<const __m128i*>(kSecret.words + kSecretWords - 8);
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+      const __m128i mixed =
+          _mm_xor_si128(_mm_xor_si128(lanes[pair], _mm_srli_epi64(lanes[pair], 47)), _mm_loadu_si128(scramble + pair));
+      lanes[pair] = _mm_add_epi64(_mm_mul_epu32(mixed, multiplier),
+                                  _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(mixed, 32), multiplier), 32));
+    }
+  }
+  for (std::size_t pair = 0; pair < 4; ++pair)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanesOut + 2 * pair), lanes[pair]);
+  return inBlock;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QUARRIX_AVX2_STRIPES 1
+// PortableStripes with four lanes in each register, on processors that have AVX2 (asked once,
+// at run time): a register's halves are each what one of Sse2Stripes holds.
+__attribute__((target("avx2"))) std::size_t Avx2Stripes(std::uint64_t (&lanesOut)[8], std::size_t inBlock,
+                                                        const char* stripes, std::size_t count) {
+  __m256i lanes[2];
+  for (std::size_t half = 0; half < 2; ++half)
+    lanes[half] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanesOut + 4 * half));
+  const __m256i multiplier = _mm256_set1_epi64x(0x9E3779B1);
+  for (const char* const end = stripes + count * 64; stripes < end; stripes += 64) {
+    const auto* const secret = reinterpret_cast<const __m256i*>(kSecret.words + inBlock);
+    for (std::size_t half = 0; half < 2; ++half) {
+      const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stripes) + half);
+      const __m256i keyed = _mm256_xor_si256(words, _mm256_loadu_si256(secret + half));
+      const __m256i product = _mm256_mul_epu32(keyed, _mm256_shuffle_epi32(keyed, _MM_SHUFFLE(0, 3, 0, 1)));
+      lanes[half] = _mm256_add_epi64(lanes[half],
+                                     _mm256_add_epi64(product, _mm256_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2))));
+    }
+    if (++inBlock < kStripesPerBlock) continue;
+    inBlock = 0;
+    const auto* const scramble = reinterpret_cast<const __m256i*>(kSecret.words + kSecretWords - 8);
+    for (std::size_t half = 0; half < 2; ++half) {
+      const __m256i mixed = _mm256_xor_si256(_mm256_xor_si256(lanes[half], _mm256_srli_epi64(lanes[half], 47)),
+                                             _mm256_loadu_si256(scramble + half));
+      lanes[half] = _mm256_add_epi64(_mm256_mul_epu32(mixed, multiplier),
+                                     _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(mixed, 32), multiplier), 32));
+    }
+  }
+  for (std::size_t half = 0; half < 2; ++half)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanesOut + 4 * half), lanes[half]);
+  return inBlock;
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
 }
 #endif
 
@@ -272,55 +365,21 @@ ContentHasher::ContentHasher()
              0x85EBCA77C2B2AE63ull, 0x85EBCA77ull,         0x27D4EB2F165667C5ull, 0x61C8864Full} {}
 
 void ContentHasher::AddStripes(const char* stripes, std::size_t count) {
-  // The lanes in locals, so that they stay in registers from stripe to stripe.
-  std::size_t inBlock = stripes_;
-  const char* const end = stripes + count * kStripe;
-#if defined(__SSE2__)
-  // Two lanes in each register: a lane's word times its own halves, its neighbour's word added.
-  __m128i lanes[4];
-  for (std::size_t pair = 0; pair < 4; ++pair)
-    lanes[pair] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes_ + 2 * pair));
-  const __m128i multiplier = _mm_set1_epi64x(0x9E3779B1);
-  for (; stripes < end; stripes += kStripe) {
-    const auto* const secret = reinterpret_cast<const __m128i*>(kSecret.words + inBlock);
-    for (std::size_t pair = 0; pair < 4; ++pair) {
-      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stripes) + pair);
-      const __m128i keyed = _mm_xor_si128(words, _mm_loadu_si128(secret + pair));
-      const __m128i product = _mm_mul_epu32(keyed, _mm_shuffle_epi32(keyed, _MM_SHUFFLE(0, 3, 0, 1)));
-      lanes[pair] =
-          _mm_add_epi64(lanes[pair], _mm_add_epi64(product, _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2))));
-    }
-    if (++inBlock < kStripesPerBlock) continue;
-    inBlock = 0;
-    const auto* const scramble = reinterpret_cast<const __m128i*>(kSecret.words + kSecretWords - 8);
-    for (std::size_t pair = 0; pair < 4; ++pair) {
-      const __m128i mixed =
-          _mm_xor_si128(_mm_xor_si128(lanes[pair], _mm_srli_epi64(lanes[pair], 47)), _mm_loadu_si128(scramble + pair));
-      lanes[pair] = _mm_add_epi64(_mm_mul_epu32(mixed, multiplier),
-                                  _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(mixed, 32), multiplier), 32));
-    }
+  // Most of a file's fields are shorter than a stripe.
+  if (count == 0) return;
+#if defined(QUARRIX_AVX2_STRIPES)
+  if (path_ == HasherPath::Avx2 || (path_ == HasherPath::Fastest && HaveAvx2())) {
+    stripes_ = Avx2Stripes(lanes_, stripes_, stripes, count);
+    return;
   }
-  for (std::size_t pair = 0; pair < 4; ++pair)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes_ + 2 * pair), lanes[pair]);
-#else
-  std::uint64_t lanes[8];
-  std::memcpy(lanes, lanes_, sizeof lanes);
-  for (; stripes < end; stripes += kStripe) {
-    const std::uint64_t* const secret = kSecret.words + inBlock;
-    for (std::size_t lane = 0; lane < 8; ++lane) {
-      const std::uint64_t word = Word(stripes + 8 * lane);
-      const std::uint64_t keyed = word ^ secret[lane];
-      lanes[lane ^ 1] += word;
-      lanes[lane] += (keyed & 0xFFFFFFFFull) * (keyed >> 32);
-    }
-    if (++inBlock < kStripesPerBlock) continue;
-    inBlock = 0;
-    for (std::size_t lane = 0; lane < 8; ++lane)
-      lanes[lane] = (lanes[lane] ^ (lanes[lane] >> 47) ^ kSecret.words[kSecretWords - 8 + lane]) * 0x9E3779B1ull;
-  }
-  std::memcpy(lanes_, lanes, sizeof lanes);
 #endif
-  stripes_ = inBlock;
+#if defined(QUARRIX_SSE2_STRIPES)
+  if (path_ != HasherPath::Portable) {
+    stripes_ = Sse2Stripes(lanes_, stripes_, stripes, count);
+    return;
+  }
+#endif
+  stripes_ = PortableStripes(lanes_, stripes_, stripes, count);
 }
 
 void ContentHasher::Add(std::string_view bytes) {
@@ -349,8 +408,31 @@ ContentKey ContentHasher::Key() const {
   return key;
 }
 
-ContentKey KeyOfContent(std::string_view bytes) {
+ContentKey KeyOfContent(std::string_view bytes) { return KeyOfContentBy(HasherPath::Fastest, bytes); }
+
+bool HasHasherPath(HasherPath path) {
+  switch (path) {
+    case HasherPath::Fastest:
+    case HasherPath::Portable: return true;
+    case HasherPath::Sse2:
+#if defined(QUARRIX_SSE2_STRIPES)
+      return true;
+#else
+      return false;
+#endif
+    case HasherPath::Avx2:
+#if defined(QUARRIX_AVX2_STRIPES)
+      return HaveAvx2();
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+ContentKey KeyOfContentBy(HasherPath path, std::string_view bytes) {
   ContentHasher hasher;
+  hasher.path_ = path;
   hasher.Add(bytes);
   return hasher.Key();
 }

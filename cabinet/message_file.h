@@ -108,7 +108,12 @@ struct ContentKey {
 // caller that keys several fields puts what tells them apart (their lengths) in between. Eight
 // lanes take 64 bytes at a time, each multiplying its word's halves (after mixing in a secret
 // word of its place) and adding the word itself to its neighbour, so that nothing is lost; every
-// 1 KiB the lanes are scrambled, so that blocks do not commute.
+// 1 KiB the lanes are scrambled, so that blocks do not commute. SSE2 takes two lanes at a time,
+// AVX2 four where the processor has it; the key is the same. It is the start of every Message-ID
+// the export writes: no change may change it.
+// The code that takes a hasher's stripes: the fastest the processor has, or one alone for the
+// tests (content_key_testing.h).
+enum class HasherPath { Fastest, Portable, Sse2, Avx2 };
 class ContentHasher {
  public:
   ContentHasher();
@@ -120,9 +125,11 @@ class ContentHasher {
  private:
   static constexpr std::size_t kStripe = 64;
 
+  friend ContentKey KeyOfContentBy(HasherPath path, std::string_view bytes);
   // `count` whole stripes from `stripes` on.
   void AddStripes(const char* stripes, std::size_t count);
 
+  HasherPath path_ = HasherPath::Fastest;
   std::uint64_t lanes_[8];
   std::size_t stripes_ = 0;  // in the block in hand
   std::uint64_t length_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cabinet/content_key_testing.h"
 #include "tests/core/test_support.h"
 #include "tools/cabinet_writer.h"
 
@@ -457,6 +458,52 @@ TEST(ContentHasher, PiecesGiveTheKeyOfTheJoinedBytesAndEveryChangeAnother) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_FALSE(keys[i] == cabinet::ContentKey{}) << i;
     for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(keys[i] == keys[j]) << i << " and " << j;
+  }
+}
+
+// The key begins every Message-ID an export writes, so it is one function of the bytes on every
+// build and processor: each vector path gives the portable code's key, from any offset, over
+// lengths about a stripe (64 bytes) and a block (1 KiB), in pieces of any size too; and the keys
+// are those the export has always given (taken from the build before the AVX2 path).
+TEST(ContentHasher, EveryPathGivesTheKeyMessageIdsAlreadyHold) {
+  std::string bytes(5000, '\0');
+  std::uint64_t seed = 7;
+  for (char& c : bytes) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    c = static_cast<char>(seed >> 56);
+  }
+  for (cabinet::HasherPath path : {cabinet::HasherPath::Sse2, cabinet::HasherPath::Avx2}) {
+    if (!cabinet::HasHasherPath(path)) continue;
+    for (std::size_t size : {0, 1, 63, 64, 65, 1023, 1024, 1025, 2048, 4999}) {
+      for (std::size_t offset : {0, 1, 5}) {
+        const std::string_view piece = std::string_view(bytes).substr(offset, size);
+        SCOPED_TRACE(std::to_string(size) + " bytes at " + std::to_string(offset) + ", path " +
+                     std::to_string(static_cast<int>(path)));
+        EXPECT_EQ(cabinet::KeyOfContentBy(path, piece), cabinet::KeyOfContentBy(cabinet::HasherPath::Portable, piece));
+      }
+    }
+  }
+  cabinet::ContentHasher pieces;
+  for (std::size_t at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 % 211 + 1)
+    pieces.Add(std::string_view(bytes).substr(at, step));
+  EXPECT_EQ(pieces.Key(), cabinet::KeyOfContentBy(cabinet::HasherPath::Portable, bytes));
+
+  struct Known {
+    std::size_t size;
+    cabinet::ContentKey key;
+  };
+  std::string ramp;
+  for (int i = 0; i < 3000; ++i) ramp += static_cast<char>((i * 131 + i / 7) & 0xFF);
+  for (const Known& known : {Known{0, {0xcfda123b2863a32dull, 0xd4fd04e689a6c899ull}},
+                             Known{5, {0x8c641ae96727c974ull, 0xf0ecb205138d9daeull}},
+                             Known{64, {0x368c24d3604d80b6ull, 0xd7f64dee1f94e852ull}},
+                             Known{1000, {0x19e333b14466daf2ull, 0x5d7706a8cfc67b9full}},
+                             Known{1024, {0x7a4fff7e61b4353bull, 0xae3edf73c4222b7eull}},
+                             Known{3000, {0xff0ec87653071fa9ull, 0x9908e9790b5e8c4dull}}}) {
+    for (cabinet::HasherPath path : {cabinet::HasherPath::Fastest, cabinet::HasherPath::Portable}) {
+      const cabinet::ContentKey key = cabinet::KeyOfContentBy(path, std::string_view(ramp).substr(0, known.size));
+      EXPECT_TRUE(key == known.key) << known.size << " bytes, path " << static_cast<int>(path);
+    }
   }
 }
 
