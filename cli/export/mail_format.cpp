@@ -41,23 +41,44 @@ std::uint64_t BytesEqual(std::uint64_t word, char byte) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits);
 }
 
+std::uint64_t Load8(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+std::uint32_t Load4(const char* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// The 1 to 7 bytes at `bytes` as a little-endian word, its other bytes "a": loads that overlap,
+// each byte where it belongs.
+std::uint64_t ShortWord(const char* bytes, std::size_t size) {
+  std::uint64_t word;
+  if (size >= 4) {
+    word = Load4(bytes) | std::uint64_t{Load4(bytes + size - 4)} << 8 * (size - 4);
+  } else {
+    const auto byte = [bytes](std::size_t at) {
+      return std::uint64_t{static_cast<unsigned char>(bytes[at])} << 8 * at;
+    };
+    word = byte(0) | byte(size / 2) | byte(size - 1);
+  }
+  return word | ('a' * kEachByte) << 8 * size;
+}
+
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
 // start of an encoded-word. Eight bytes at a time: the high bit of a byte below 0x20 or above 0x7E
 // (a borrow or carry only leaves such a byte, so it marks no other byte before one), and of each
-// blank after a blank and each "?" after a "=", the last byte of the word before included.
+// blank after a blank and each "?" after a "=", the last byte of the word before included. The
+// last word of a longer text is its last eight bytes, which hold the pair across its start.
 bool IsPlainText(std::string_view text) {
-  if (text.empty()) return true;
+  const std::size_t size = text.size();
+  if (size == 0) return true;
   if (text.front() == ' ' || text.back() == ' ') return false;
   std::uint64_t wrong = 0, blanksBefore = 0, equalsBefore = 0;
-  for (std::size_t at = 0; at < text.size(); at += 8) {
-    std::uint64_t word;
-    if (text.size() - at >= 8) {
-      std::memcpy(&word, text.data() + at, 8);
-    } else {
-      char last[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};
-      std::memcpy(last, text.data() + at, text.size() - at);
-      std::memcpy(&word, last, 8);
-    }
+  const auto look = [&](std::uint64_t word) {
     const std::uint64_t blanks = BytesEqual(word, ' ');
     const std::uint64_t equals = BytesEqual(word, '=');
     wrong |= ((word - 0x20 * kEachByte) & ~word) | word | (word + kEachByte);
@@ -65,6 +86,16 @@ bool IsPlainText(std::string_view text) {
     wrong |= BytesEqual(word, '?') & (equals << 8 | equalsBefore >> 56);
     blanksBefore = blanks;
     equalsBefore = equals;
+  };
+  if (size < 8) {
+    look(ShortWord(text.data(), size));
+  } else {
+    std::size_t at = 0;
+    for (; size - at >= 8; at += 8) look(Load8(text.data() + at));
+    if (at < size) {
+      blanksBefore = equalsBefore = 0;
+      look(Load8(text.data() + size - 8));
+    }
   }
   return (wrong & kHighBits) == 0;
 }
