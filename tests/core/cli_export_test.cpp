@@ -241,6 +241,46 @@ TEST_F(CliExportTest, MailHeadersAreSafeWhateverTheStringsHold) {
   }
 }
 
+// A subject or a name stands as it is only when it is printable ASCII words joined by single
+// blanks with no "=?" (a name: atoms too, else quoted); otherwise it is encoded-words. The cases
+// put the bytes that decide it at both ends and across the eight-byte steps the look takes.
+TEST_F(CliExportTest, OnlyPlainSubjectsAndNamesStandAsTheyAre) {
+  struct Case {
+    std::string subject, authorName;
+    std::string subjectLine, fromLine;  // the lines, or their start when encoded
+  };
+  const std::string encoded = "=?utf-8?";
+  const std::vector<Case> cases = {
+      {"Library hours", "Sam Carver", "Library hours", "Sam Carver <sam@invalid>"},
+      {"a", "A", "a", "A <sam@invalid>"},
+      {"a=b?c ?= ~~~~~~~~", "O'Neil", "a=b?c ?= ~~~~~~~~", "O'Neil <sam@invalid>"},
+      {"x=?", "J. Smith", encoded, "\"J. Smith\" <sam@invalid>"},
+      {" lead", " Sam", encoded, "\" Sam\" <sam@invalid>"},
+      {"trail ", "Sam ", encoded, "\"Sam \" <sam@invalid>"},
+      {"1234567=?x", "1234567=?x", encoded, encoded},
+      {"1234567  x", "1234567  x", encoded, "\"1234567  x\" <sam@invalid>"},
+      {"123456789012=?x", "1234567=?1234567", encoded, encoded},
+      {"1234567=?1234567", "Ann Lee-Smith Jr", encoded, "Ann Lee-Smith Jr <sam@invalid>"},
+      {"1234567  1234567", "1234567  1234567", encoded, "\"1234567  1234567\" <sam@invalid>"},
+      {"tab\there", "del\x7F", encoded, encoded},
+      {"caf\xE9 au lait", "Ren\xE9", encoded, encoded},
+      {"12345678 12345678", "Ann\tLee", "12345678 12345678", encoded},
+  };
+  for (const Case& c : cases) {
+    fixtures::Message mail;
+    mail.recordType = 1;
+    mail.subject = c.subject;
+    mail.authorName = c.authorName;
+    mail.authorAddress = "sam";
+    const std::string mbox = MboxOf(mail);
+    const std::string head = mbox.substr(0, mbox.find("\n\n") + 1);
+    for (const auto& [name, line] : {std::pair{"Subject: ", c.subjectLine}, std::pair{"From: ", c.fromLine}}) {
+      const std::string expected = std::string("\n") + name + line + (line == encoded ? "" : "\n");
+      EXPECT_NE(head.find(expected), std::string::npos) << c.subject << " / " << c.authorName << ":\n" << head;
+    }
+  }
+}
+
 // An address that is an Internet address already is kept as it is; a screen name gets the
 // export's domain.
 TEST_F(CliExportTest, AnInternetAddressIsKeptAsItIs) {
