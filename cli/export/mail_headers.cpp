@@ -74,10 +74,12 @@ struct AddrSpec {
 };
 
 AddrSpec AddrSpecOf(std::string_view stored, std::string_view domain, std::string& made) {
-  if (IsDotAtom(stored)) return {stored, domain};
+  // A dot-atom holds no "@": what stands before the first one is the local part either way.
   const std::size_t at = stored.find('@');
-  if (at != std::string_view::npos && at > 0 && IsDotAtom(stored.substr(0, at)) && IsDomainName(stored.substr(at + 1)))
-    return {stored, {}};
+  if (IsDotAtom(stored.substr(0, at))) {
+    if (at == std::string_view::npos) return {stored, domain};
+    if (IsDomainName(stored.substr(at + 1))) return {stored, {}};
+  }
   const bool escaped = PutLocalPart(stored, made);
   return {made, domain, escaped};
 }
