@@ -204,20 +204,17 @@ void HeaderBlock::Start(std::string_view name) {
   valueBegun_ = false;
 }
 
-void HeaderBlock::Piece(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
-  // One room for the fold, the blank and the parts.
+char* HeaderBlock::BeginPiece(std::size_t size) {
+  // One room for the fold, the blank and the piece.
   char* at = out_.Room(lineEnd_.size() + 1 + size);
   if (Folds(size)) {
     at = cli::Put(lineEnd_, at);
     column_ = 0;
   }
   *at++ = ' ';
-  for (std::string_view part : parts) at = cli::Put(part, at);
-  out_.Wrote(at);
   column_ += 1 + size;
   valueBegun_ = true;
+  return at;
 }
 
 void HeaderBlock::MakeRoom(std::size_t wanted) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,10 +20,15 @@ class HeaderBlock {
   // "NAME:"; the value's pieces follow, each after a blank or a fold.
   void Start(std::string_view name);
   // One piece that cannot be split: after a blank, or on a new line when the line would pass 78
-  // characters (and holds more than the name). Given in parts, which are written one after the
-  // other.
-  void Piece(std::string_view piece) { Piece({piece}); }
-  void Piece(std::initializer_list<std::string_view> parts);
+  // characters (and holds more than the name). Given in parts (string views), which are written
+  // one after the other, each straight from where it is.
+  template <typename... Parts>
+  void Piece(const Parts&... parts) {
+    const std::size_t size = (std::string_view(parts).size() + ...);
+    char* at = BeginPiece(size);
+    ((at = cli::Put(parts, at)), ...);
+    out_.Wrote(at);
+  }
   // An unstructured value (a subject, a folder name): its words as they stand when it is
   // printable ASCII with single blanks between words and no "=?", else encoded-words. Here and
   // in Phrase each control character (C0, DEL) is written as its Unicode control picture
@@ -39,6 +43,9 @@ class HeaderBlock {
   void End();
 
  private:
+  // The fold or the blank before a piece of `size` characters, written in room for the piece;
+  // where the piece goes.
+  char* BeginPiece(std::size_t size);
   // Whether a piece of `wanted` characters goes on a new line: it would pass the folded line's
   // length, and the line holds more than the name.
   bool Folds(std::size_t wanted) const;

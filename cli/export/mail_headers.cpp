@@ -86,9 +86,10 @@ AddrSpec AddrSpecOf(std::string_view stored, std::string_view domain, std::strin
 
 // "Name <local@domain>", or "local@domain" without a name.
 void PutMailbox(HeaderBlock& header, std::string_view name, const AddrSpec& address) {
-  if (name.empty()) return header.Piece({address.local, address.domain.empty() ? "" : "@", address.domain});
+  const std::string_view at = address.domain.empty() ? std::string_view() : std::string_view("@");
+  if (name.empty()) return header.Piece(address.local, at, address.domain);
   header.Phrase(name);
-  header.Piece({"<", address.local, address.domain.empty() ? "" : "@", address.domain, ">"});
+  header.Piece(std::string_view("<"), address.local, at, address.domain, std::string_view(">"));
 }
 
 // The MIME lines and the blank line that ends the header block, by line end and encoding.
@@ -162,7 +163,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   const long position = message.hit.position;
   // Message-IDs: "<KEY.POSITION.quarrix@DOMAIN>".
   const IdStart idStart = IdStartOf(message);
-  const auto putId = [&header, &idStart, this](long at) { header.Piece({idStart.View(), Decimal(at).View(), idEnd_}); };
+  const auto putId = [&header, &idStart, this](long at) { header.Piece(idStart.View(), Decimal(at).View(), idEnd_); };
   header.Start("Message-ID");
   putId(position);
   header.End();
@@ -195,7 +196,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
         std::tuple{recipient.made && hasRecipient, &recipient, &texts.recipientAddress}}) {
     if (!made) continue;
     header.Start("X-Quarrix-Address");
-    header.Piece({address->local, "@", address->domain});
+    header.Piece(address->local, std::string_view("@"), address->domain);
     header.EncodedWords(Utf8UpToZero(FieldBytes(*original)));
     header.End();
   }
