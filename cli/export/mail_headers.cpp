@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 
 #include "cabinet/windows1252.h"
@@ -37,12 +38,28 @@ struct IdStart {
   std::string_view View() const { return {text, sizeof text}; }
 };
 
+// The 8 hex digits of `value`, most significant first, as the bytes of a little-endian word:
+// each nibble spread to a byte of its own, then made a digit ("a" to "f" are 39 beyond "0" + 10).
+std::uint64_t HexDigits(std::uint32_t value) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  std::uint64_t x = value;
+  x = (x | x << 16) & 0x0000FFFF0000FFFF;
+  x = (x | x << 8) & 0x00FF00FF00FF00FF;
+  x = (x | x << 4) & 0x0F * kEachByte;
+  x += '0' * kEachByte + ((x + 6 * kEachByte) >> 4 & kEachByte) * 39;
+  return __builtin_bswap64(x);
+}
+
 IdStart IdStartOf(const search::FoundMessage& message) {
   IdStart start;
-  char* at = start.text;
-  *at++ = '<';
+  start.text[0] = '<';
+  char* at = start.text + 1;
   for (std::uint64_t half : {message.fileKey.high, message.fileKey.low}) {
-    for (int shift = 60; shift >= 0; shift -= 4) *at++ = "0123456789abcdef"[(half >> shift) & 0xF];
+    for (int shift : {32, 0}) {
+      const std::uint64_t digits = HexDigits(static_cast<std::uint32_t>(half >> shift));
+      std::memcpy(at, &digits, 8);
+      at += 8;
+    }
   }
   *at = '.';
   return start;

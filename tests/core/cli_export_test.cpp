@@ -241,6 +241,20 @@ TEST_F(CliExportTest, MailHeadersAreSafeWhateverTheStringsHold) {
   }
 }
 
+// Users keep the Message-IDs of their exports: the key of a file's place and fields, in hex, is
+// the one every earlier version gave this message.
+TEST_F(CliExportTest, AMessageIdIsTheOneEarlierExportsGave) {
+  fixtures::Message mail;
+  mail.recordType = 1;
+  mail.sent = {4, 3, 1996};
+  mail.subject = "Minutes";
+  mail.authorName = "Ann Lee";
+  mail.authorAddress = "ann";
+  mail.text = "Seen.\r\n";
+  EXPECT_NE(MboxOf(mail).find("\nMessage-ID: <d0381faa7af6bf40bf8b7a690775ecd6.0.quarrix@invalid>\n"),
+            std::string::npos);
+}
+
 // A subject or a name stands as it is only when it is printable ASCII words joined by single
 // blanks with no "=?" (a name: atoms too, else quoted); otherwise it is encoded-words. The cases
 // put the bytes that decide it at both ends and across the eight-byte steps the look takes.
