@@ -249,6 +249,30 @@ TEST(Windows1252, TextToUtf8WatchedForCodesAndLongLines) {
   EXPECT_TRUE(ConvertedWatched(line + "y\r\nnext", true, 998, 0).longLine);
 }
 
+// A CR LF at every place of texts of up to 70 bytes, the next line beginning with a byte that
+// stops it or not, its line just short enough or too long for the watch.
+TEST(Windows1252, TextToUtf8LineEndsEverywhere) {
+  for (const char filler : {'x', '\xE9'}) {
+    for (std::size_t length = 2; length <= 70; ++length) {
+      for (std::size_t place = 0; place + 1 < length; ++place) {
+        for (const char next : {'x', 'F', '>', '\r', '\xE9', '\x80', '@', '\0'}) {
+          std::string text(length, filler);
+          text[place] = '\r';
+          text[place + 1] = '\n';
+          if (place + 2 < length) text[place + 2] = next;
+          ExpectConvertedAsExpected(text);
+          const std::size_t lineBytes = filler == 'x' ? place : 2 * place;
+          for (const std::size_t longest : {lineBytes - 1, lineBytes, std::size_t{1000}}) {
+            if (longest > 1000) continue;
+            ASSERT_EQ(ConvertedWatched(text, true, longest, length), ExpectedWatched(text, true, longest, length))
+                << testing::PrintToString(text) << " longest " << longest;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Three line starts are one too many: a debug build stops at once; a release build converts
 // the text as asked, stopping at each of them, also where sixteen bytes at a time would run.
 TEST(Windows1252DeathTest, TextToUtf8TakesAtMostTwoLineStarts) {
