@@ -121,6 +121,8 @@ struct LineWatch {
   explicit LineWatch(TextWatch*, const char*) {}
   bool StopsAt(const char*, const char*) { return false; }
   void Passed(const char*, const char*) {}
+  bool TooLong(const char*) const { return false; }
+  void Begins(const char*) {}
   void End(const char*) {}
 };
 
@@ -139,6 +141,9 @@ struct LineWatch<true> {
   void Passed(const char* stop, const char* write) {
     if (*stop == '\r' || *stop == '\n') lineStart = write;
   }
+  // Whether a line that ends at `lineEnd` is too long.
+  bool TooLong(const char* lineEnd) const { return static_cast<std::size_t>(lineEnd - lineStart) > watch.longest; }
+  void Begins(const char* start) { lineStart = start; }
   void End(const char* write) {
     watch.column = static_cast<std::size_t>(write - lineStart);
     watch.longLine = watch.longLine || watch.column > watch.longest;
@@ -191,7 +196,8 @@ __attribute__((target("ssse3,popcnt"), always_inline)) inline void Spread(__m128
 // Sixteen bytes at a time, on processors with SSSE3 and POPCNT (asked once, at run time). The
 // stops are the bytes below 0x0E (CR, LF and zero among them), 0x80 to 0x9F (which take a
 // look-up) and, watched, the codes. A block without stops is spread whole; a block with a stop,
-// the bytes up to it, the stop is converted on its own and the next block starts after it. The
+// the bytes up to it, the stop is converted on its own (a CR LF, most line ends, in a few
+// steps) and the next block starts after it. The
 // stores stay within the room: 32 bytes at most where 16 bytes or more are left to read. False
 // when it stopped (at a zero byte, at a line that begins with one of `lineStarts`, or where the
 // watch stops it), true when fewer than 16 bytes are left.
@@ -205,6 +211,10 @@ __attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, cons
   const __m128i controlsBelow = _mm_set1_epi8(0x0E), topThree = _mm_set1_epi8(static_cast<char>(0xE0));
   const __m128i c1Controls = _mm_set1_epi8(static_cast<char>(0x80));
   const __m128i codeSign = _mm_set1_epi8('@'), codeMarker = _mm_set1_epi8(static_cast<char>(0xAC));
+  // The line starts to stop at; a zero byte stands for one not given, as the text ends there
+  // anyway.
+  const char firstStart = lineStarts.empty() ? '\0' : lineStarts[0];
+  const char secondStart = lineStarts.size() < 2 ? firstStart : lineStarts[1];
   while (end - at >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
@@ -225,6 +235,17 @@ __attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, cons
     Spread(block, plainHigh, write);
     write += plain + __builtin_popcount(plainHigh);
     at += plain;
+    if (at[0] == '\r' && end - at >= 2 && at[1] == '\n' && !watch.TooLong(write)) {
+      // Most line ends, at once.
+      *write++ = '\n';
+      at += 2;
+      watch.Begins(write);
+      if (at != end && (*at == firstStart || *at == secondStart)) {
+        stopped = true;
+        break;
+      }
+      continue;
+    }
     const char* const stop = at;
     if (*at == 0 || watch.StopsAt(at, write)) {
       stopped = true;
