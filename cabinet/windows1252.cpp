@@ -112,6 +112,46 @@ __attribute__((always_inline)) inline bool ConvertStop(const char*& at, const ch
   return true;
 }
 
+bool IsCode(char c) { return c == '@' || c == '\xAC'; }
+
+// The watch of a conversion in locals, or nothing where there is no watch: the start of the
+// output's line in hand.
+template <bool kWatched>
+struct LineWatch {
+  explicit LineWatch(TextWatch*, const char*) {}
+  bool StopsAt(const char*, const char*) { return false; }
+  void Passed(const char*, const char*) {}
+  bool TooLong(const char*) const { return false; }
+  void Begins(const char*) {}
+  void End(const char*) {}
+};
+
+template <>
+struct LineWatch<true> {
+  LineWatch(TextWatch* watch, char* out) : watch(*watch), lineStart(out - watch->column) {}
+  // Whether the conversion stops at `at`, a stop other than a zero byte: a code, or the line
+  // end of a line that is too long.
+  bool StopsAt(const char* at, const char* write) {
+    if (IsCode(*at)) return watch.code = watch.codes;
+    if ((*at == '\r' || *at == '\n') && static_cast<std::size_t>(write - lineStart) > watch.longest)
+      return watch.longLine = true;
+    return false;
+  }
+  // The stop at `stop` was converted up to `write`.
+  void Passed(const char* stop, const char* write) {
+    if (*stop == '\r' || *stop == '\n') lineStart = write;
+  }
+  // Whether a line that ends at `lineEnd` is too long.
+  bool TooLong(const char* lineEnd) const { return static_cast<std::size_t>(lineEnd - lineStart) > watch.longest; }
+  void Begins(const char* start) { lineStart = start; }
+  void End(const char* write) {
+    watch.column = static_cast<std::size_t>(write - lineStart);
+    watch.longLine = watch.longLine || watch.column > watch.longest;
+  }
+  TextWatch& watch;
+  const char* lineStart;
+};
+
 #if defined(__x86_64__)
 // The 16-byte shuffles that spread 8 bytes into UTF-8: for each 8-bit mask of the bytes above
 // 0x9F, the places of their lead and trail bytes among the 16 interleaved ones (the lead byte
@@ -154,24 +194,36 @@ __attribute__((target("ssse3,popcnt"), always_inline)) inline void Spread(__m128
 }
 
 // Sixteen bytes at a time, on processors with SSSE3 and POPCNT (asked once, at run time). The
-// stops are the bytes below 0x0E (CR, LF and zero among them) and 0x80 to 0x9F (which take a
-// look-up). A block without stops is spread whole; a block with a stop up to it, the stop is
-// converted on its own and the next block starts after it. The stores stay within the room: 32 bytes at most
-// where 16 bytes or more are left to read. False when it stopped (at a zero byte, or at a line
-// that begins with one of `lineStarts`), true when fewer than 16 bytes are left.
+// stops are the bytes below 0x0E (CR, LF and zero among them), 0x80 to 0x9F (which take a
+// look-up) and, watched, the codes. A block without stops is spread whole; a block with a stop,
+// the bytes up to it, the stop is converted on its own (a CR LF, most line ends, in a few
+// steps) and the next block starts after it. The
+// stores stay within the room: 32 bytes at most where 16 bytes or more are left to read. False
+// when it stopped (at a zero byte, at a line that begins with one of `lineStarts`, or where the
+// watch stops it), true when fewer than 16 bytes are left.
+template <bool kWatched>
 __attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, const char* end,
-                                                         std::string_view lineStarts, char*& out) {
+                                                         std::string_view lineStarts, char*& out,
+                                                         LineWatch<kWatched>& watch) {
   const char* at = text;
   char* write = out;
   bool stopped = false;
   const __m128i controlsBelow = _mm_set1_epi8(0x0E), topThree = _mm_set1_epi8(static_cast<char>(0xE0));
   const __m128i c1Controls = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i codeSign = _mm_set1_epi8('@'), codeMarker = _mm_set1_epi8(static_cast<char>(0xAC));
+  // The line starts to stop at; a zero byte stands for one not given, as the text ends there
+  // anyway.
+  const char firstStart = lineStarts.empty() ? '\0' : lineStarts[0];
+  const char secondStart = lineStarts.size() < 2 ? firstStart : lineStarts[1];
   while (end - at >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
-    const unsigned stops =
+    unsigned stops =
         (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(block, controlsBelow))) & ~high) |
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, topThree), c1Controls)));
+    if constexpr (kWatched)
+      stops |= static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, codeSign), _mm_cmpeq_epi8(block, codeMarker))));
     if (stops == 0) {
       Spread(block, high, write);
       write += 16 + __builtin_popcount(high);
@@ -183,7 +235,25 @@ __attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, cons
     Spread(block, plainHigh, write);
     write += plain + __builtin_popcount(plainHigh);
     at += plain;
-    if (*at == 0 || !ConvertStop(at, end, lineStarts, write)) {
+    if (at[0] == '\r' && end - at >= 2 && at[1] == '\n' && !watch.TooLong(write)) {
+      // Most line ends, at once.
+      *write++ = '\n';
+      at += 2;
+      watch.Begins(write);
+      if (at != end && (*at == firstStart || *at == secondStart)) {
+        stopped = true;
+        break;
+      }
+      continue;
+    }
+    const char* const stop = at;
+    if (*at == 0 || watch.StopsAt(at, write)) {
+      stopped = true;
+      break;
+    }
+    const bool goesOn = ConvertStop(at, end, lineStarts, write);
+    watch.Passed(stop, write);
+    if (!goesOn) {
       stopped = true;
       break;
     }
@@ -199,24 +269,44 @@ bool HaveSsse3() {
 }
 #endif
 
+template <bool kWatched>
+const char* ConvertText(const char* text, const char* end, std::string_view lineStarts, char*& out,
+                        TextWatch* textWatch) {
+  assert(lineStarts.size() <= kMostLineStarts && "Windows1252TextToUtf8 takes at most two line starts");
+  const char* at = text;
+  LineWatch<kWatched> watch(textWatch, out);
+#if defined(__x86_64__)
+  if (lineStarts.size() <= kMostLineStarts && HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out, watch)) {
+    watch.End(out);
+    return at;
+  }
+#endif
+  while (at < end) {
+    const char c = *at;
+    if (c != '\r' && c != '\n' && c != 0 && !(kWatched && IsCode(c))) {
+      out += Utf8OfByte(static_cast<unsigned char>(c), out);
+      ++at;
+      continue;
+    }
+    const char* const stop = at;
+    if (c == 0 || watch.StopsAt(at, out)) break;
+    const bool goesOn = ConvertStop(at, end, lineStarts, out);
+    watch.Passed(stop, out);
+    if (!goesOn) break;
+  }
+  watch.End(out);
+  return at;
+}
+
 }  // namespace
 
 const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out) {
-  assert(lineStarts.size() <= kMostLineStarts && "Windows1252TextToUtf8 takes at most two line starts");
-  const char* at = text;
-#if defined(__x86_64__)
-  if (lineStarts.size() <= kMostLineStarts && HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out)) return at;
-#endif
-  while (at < end) {
-    const auto byte = static_cast<unsigned char>(*at);
-    if (byte != '\r' && byte != '\n' && byte != 0) {
-      out += Utf8OfByte(byte, out);
-      ++at;
-    } else if (byte == 0 || !ConvertStop(at, end, lineStarts, out)) {
-      break;
-    }
-  }
-  return at;
+  return ConvertText<false>(text, end, lineStarts, out, nullptr);
+}
+
+const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out,
+                                  TextWatch& watch) {
+  return ConvertText<true>(text, end, lineStarts, out, &watch);
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {

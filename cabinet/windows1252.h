@@ -7,6 +7,7 @@
 // it was converted from.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,24 @@ int Utf8OfByte(unsigned char byte, char* out);
 // byte at a time. `lineStarts` holds at most two bytes: more stop a debug build at once, and a
 // release build converts them correctly, one byte at a time.
 const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out);
+
+// What a writer that may take a text back watches for in the same pass: the codes of a message
+// text ("@" and 0xAC, which the program's preparation of a text removes) and the lines written
+// that are longer than `longest` bytes. Carried from one call to the next over the same output.
+struct TextWatch {
+  bool codes = true;  // whether codes stop it
+  std::size_t longest = 0;
+  std::size_t column = 0;  // the bytes written on the output's last line, before the call
+  bool code = false;       // it stopped at a code
+  bool longLine = false;   // it stopped after a line longer than `longest`
+};
+
+// As above, stopping also at the first code (returned, and `watch.code` set) and at the line end
+// of the first line longer than `watch.longest` that it writes, or at its return when the last
+// line is (`watch.longLine` set). `watch.column` is kept up to date; a writer that puts bytes
+// of its own in the output between calls adds them to it.
+const char* Windows1252TextToUtf8(const char* text, const char* end, std::string_view lineStarts, char*& out,
+                                  TextWatch& watch);
 
 enum class EncodeError {
   None,

@@ -1,9 +1,11 @@
 // Output written in place: a writer asks for room, writes into it and says where it stopped.
 // When the room asked for is not there, the bytes written so far go on first, to wherever the
 // kind of buffer sends them (a file, a string), so a writer never copies through a buffer of
-// its own.
+// its own. A writer that may have to take back what it writes holds it: held bytes stay in the
+// buffer until they are released.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,14 +52,40 @@ class OutputBuffer {
 
   void Append(std::string_view bytes) { at_ = Put(bytes, Room(bytes.size())); }
 
+  // What is written from here on is held, until TakeBack drops it or Release lets it go on.
+  void Hold() {
+    assert(!holding_ && "OutputBuffer holds one piece at a time");
+    holding_ = true;
+    hold_ = at_;
+  }
+  void TakeBack() {
+    at_ = hold_;
+    holding_ = false;
+  }
+  void Release() { holding_ = false; }
+
  protected:
-  // Sends the written bytes on and makes room for `bytes` more (Use); returns the place.
+  // Sends the bytes before the hold on and makes room for `bytes` more after the held ones
+  // (Use); returns the place.
   virtual char* MakeRoom(std::size_t bytes) = 0;
 
-  std::string_view Written() const { return {begin_, static_cast<std::size_t>(at_ - begin_)}; }
-  // Writing starts again at the start of `size` bytes at `begin`.
+  // The bytes written, held ones included: sent on only when nothing is held.
+  std::string_view Written() const {
+    assert(!holding_ && "held bytes are not sent on");
+    return {begin_, static_cast<std::size_t>(at_ - begin_)};
+  }
+  // The bytes written before the hold, which MakeRoom sends on.
+  std::string_view Sendable() const { return {begin_, static_cast<std::size_t>((holding_ ? hold_ : at_) - begin_)}; }
+  std::size_t Held() const { return holding_ ? static_cast<std::size_t>(at_ - hold_) : 0; }
+  // Writing starts again at `begin`, `size` bytes of room, which are at least the held bytes;
+  // these are moved there first (`begin` may be where they lie, or another buffer).
   void Use(char* begin, std::size_t size) {
-    begin_ = at_ = begin;
+    const std::size_t held = Held();
+    assert(held <= size);
+    if (held > 0) std::memmove(begin, hold_, held);
+    begin_ = begin;
+    hold_ = begin;
+    at_ = begin + held;
     limit_ = begin + size;
   }
 
@@ -65,6 +93,8 @@ class OutputBuffer {
   char* begin_ = nullptr;
   char* at_ = nullptr;
   char* limit_ = nullptr;
+  char* hold_ = nullptr;  // where the held bytes begin, while holding_
+  bool holding_ = false;
 };
 
 // Appends to a string, through a buffer of its own: a string's room cannot be written before it

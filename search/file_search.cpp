@@ -54,6 +54,7 @@ FileSearch::FileSearch(const QueryMatcher& matcher, const SearchRequest& request
       everyMessage_(request.everyMessage),
       wholeThreads_(IsSubjectOnly(request.query) && !request.eachThreadMessage),
       fileKeys_(request.fileKeys),
+      rows_(request.rows),
       order_(request.dateOrder),
       earliestDate_(request.earliestDate),
       latestDate_(request.latestDate) {}
@@ -130,7 +131,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
         hit.sent = record.sent;
         hit.received = record.received;
         hit.position = number;
-        sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts, fileKey});
+        sink.Add(rows_ ? MakeHitRow(hit, order_) : std::string(), {hit, folder, *type, texts, fileKey});
       }
     }
     return;
@@ -140,7 +141,7 @@ void FileSearch::Search(const cabinet::FolderRow& folder, std::string_view path,
     hit.sent = fields.sent;
     hit.received = fields.received;
     hit.position = *type == cabinet::kThreadRecordType ? 1 : 0;
-    sink.Add(MakeHitRow(hit, order_), {hit, folder, *type, texts, fileKey});
+    sink.Add(rows_ ? MakeHitRow(hit, order_) : std::string(), {hit, folder, *type, texts, fileKey});
   }
 }
 

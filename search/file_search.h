@@ -50,6 +50,7 @@ class FileSearch {
   const bool everyMessage_;
   const bool wholeThreads_;  // a thread file is matched once as a whole
   const bool fileKeys_;
+  const bool rows_;
   const DateOrder order_;
   const long earliestDate_, latestDate_;
 };

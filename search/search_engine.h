@@ -117,6 +117,9 @@ struct SearchRequest {
   // Each found message carries the ContentKey of its file's place (folder reference and file
   // name) and fields (an export's Message-IDs).
   bool fileKeys = false;
+  // Each found message comes with its row (MakeHitRow); without, the row is empty (an export,
+  // which writes the messages themselves and shows no list).
+  bool rows = true;
   // The rows' paths name the folder directory as the file system spells it (dosfs::NativePath:
   // "NEWS" for the index's "NEWS.", "folder01.abc" for "FOLDER01.ABC"), the bytes an open takes
   // as they stand (the command line). Otherwise as the index resolves it, as the result list

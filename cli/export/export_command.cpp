@@ -313,6 +313,7 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
   request.everyMessage = parsed.query.Count == 0;
   request.eachThreadMessage = true;
   request.fileKeys = true;
+  request.rows = false;
   long total = -1;
   if (console::IsTerminal(stderr)) {
     CountingObserver counter;

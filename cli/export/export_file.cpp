@@ -248,10 +248,15 @@ bool ExportFile::Commit(std::string& error) {
 }
 
 char* ExportFile::MakeRoom(std::size_t bytes) {
-  Flush();
-  if (bytes > capacity_) {
-    capacity_ = bytes > kWriteBytes ? bytes : kWriteBytes;
-    buffer_.reset(new char[capacity_]);
+  WriteOut(Sendable());
+  const std::size_t wanted = Held() + bytes;
+  if (wanted > capacity_) {
+    // The held bytes are moved out of the buffer that is replaced.
+    capacity_ = wanted > kWriteBytes ? wanted : kWriteBytes;
+    std::unique_ptr<char[]> larger(new char[capacity_]);
+    Use(larger.get(), capacity_);
+    buffer_ = std::move(larger);
+  } else {
     Use(buffer_.get(), capacity_);
   }
   return Room(bytes);

@@ -410,13 +410,16 @@ void AppendQuotedPrintable(std::string_view utf8, std::string_view lineEnd, Outp
   out.Append(text);
 }
 
-void AppendMboxBody(std::string_view cabinetText, OutputBuffer& out) {
+MboxBodyEnd AppendMboxBody(std::string_view text, bool codes, OutputBuffer& out) {
   // The text is converted a piece at a time into room for its worst case: 3 bytes for every byte
   // (a line end gives LF and the next line's ">" at most), and the first line's ">". A piece
   // never ends between CR and LF. The converter hands back each line that may need a ">".
   constexpr std::size_t kPieceBytes = 1 << 14;
-  const char* at = cabinetText.data();
-  const char* const end = at + cabinetText.size();
+  cabinet::TextWatch watch;
+  watch.codes = codes;
+  watch.longest = kLongestLine;
+  const char* at = text.data();
+  const char* const end = at + text.size();
   bool lineOpen = false;  // the last line written has no line end yet
   while (at < end) {
     const char* pieceEnd = end - at > static_cast<std::ptrdiff_t>(kPieceBytes) ? at + kPieceBytes : end;
@@ -426,16 +429,24 @@ void AppendMboxBody(std::string_view cabinetText, OutputBuffer& out) {
       if (!lineOpen) {
         const char* quotes = at;
         while (quotes < end && *quotes == '>') ++quotes;
-        if (end - quotes >= 5 && std::memcmp(quotes, "From ", 5) == 0) *write++ = '>';
+        if (end - quotes >= 5 && std::memcmp(quotes, "From ", 5) == 0) {
+          *write++ = '>';
+          ++watch.column;
+        }
       }
       char* const before = write;
-      at = cabinet::Windows1252TextToUtf8(at, pieceEnd, ">F", write);
+      at = cabinet::Windows1252TextToUtf8(at, pieceEnd, ">F", write, watch);
       if (write != before) lineOpen = write[-1] != '\n';
+      if (watch.code || watch.longLine) {
+        out.Wrote(write);
+        return watch.code ? MboxBodyEnd::Code : MboxBodyEnd::LongLine;
+      }
     } while (at < pieceEnd && *at != '\0');
     out.Wrote(write);
     if (at < pieceEnd) break;  // the zero byte that ends the text
   }
   if (lineOpen) out.Append("\n");
+  return MboxBodyEnd::Written;
 }
 
 }  // namespace cli

@@ -87,10 +87,15 @@ inline constexpr std::size_t kLongLineRun = 998 / 3 + 1;
 // is an mbox separator or a line mboxrd quotes. Ended by a line end when not empty.
 void AppendQuotedPrintable(std::string_view utf8, std::string_view lineEnd, OutputBuffer& out);
 
-// Appends the body for an mbox file made from `shownText`, a message text in Windows-1252, up
-// to its first zero byte: converted to UTF-8, every CR LF and every lone CR made LF, every line
-// that begins with ">"s and "From " given one more ">" (mboxrd), ended by LF when it is not
-// empty.
-void AppendMboxBody(std::string_view shownText, OutputBuffer& out);
+// How a body written by AppendMboxBody ended: whole, or stopped early at a code of the text or
+// after a line too long for an 8bit body, with part of it written for the writer to take back.
+enum class MboxBodyEnd { Written, Code, LongLine };
+
+// Appends the body for an mbox file made from `text`, a message text in Windows-1252, up to its
+// first zero byte: converted to UTF-8, every CR LF and every lone CR made LF, every line that
+// begins with ">"s and "From " given one more ">" (mboxrd), ended by LF when it is not empty.
+// It stops at a line of more than 998 bytes (its ">" counted) and, with `codes` (a text as it
+// is stored, not yet prepared as the program shows it), at the first "@" or 0xAC.
+MboxBodyEnd AppendMboxBody(std::string_view text, bool codes, OutputBuffer& out);
 
 }  // namespace cli

@@ -52,19 +52,7 @@ void RecordFormatter::Format(const search::FoundMessage& message, std::string& o
 
 void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& out) const {
   switch (format_) {
-    case ExportFormat::Mbox: {
-      std::string prepared;
-      bool longRun = false;
-      const std::string_view text = ShownText(message, prepared, kLongLineRun, longRun);
-      const bool quoted = longRun && NeedsQuotedPrintable(text);
-      headers_.Write(message, "\n", true, quoted ? BodyEncoding::QuotedPrintable : BodyEncoding::EightBit, out);
-      if (quoted)
-        AppendQuotedPrintable(ExportText(text), "\n", out);
-      else
-        AppendMboxBody(text, out);
-      out.Append("\n");
-      break;
-    }
+    case ExportFormat::Mbox: WriteMbox(message, out); break;
     case ExportFormat::Csv:
       out.Append(CsvLine(MessageRecord(message, order_, headers_.MessageId(message)), false));
       break;
@@ -76,6 +64,32 @@ void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& o
     case ExportFormat::Maildir:
     case ExportFormat::None: break;
   }
+}
+
+void RecordFormatter::WriteMbox(const search::FoundMessage& message, OutputBuffer& out) const {
+  // Most texts hold no code and no line too long for 8bit: they are written as they are stored,
+  // in one pass, which is held and taken back when it meets either. The text is then prepared
+  // as the program shows it and written again, quoted-printable when a line is still too long.
+  out.Hold();
+  headers_.Write(message, "\n", true, BodyEncoding::EightBit, out);
+  const std::string_view stored = message.texts.text.located ? message.texts.text.text : std::string_view();
+  if (AppendMboxBody(stored, true, out) == MboxBodyEnd::Written) {
+    out.Release();
+  } else {
+    out.TakeBack();
+    std::string prepared;
+    const std::string_view text = ShownText(message, prepared);
+    out.Hold();
+    headers_.Write(message, "\n", true, BodyEncoding::EightBit, out);
+    if (AppendMboxBody(text, false, out) == MboxBodyEnd::Written) {
+      out.Release();
+    } else {
+      out.TakeBack();
+      headers_.Write(message, "\n", true, BodyEncoding::QuotedPrintable, out);
+      AppendQuotedPrintable(ExportText(text), "\n", out);
+    }
+  }
+  out.Append("\n");
 }
 
 std::string RecordFormatter::CsvHeaderLine() const {

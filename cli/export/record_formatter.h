@@ -26,6 +26,8 @@ class RecordFormatter : public search::MessageFormatter {
   const MailHeaderWriter& Headers() const { return headers_; }
 
  private:
+  void WriteMbox(const search::FoundMessage& message, OutputBuffer& out) const;
+
   const ExportFormat format_;
   const search::DateOrder order_;
   const MailHeaderWriter headers_;

@@ -188,6 +188,11 @@ TEST_F(CliExportTest, MailBodiesAreTheTextsAsTheProgramShowsThem) {
   const std::string mbox = MboxBodyOf(std::string(5000, 'x') + "\nFrom here\n", "1");
   EXPECT_EQ(mbox.find(std::string(77, 'x')), std::string::npos);
   EXPECT_NE(mbox.find("\n=46rom here\n"), std::string::npos) << mbox.substr(0, 200);
+  // So does a long line before the first code, and the quoted-printable body is still the
+  // text as shown.
+  const std::string codeAfter = MboxBodyOf(std::string(1000, 'x') + "\r\n@bBold@b\r\n", "1");
+  EXPECT_NE(codeAfter.find("\nBold\n"), std::string::npos) << codeAfter.substr(0, 200);
+  EXPECT_EQ(codeAfter.find("@b"), std::string::npos) << codeAfter.substr(0, 200);
 }
 
 // A line is over 998 bytes only once in UTF-8: 333 bytes of 0x80 (3 bytes each) are, 332 are
@@ -203,6 +208,12 @@ TEST_F(CliExportTest, AQuotedPrintableBodyIsChosenByTheLineInUtf8WhereverItLies)
             << euros << " after " << before << " bytes: " << body.substr(0, 80);
       }
     }
+  }
+  // The ">" that quotes a "From " line is part of the line in the file: 998 bytes with it are
+  // 8bit, 999 are not.
+  for (const std::size_t length : {998u, 999u}) {
+    const std::string body = MboxBodyOf("x\r\nFrom " + std::string(length - 6, 'y') + "\r\n", "1");
+    EXPECT_EQ(body.find("\n>From ") == std::string::npos, length == 999) << length << ": " << body.substr(0, 80);
   }
 }
 

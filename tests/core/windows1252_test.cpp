@@ -157,6 +157,122 @@ TEST(Windows1252, TextToUtf8LinesOfManyStops) {
   }
 }
 
+// What a watched conversion makes of `text` given in two calls split at `split`, the plain way:
+// the converted bytes up to where it stops (a zero byte, a code when codes are watched, the line
+// end of a line longer than `longest`, or the split when the line in hand is already longer),
+// the place of the stop, why, and the length of the last line written.
+struct Watched {
+  std::string utf8;
+  std::size_t stop = 0;
+  bool code = false, longLine = false;
+  std::size_t column = 0;
+  bool operator==(const Watched& other) const {
+    return utf8 == other.utf8 && stop == other.stop && code == other.code && longLine == other.longLine &&
+           column == other.column;
+  }
+};
+
+void PrintTo(const Watched& watched, std::ostream* out) {
+  *out << testing::PrintToString(watched.utf8) << " stop " << watched.stop << (watched.code ? " code" : "")
+       << (watched.longLine ? " long line" : "") << " column " << watched.column;
+}
+
+Watched ExpectedWatched(const std::string& text, bool codes, std::size_t longest, std::size_t split) {
+  Watched watched;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != '\0'; ++i) {
+    if (i == split && watched.column > longest) break;
+    const char c = text[i];
+    if (codes && (c == '@' || c == '\xAC')) {
+      watched.code = true;
+      break;
+    }
+    if (c == '\r' || c == '\n') {
+      if (watched.column > longest) break;
+      watched.utf8 += '\n';
+      watched.column = 0;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    const std::string utf8 = cabinet::Windows1252ToUtf8(text.substr(i, 1));
+    watched.utf8 += utf8;
+    watched.column += utf8.size();
+  }
+  watched.stop = i;
+  watched.longLine = watched.column > longest;
+  return watched;
+}
+
+// The watched converter, given the text in two calls split at `split` (not inside a CR LF).
+Watched ConvertedWatched(const std::string& text, bool codes, std::size_t longest, std::size_t split) {
+  std::vector<char> room(3 * text.size() + 1);
+  char* write = room.data();
+  cabinet::TextWatch watch;
+  watch.codes = codes;
+  watch.longest = longest;
+  const char* at = text.data();
+  const char* const middle = at + split;
+  at = cabinet::Windows1252TextToUtf8(at, middle, "", write, watch);
+  if (at == middle && !watch.code && !watch.longLine)
+    at = cabinet::Windows1252TextToUtf8(at, text.data() + text.size(), "", write, watch);
+  Watched watched;
+  watched.utf8.assign(room.data(), write);
+  watched.stop = static_cast<std::size_t>(at - text.data());
+  watched.code = watch.code;
+  watched.longLine = watch.longLine;
+  watched.column = watch.column;
+  return watched;
+}
+
+// The watch on the texts of the bytes that matter: codes, line ends, zero bytes, the look-up
+// bytes, letters of two bytes in UTF-8, in lines just shorter and just longer than allowed,
+// given in one call or split in two.
+TEST(Windows1252, TextToUtf8WatchedForCodesAndLongLines) {
+  const std::string withZero("@\xAC\r\n\0\x80\x9D\xE9xyz", 11);
+  const std::string withoutZero = "@\xAC\r\n\x80\x9D\xE9xyzxyzxyzxyzxyz";
+  std::mt19937 random(19);
+  for (int round = 0; round < 30000; ++round) {
+    const std::string& bytes = round % 3 == 0 ? withZero : withoutZero;
+    std::string text(random() % 120, ' ');
+    for (char& c : text) c = bytes[random() % bytes.size()];
+    const bool codes = round % 2 == 0;
+    const std::size_t longest = random() % 24;
+    std::size_t split = text.empty() ? 0 : random() % (text.size() + 1);
+    if (split > 0 && split < text.size() && text[split - 1] == '\r' && text[split] == '\n') ++split;
+    ASSERT_EQ(ConvertedWatched(text, codes, longest, split), ExpectedWatched(text, codes, longest, split))
+        << testing::PrintToString(text) << (codes ? " codes" : "") << " longest " << longest << " split " << split;
+  }
+  // A line of exactly the longest passes; one byte more stops at its line end.
+  const std::string line = std::string(990, 'x') + "\xE9\xE9\xE9\xE9";
+  EXPECT_FALSE(ConvertedWatched(line + "\r\nnext", true, 998, 0).longLine);
+  EXPECT_EQ(ConvertedWatched(line + "y\r\nnext", true, 998, 0).stop, 995u);
+  EXPECT_TRUE(ConvertedWatched(line + "y\r\nnext", true, 998, 0).longLine);
+}
+
+// A CR LF at every place of texts of up to 70 bytes, the next line beginning with a byte that
+// stops it or not, its line just short enough or too long for the watch.
+TEST(Windows1252, TextToUtf8LineEndsEverywhere) {
+  for (const char filler : {'x', '\xE9'}) {
+    for (std::size_t length = 2; length <= 70; ++length) {
+      for (std::size_t place = 0; place + 1 < length; ++place) {
+        for (const char next : {'x', 'F', '>', '\r', '\xE9', '\x80', '@', '\0'}) {
+          std::string text(length, filler);
+          text[place] = '\r';
+          text[place + 1] = '\n';
+          if (place + 2 < length) text[place + 2] = next;
+          ExpectConvertedAsExpected(text);
+          const std::size_t lineBytes = filler == 'x' ? place : 2 * place;
+          for (const std::size_t longest : {lineBytes - 1, lineBytes, std::size_t{1000}}) {
+            if (longest > 1000) continue;
+            ASSERT_EQ(ConvertedWatched(text, true, longest, length), ExpectedWatched(text, true, longest, length))
+                << testing::PrintToString(text) << " longest " << longest;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Three line starts are one too many: a debug build stops at once; a release build converts
 // the text as asked, stopping at each of them, also where sixteen bytes at a time would run.
 TEST(Windows1252DeathTest, TextToUtf8TakesAtMostTwoLineStarts) {
