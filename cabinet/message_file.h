@@ -104,6 +104,10 @@ struct ContentKey {
   bool operator==(const ContentKey& other) const { return high == other.high && low == other.low; }
 };
 
+// The code that takes a hasher's stripes: the fastest the processor has, or one alone for the
+// tests (content_key_testing.h).
+enum class HasherPath { Fastest, Portable, Sse2, Avx2 };
+
 // A ContentKey of bytes handed in pieces, in one pass: the key of the pieces' bytes joined, so a
 // caller that keys several fields puts what tells them apart (their lengths) in between. Eight
 // lanes take 64 bytes at a time, each multiplying its word's halves (after mixing in a secret
@@ -111,9 +115,6 @@ struct ContentKey {
 // 1 KiB the lanes are scrambled, so that blocks do not commute. SSE2 takes two lanes at a time,
 // AVX2 four where the processor has it; the key is the same. It is the start of every Message-ID
 // the export writes: no change may change it.
-// The code that takes a hasher's stripes: the fastest the processor has, or one alone for the
-// tests (content_key_testing.h).
-enum class HasherPath { Fastest, Portable, Sse2, Avx2 };
 class ContentHasher {
  public:
   ContentHasher();

@@ -69,10 +69,11 @@ std::uint64_t ShortWord(const char* bytes, std::size_t size) {
 }
 
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
-// start of an encoded-word. Eight bytes at a time: the high bit of a byte below 0x20 or above 0x7E
-// (a borrow or carry only leaves such a byte, so it marks no other byte before one), and of each
-// blank after a blank and each "?" after a "=", the last byte of the word before included. The
-// last word of a longer text is its last eight bytes, which hold the pair across its start.
+// start of an encoded-word. Eight bytes at a time, a wrong byte marked by its high bit: one below
+// 0x20 or above 0x7E (a borrow or a carry comes only out of such a byte, so it can mark no other
+// byte unless one came before it), a blank after a blank and a "?" after a "=", the last byte of
+// the word before included. The last word of a longer text is its last eight bytes, which hold
+// the pair across their start.
 bool IsPlainText(std::string_view text) {
   const std::size_t size = text.size();
   if (size == 0) return true;
@@ -265,23 +266,20 @@ void HeaderBlock::EncodedWords(std::string_view utf8) {
 }
 
 void HeaderBlock::Phrase(std::string_view utf8) {
-  // Most names are atoms joined by single blanks.
+  // Most names are atoms joined by single blanks, which stand as they are.
   if (!utf8.empty() && IsPlainText(utf8) && IsAtoms(utf8)) return PlainWords(utf8);
-  // One look at the name: its controls, its bytes beyond printable ASCII, an "=?", and whether
-  // it is atoms joined by single blanks.
-  bool control = false, printable = true, wordStart = false, atoms = !utf8.empty();
+  // Else one look at the name: its controls, its bytes beyond printable ASCII and an "=?".
+  bool control = false, printable = true, wordStart = false;
   char before = ' ';
   for (char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     control = control || byte < 0x20 || byte == 0x7F;
     printable = printable && byte >= 0x20 && byte <= 0x7E;
     wordStart = wordStart || (c == '?' && before == '=');
-    atoms = atoms && (c == ' ' ? before != ' ' : IsAtomCharacter(c));
     before = c;
   }
   if (control) return EncodedWords(ControlPictures(utf8));
   if (!printable || wordStart) return EncodedWords(utf8);
-  if (atoms && before != ' ') return PlainWords(utf8);
   std::string quoted = "\"";
   for (char c : utf8) {
     if (c == '"' || c == '\\') quoted += '\\';
