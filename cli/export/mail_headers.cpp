@@ -22,10 +22,9 @@ std::string_view FieldBytes(const cabinet::FieldText& field) {
   return field.located ? text::UpToZero(field.text) : std::string_view();
 }
 
-// A header string up to its zero byte in UTF-8: itself when it is ASCII (most are), else
+// A header string (up to its zero byte) in UTF-8: itself when it is ASCII (most are), else
 // converted into `converted`.
-std::string_view Utf8View(std::string_view cabinetText, std::string& converted) {
-  const std::string_view text = text::UpToZero(cabinetText);
+std::string_view Utf8View(std::string_view text, std::string& converted) {
   if (text::AsciiLength(text) == text.size()) return text;
   converted = cabinet::Windows1252ToUtf8(text);
   return converted;
@@ -162,7 +161,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
     header.End();
   }
   header.Start("Subject");
-  header.Text(Utf8View(message.hit.subject, converted));
+  header.Text(Utf8View(text::UpToZero(message.hit.subject), converted));
   header.End();
   // A date and the shown date are printable ASCII with single blanks, short enough for one piece.
   if (date) {
@@ -196,7 +195,7 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
     header.End();
   }
   header.Start("X-Quarrix-Folder");
-  header.Text(Utf8View(message.hit.folderName, converted));
+  header.Text(Utf8View(text::UpToZero(message.hit.folderName), converted));
   header.End();
   // "PATH POSITION". A plain path is ASCII, which every system's paths keep as they stand in
   // UTF-8 (the ANSI code pages of Windows included).
