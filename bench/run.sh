@@ -31,7 +31,8 @@
 #   WIN32_BUILD_DIR  a Windows build of this tree (default build-bench-win32; configured and built
 #                    here when missing; the Wine lines are left out when mingw, wine or xvfb-run is)
 # PAIRS=N pairs per ratio (default 9); WINE_PAIRS=N for the Wine lines (default 5: a Wine run
-# varies by a third from one to the next); PACK_ONLY=1 runs the pack's lines alone.
+# varies by a third from one to the next); PACK_ONLY=1 runs the pack's lines alone, EXPORT_ONLY=1
+# the export's.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench-host}
@@ -178,8 +179,38 @@ pack_lines() {
       done
   fi
 }
-if [ -n "$PACK_ONLY" ]; then
-  pack_lines
+export_lines() {
+  echo "export: the whole cabinet to mbox / a search of it (text quarterly), median (min-max) of $pairs pairs"
+  # Each export goes to a new file, removed after it outside the timing: replacing an old export
+  # (--force) would time the freeing of its pages too.
+  mbox="$build/bench-export.mbox"
+  x="$quarrix export $index --format mbox --out $mbox"
+  clean="rm -f $mbox $build/bench-export.jsonl $build/bench-write.bin"
+  eval "$clean"
+  $x --threads 1 >/dev/null 2>&1
+  mbox_mib=$(($(stat -c %s "$mbox") / 1048576))
+  eval "$clean"
+  # The floor of an export: read every file (read_floor) and write as many bytes as the mbox holds.
+  write="dd if=/dev/zero of=$build/bench-write.bin bs=1M count=$mbox_mib status=none"
+  pair "export mbox --threads 1 / search --threads 1" "$one" "$x --threads 1" "$q --threads 1 text quarterly" "$clean"
+  floor_write="sh -c '$floor $folders >/dev/null; $write'"
+  pair "floor (read_floor, then dd of $mbox_mib MiB) / search --threads 1" "$one" "$floor_write" \
+    "$q --threads 1 text quarterly" "$clean"
+  pair "export mbox --threads 1 / that floor" "$one" "$x --threads 1" "$floor_write" "$clean"
+  set -- $(cpus "$all")
+  pair "export mbox --threads $all / search --threads $all" "$1" "$x --threads $all" "$q --threads $all text quarterly" "$clean"
+  pair "dd of $mbox_mib MiB / search --threads $all" "$1" "$write" "$q --threads $all text quarterly" "$clean"
+  pair "export jsonl --threads 1 / search --threads 1" "$one" \
+    "$quarrix export $index --format jsonl --out $build/bench-export.jsonl --threads 1" "$q --threads 1 text quarterly" "$clean"
+  for n in 1 "$all"; do
+    /usr/bin/time -f %M -o "$build/bench-export.kib" $x --threads "$n" >/dev/null 2>&1
+    echo "peak memory of the mbox export, $n thread(s): $(tail -1 "$build/bench-export.kib") KiB; the mbox: $mbox_mib MiB"
+    eval "$clean"
+  done
+  rm -f "$build/bench-export.kib"
+}
+if [ -n "$PACK_ONLY" ] || [ -n "$EXPORT_ONLY" ]; then
+  if [ -n "$PACK_ONLY" ]; then pack_lines; else export_lines; fi
   echo
   echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit 0
@@ -211,34 +242,7 @@ for n in $(printf '%s\n' 1 2 4 "$all" | awk -v all="$all" '$1 <= all && !seen[$1
 done
 
 echo
-echo "export: the whole cabinet to mbox / a search of it (text quarterly), median (min-max) of $pairs pairs"
-# Each export goes to a new file, removed after it outside the timing: replacing an old export
-# (--force) would time the freeing of its pages too.
-mbox="$build/bench-export.mbox"
-x="$quarrix export $index --format mbox --out $mbox"
-clean="rm -f $mbox $build/bench-export.jsonl $build/bench-write.bin"
-eval "$clean"
-$x --threads 1 >/dev/null 2>&1
-mbox_mib=$(($(stat -c %s "$mbox") / 1048576))
-eval "$clean"
-# The floor of an export: read every file (read_floor) and write as many bytes as the mbox holds.
-write="dd if=/dev/zero of=$build/bench-write.bin bs=1M count=$mbox_mib status=none"
-pair "export mbox --threads 1 / search --threads 1" "$one" "$x --threads 1" "$q --threads 1 text quarterly" "$clean"
-floor_write="sh -c '$floor $folders >/dev/null; $write'"
-pair "floor (read_floor, then dd of $mbox_mib MiB) / search --threads 1" "$one" "$floor_write" \
-  "$q --threads 1 text quarterly" "$clean"
-pair "export mbox --threads 1 / that floor" "$one" "$x --threads 1" "$floor_write" "$clean"
-set -- $(cpus "$all")
-pair "export mbox --threads $all / search --threads $all" "$1" "$x --threads $all" "$q --threads $all text quarterly" "$clean"
-pair "dd of $mbox_mib MiB / search --threads $all" "$1" "$write" "$q --threads $all text quarterly" "$clean"
-pair "export jsonl --threads 1 / search --threads 1" "$one" \
-  "$quarrix export $index --format jsonl --out $build/bench-export.jsonl --threads 1" "$q --threads 1 text quarterly" "$clean"
-for n in 1 "$all"; do
-  /usr/bin/time -f %M -o "$build/bench-export.kib" $x --threads "$n" >/dev/null 2>&1
-  echo "peak memory of the mbox export, $n thread(s): $(tail -1 "$build/bench-export.kib") KiB; the mbox: $mbox_mib MiB"
-  eval "$clean"
-done
-rm -f "$build/bench-export.kib"
+export_lines
 
 echo
 echo "peak memory of text quarterly (KiB), by folders searched"

@@ -179,12 +179,11 @@ constexpr SpreadShuffles kSpreadShuffles = MakeSpreadShuffles();
 // then the byte with bit 6 cleared). Writes the UTF-8 of a block of such bytes, whose bytes
 // above 0x7F are marked in `high`: its lead and trail bytes interleaved, and the trail bytes of
 // ASCII squeezed out by a shuffle for each half. Stores 32 bytes at most.
-__attribute__((target("ssse3,popcnt"), always_inline)) inline void Spread(__m128i block, unsigned high, char* write) {
-  // Compared as signed bytes, those above 0x7F are below zero.
-  const __m128i isHigh = _mm_cmplt_epi8(block, _mm_setzero_si128());
+__attribute__((target("sse4.1,popcnt"), always_inline)) inline void Spread(__m128i block, unsigned high, char* write) {
   const __m128i highLeads =
       _mm_or_si128(_mm_set1_epi8(static_cast<char>(0xC2)), _mm_and_si128(_mm_srli_epi16(block, 6), _mm_set1_epi8(1)));
-  const __m128i leads = _mm_or_si128(_mm_and_si128(isHigh, highLeads), _mm_andnot_si128(isHigh, block));
+  // The bytes above 0x7F (their top bit set) take their lead byte.
+  const __m128i leads = _mm_blendv_epi8(block, highLeads, block);
   const __m128i trails = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xBF)));
   const __m128i lowShuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpreadShuffles.of[high & 0xFF]));
   const __m128i highShuffle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSpreadShuffles.of[high >> 8]));
@@ -193,22 +192,23 @@ __attribute__((target("ssse3,popcnt"), always_inline)) inline void Spread(__m128
                    _mm_shuffle_epi8(_mm_unpackhi_epi8(leads, trails), highShuffle));
 }
 
-// Sixteen bytes at a time, on processors with SSSE3 and POPCNT (asked once, at run time). The
+// Sixteen bytes at a time, on processors with SSE4.1 and POPCNT (asked once, at run time). The
 // stops are the bytes below 0x0E (CR, LF and zero among them), 0x80 to 0x9F (which take a
 // look-up) and, watched, the codes. A block without stops is spread whole; a block with a stop,
 // the bytes up to it, the stop is converted on its own (a CR LF, most line ends, in a few
-// steps) and the next block starts after it. The
-// stores stay within the room: 32 bytes at most where 16 bytes or more are left to read. False
+// steps) and the next block starts after it. The stores stay within the room: 32 bytes at most
+// where 16 bytes or more are left to read. False
 // when it stopped (at a zero byte, at a line that begins with one of `lineStarts`, or where the
 // watch stops it), true when fewer than 16 bytes are left.
 template <bool kWatched>
-__attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, const char* end,
-                                                         std::string_view lineStarts, char*& out,
-                                                         LineWatch<kWatched>& watch) {
+__attribute__((target("sse4.1,popcnt"))) bool Sse41Blocks(const char*& text, const char* end,
+                                                          std::string_view lineStarts, char*& out,
+                                                          LineWatch<kWatched>& watch) {
   const char* at = text;
   char* write = out;
   bool stopped = false;
-  const __m128i controlsBelow = _mm_set1_epi8(0x0E), topThree = _mm_set1_epi8(static_cast<char>(0xE0));
+  // The bytes up to 0x0D are those whose unsigned minimum with it is themselves.
+  const __m128i lastControl = _mm_set1_epi8(0x0D), topThree = _mm_set1_epi8(static_cast<char>(0xE0));
   const __m128i c1Controls = _mm_set1_epi8(static_cast<char>(0x80));
   const __m128i codeSign = _mm_set1_epi8('@'), codeMarker = _mm_set1_epi8(static_cast<char>(0xAC));
   // The line starts to stop at; a zero byte stands for one not given, as the text ends there
@@ -218,12 +218,12 @@ __attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, cons
   while (end - at >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
-    unsigned stops =
-        (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(block, controlsBelow))) & ~high) |
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, topThree), c1Controls)));
+    __m128i stopBytes = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block),
+                                     _mm_cmpeq_epi8(_mm_and_si128(block, topThree), c1Controls));
     if constexpr (kWatched)
-      stops |= static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, codeSign), _mm_cmpeq_epi8(block, codeMarker))));
+      stopBytes =
+          _mm_or_si128(stopBytes, _mm_or_si128(_mm_cmpeq_epi8(block, codeSign), _mm_cmpeq_epi8(block, codeMarker)));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stopBytes));
     if (stops == 0) {
       Spread(block, high, write);
       write += 16 + __builtin_popcount(high);
@@ -263,8 +263,8 @@ __attribute__((target("ssse3,popcnt"))) bool Ssse3Blocks(const char*& text, cons
   return !stopped;
 }
 
-bool HaveSsse3() {
-  static const bool have = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+bool HaveSse41() {
+  static const bool have = __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("popcnt");
   return have;
 }
 #endif
@@ -276,7 +276,7 @@ const char* ConvertText(const char* text, const char* end, std::string_view line
   const char* at = text;
   LineWatch<kWatched> watch(textWatch, out);
 #if defined(__x86_64__)
-  if (lineStarts.size() <= kMostLineStarts && HaveSsse3() && !Ssse3Blocks(at, end, lineStarts, out, watch)) {
+  if (lineStarts.size() <= kMostLineStarts && HaveSse41() && !Sse41Blocks(at, end, lineStarts, out, watch)) {
     watch.End(out);
     return at;
   }

@@ -28,6 +28,7 @@
 #include "cli/search_arguments.h"
 #include "platform/console/console.h"
 #include "platform/dosfs/dosfs.h"
+#include "search/parallel_search.h"
 
 namespace cli {
 namespace {
@@ -66,11 +67,14 @@ const char kOutro[] =
 
 class ExportObserver : public CommandObserver {
  public:
-  ExportObserver(const ExportOptions& options, const OutTarget& target, search::DateOrder order, long total)
+  // `writeBehind`: the run has threads of its own, and the output is written on one more.
+  ExportObserver(const ExportOptions& options, const OutTarget& target, search::DateOrder order, long total,
+                 bool writeBehind)
       : CommandObserver("export"),
         options_(options),
         target_(target),
         total_(total),
+        writeBehind_(writeBehind),
         formatter_(options, order),
         eml_(options.force, options.format == ExportFormat::Maildir) {}
 
@@ -125,6 +129,7 @@ class ExportObserver : public CommandObserver {
     else if (!directory_.Open(target_.directory, error) ||
              !single_->Open(directory_, target_.name, options_.force, error))
       return false;
+    if (writeBehind_) single_->WriteBehind();
     if (options_.format == ExportFormat::Csv) single_->Write(formatter_.CsvHeaderLine());
     return true;
   }
@@ -152,8 +157,9 @@ class ExportObserver : public CommandObserver {
     if (written_ == 0) return {};
     if (Tree()) return Messages(written_) + " written to '" + options_.out + "'";
     if (!target_.standardOutput || !single_) return {};
+    // After a failed write it is not known how much reached the output.
     std::string ignored;
-    single_->Commit(ignored);
+    if (!single_->Commit(ignored)) return {};
     return Messages(written_) + " written to the standard output";
   }
 
@@ -170,7 +176,7 @@ class ExportObserver : public CommandObserver {
     }
     single_ = std::make_unique<ExportFile>();
     const std::string name = UniqueName(SafeName(Utf8UpToZero(folderName_)), ".mbox", folderKeys_);
-    single_->Open(directory_, name, options_.force, error_);
+    if (single_->Open(directory_, name, options_.force, error_) && writeBehind_) single_->WriteBehind();
   }
 
   static std::string Messages(long count) { return std::to_string(count) + (count == 1 ? " message" : " messages"); }
@@ -200,6 +206,7 @@ class ExportObserver : public CommandObserver {
   const ExportOptions& options_;
   const OutTarget& target_;
   const long total_;  // -1: no progress line
+  const bool writeBehind_;
   const RecordFormatter formatter_;
   ExportDirectory directory_;           // of the single file, or of the mailboxes per folder
   std::unique_ptr<ExportFile> single_;  // the single file, or the folder's mailbox
@@ -321,7 +328,8 @@ int RunExport(const Arguments& arguments, const TextCodec& codec) {
     if (console::Interruption() != 0) return Interrupted(options, {});
     total = outcome.rowsAdded;
   }
-  ExportObserver observer(options, target, parsed.dateOrder, total);
+  const int threads = parsed.threads > 0 ? parsed.threads : search::UsableProcessors();
+  ExportObserver observer(options, target, parsed.dateOrder, total, threads > 1);
   if (!observer.Begin(error)) {
     Say("quarrix export: %s\n", error.c_str());
     return 2;

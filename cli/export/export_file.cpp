@@ -174,6 +174,7 @@ void RemoveStaleTemporaries(const ExportDirectory& directory, const std::string&
 }  // namespace
 
 ExportFile::~ExportFile() {
+  EndWritingBehind();
   if (file_ && directory_) std::fclose(file_);
   if (!temporary_.empty()) RemoveWithin(*directory_, temporary_);
 }
@@ -213,14 +214,24 @@ void ExportFile::OpenStandardOutput() {
   reserving_ = false;
 }
 
+void ExportFile::WriteBehind() {
+  if (writer_.joinable() || !file_) return;
+  try {
+    writer_ = std::thread([this] { WriteHanded(); });
+  } catch (const std::system_error&) {
+    // Written on the caller's thread, as without.
+  }
+}
+
 bool ExportFile::Write(std::string_view bytes) {
-  if (bytes.size() < kWriteBytes / 2) {
+  // Written behind, the bytes are copied: they may not outlive the call.
+  if (bytes.size() < kWriteBytes / 2 || writer_.joinable()) {
     Append(bytes);
   } else {
     Flush();
     WriteOut(bytes);
   }
-  return written_;
+  return Good();
 }
 
 std::string ExportFile::FinalPath() const {
@@ -229,10 +240,11 @@ std::string ExportFile::FinalPath() const {
 
 bool ExportFile::Commit(std::string& error) {
   Flush();
+  EndWritingBehind();
   ReleaseReserve();
   const bool closed = directory_ ? std::fclose(file_) == 0 : std::fflush(file_) == 0;
   file_ = nullptr;
-  if (!written_ || !closed) {
+  if (!Good() || !closed) {
     error = "cannot write '" + FinalPath() + "'";
     return false;
   }
@@ -248,27 +260,82 @@ bool ExportFile::Commit(std::string& error) {
 }
 
 char* ExportFile::MakeRoom(std::size_t bytes) {
-  WriteOut(Sendable());
   const std::size_t wanted = Held() + bytes;
-  if (wanted > capacity_) {
-    // The held bytes are moved out of the buffer that is replaced.
-    capacity_ = wanted > kWriteBytes ? wanted : kWriteBytes;
-    std::unique_ptr<char[]> larger(new char[capacity_]);
-    Use(larger.get(), capacity_);
-    buffer_ = std::move(larger);
-  } else {
-    Use(buffer_.get(), capacity_);
-  }
+  SendOn(wanted > kWriteBytes ? wanted : kWriteBytes);
   return Room(bytes);
 }
 
 void ExportFile::Flush() {
-  WriteOut(Written());
-  Use(buffer_.get(), capacity_);
+  if (!Written().empty()) SendOn(capacity_);
+}
+
+void ExportFile::SendOn(std::size_t capacity) {
+  const std::size_t sendable = Sendable().size();
+  if (!writer_.joinable()) {
+    WriteOut(Sendable());
+    if (capacity > capacity_) {
+      // The held bytes are moved out of the buffer that is replaced.
+      std::unique_ptr<char[]> larger(new char[capacity]);
+      Use(larger.get(), capacity);
+      buffer_ = std::move(larger);
+      capacity_ = capacity;
+    } else {
+      Use(buffer_.get(), capacity_);
+    }
+    return;
+  }
+  std::unique_ptr<char[]> next;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return handed_.size() < kBuffersBehind; });
+    if (capacity == kWriteBytes && !spare_.empty()) {
+      next = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!next) next.reset(new char[capacity]);
+  // The held bytes go into the next buffer before this one is handed over.
+  Use(next.get(), capacity);
+  Handed full{std::move(buffer_), sendable, capacity_};
+  buffer_ = std::move(next);
+  capacity_ = capacity;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (full.size > 0)
+      handed_.push_back(std::move(full));
+    else if (full.bytes && full.capacity == kWriteBytes)
+      spare_.push_back(std::move(full.bytes));
+  }
+  changed_.notify_all();
+}
+
+void ExportFile::WriteHanded() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return ending_ || !handed_.empty(); });
+    if (handed_.empty()) return;
+    Handed full = std::move(handed_.front());
+    handed_.pop_front();
+    lock.unlock();
+    WriteOut(std::string_view(full.bytes.get(), full.size));
+    lock.lock();
+    if (full.capacity == kWriteBytes && spare_.size() < kBuffersBehind) spare_.push_back(std::move(full.bytes));
+    changed_.notify_all();
+  }
+}
+
+void ExportFile::EndWritingBehind() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
 }
 
 void ExportFile::WriteOut(std::string_view bytes) {
-  if (!written_ || bytes.empty()) return;
+  if (!Good() || bytes.empty()) return;
   Reserve(bytes.size());
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) written_ = false;
   size_ += bytes.size();

@@ -217,6 +217,37 @@ TEST_F(CliExportTest, AQuotedPrintableBodyIsChosenByTheLineInUtf8WhereverItLies)
   }
 }
 
+// An export to a standard output that takes no byte (a full disk) fails with one line and
+// claims no message kept, also when its output is written a mebibyte at a time by a thread of
+// its own, the failure coming after the first ones.
+TEST_F(CliExportTest, AFailedWriteOfTheStandardOutputClaimsNothingKept) {
+  const std::string index = scratch_.Write("FULL/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
+  fixtures::Message mail;
+  mail.recordType = 1;
+  mail.sent = {1, 1, 1996};
+  mail.subject = "Large";
+  for (int line = 0; line < 400; ++line) mail.text += std::string(90, 'a' + line % 26) + "\r\n";
+  for (int file = 0; file < 60; ++file)
+    scratch_.Write("FULL/CAB/ONE/M" + std::to_string(file) + ".MSG", fixtures::MessageFileBytes(mail));
+  std::filesystem::create_directories(scratch_.Path("FULL/basket.in"));
+  std::filesystem::create_directories(scratch_.Path("FULL/basket.out"));
+  std::vector<std::string> written;
+  for (const char* threads : {"1", "4"}) {
+    const CliRun run = testsupport::RunQuarrix(
+        {"export", index, "--format", "mbox", "--out", "-", "--threads", threads}, {"", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 2) << threads;
+    EXPECT_EQ(run.err, "quarrix export: cannot write '-'\n") << threads;
+    // Where it can write, the file written behind is the one written in place.
+    const std::string out = scratch_.Path(std::string("full-") + threads + ".mbox");
+    const CliRun file =
+        testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--threads", threads});
+    EXPECT_EQ(file.exitCode, 0) << file.err;
+    written.push_back(testsupport::ReadFile(out));
+  }
+  EXPECT_GT(written[0].size(), std::size_t{2} << 20);
+  EXPECT_TRUE(written[0] == written[1]);
+}
+
 // Header lines carry no byte of a record string raw: what is not a plain dot-atom becomes an
 // ASCII local part (the original in X-Quarrix-Address), names and subjects become encoded-words
 // of whole base64 groups, and the mbox separator line is made of safe characters alone.
