@@ -113,6 +113,7 @@ class StringOutput : public OutputBuffer {
 
   std::string& out_;
   std::unique_ptr<char[]> large_;  // for room larger than local_
+  std::size_t largeSize_ = 0;
   char local_[16384];
 };
 

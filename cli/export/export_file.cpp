@@ -1,5 +1,6 @@
 #include "cli/export/export_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -260,8 +261,10 @@ bool ExportFile::Commit(std::string& error) {
 }
 
 char* ExportFile::MakeRoom(std::size_t bytes) {
+  // A held message longer than the buffer gets twice the room each time, so that it is moved a
+  // few times, not once for each room it asks.
   const std::size_t wanted = Held() + bytes;
-  SendOn(wanted > kWriteBytes ? wanted : kWriteBytes);
+  SendOn(wanted <= kWriteBytes ? kWriteBytes : wanted <= capacity_ ? capacity_ : std::max(wanted, 2 * capacity_));
   return Room(bytes);
 }
 
