@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "cabinet/windows1252.h"
 #include "text/text.h"
@@ -445,6 +446,35 @@ MboxBodyEnd AppendMboxBody(std::string_view text, bool codes, OutputBuffer& out)
   }
   if (lineOpen) out.Append("\n");
   return MboxBodyEnd::Written;
+}
+
+namespace {
+
+// Takes what is written and keeps none of it.
+class Nowhere : public OutputBuffer {
+ public:
+  Nowhere() { Use(room_.get(), size_); }
+
+ private:
+  char* MakeRoom(std::size_t bytes) override {
+    if (bytes > size_) {
+      room_.reset(new char[bytes]);
+      size_ = bytes;
+    }
+    Use(room_.get(), size_);
+    return Room(bytes);
+  }
+
+  // AppendMboxBody asks for three bytes a byte of its pieces of about 16 KiB.
+  std::size_t size_ = 3 * (1 << 14) + 64;
+  std::unique_ptr<char[]> room_{new char[size_]};
+};
+
+}  // namespace
+
+bool IsEightBitMboxBody(std::string_view text) {
+  Nowhere nowhere;
+  return AppendMboxBody(text, false, nowhere) == MboxBodyEnd::Written;
 }
 
 }  // namespace cli

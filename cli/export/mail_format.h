@@ -97,5 +97,8 @@ enum class MboxBodyEnd { Written, Code, LongLine };
 // It stops at a line of more than 998 bytes (its ">" counted) and, with `codes` (a text as it
 // is stored, not yet prepared as the program shows it), at the first "@" or 0xAC.
 MboxBodyEnd AppendMboxBody(std::string_view text, bool codes, OutputBuffer& out);
+// Whether the mbox body of `text` (prepared as the program shows it) has no line of more than
+// 998 bytes, so that AppendMboxBody writes it whole: found by writing it to nowhere.
+bool IsEightBitMboxBody(std::string_view text);
 
 }  // namespace cli

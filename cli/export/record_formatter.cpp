@@ -68,27 +68,29 @@ void RecordFormatter::Write(const search::FoundMessage& message, OutputBuffer& o
 
 void RecordFormatter::WriteMbox(const search::FoundMessage& message, OutputBuffer& out) const {
   // Most texts hold no code and no line too long for 8bit: they are written as they are stored,
-  // in one pass, which is held and taken back when it meets either. The text is then prepared
-  // as the program shows it and written again, quoted-printable when a line is still too long.
-  out.Hold();
-  headers_.Write(message, "\n", true, BodyEncoding::EightBit, out);
+  // in one pass, held in the buffer and taken back when it meets either. A text too long to be
+  // held (its UTF-8 may take three times its bytes), and one taken back, are prepared as the
+  // program shows them and looked at first.
+  constexpr std::size_t kHeldTextMost = 1 << 20;
   const std::string_view stored = message.texts.text.located ? message.texts.text.text : std::string_view();
-  if (AppendMboxBody(stored, true, out) == MboxBodyEnd::Written) {
-    out.Release();
-  } else {
-    out.TakeBack();
-    std::string prepared;
-    const std::string_view text = ShownText(message, prepared);
+  if (stored.size() <= kHeldTextMost) {
     out.Hold();
     headers_.Write(message, "\n", true, BodyEncoding::EightBit, out);
-    if (AppendMboxBody(text, false, out) == MboxBodyEnd::Written) {
+    if (AppendMboxBody(stored, true, out) == MboxBodyEnd::Written) {
       out.Release();
-    } else {
-      out.TakeBack();
-      headers_.Write(message, "\n", true, BodyEncoding::QuotedPrintable, out);
-      AppendQuotedPrintable(ExportText(text), "\n", out);
+      out.Append("\n");
+      return;
     }
+    out.TakeBack();
   }
+  std::string prepared;
+  const std::string_view text = ShownText(message, prepared);
+  const bool quoted = !IsEightBitMboxBody(text);
+  headers_.Write(message, "\n", true, quoted ? BodyEncoding::QuotedPrintable : BodyEncoding::EightBit, out);
+  if (quoted)
+    AppendQuotedPrintable(ExportText(text), "\n", out);
+  else
+    AppendMboxBody(text, false, out);
   out.Append("\n");
 }
 

@@ -179,6 +179,21 @@ TEST_F(CliExportTest, MboxBodyOfALongTextIsTheSameThroughout) {
   EXPECT_EQ(MboxBodyOf(text, "1"), first + "\n>From here\n" + second + "\n>From there\n\xC3\xA9nd\n\n");
 }
 
+// A text too long to be held in the output while it is written (over 1 MiB) is looked at first:
+// its body is the one a shorter text gets, 8bit, without its codes, or quoted-printable.
+TEST_F(CliExportTest, ATextTooLongToHoldGetsTheBodyAShorterOneGets) {
+  std::string text, body;
+  while (text.size() <= (std::size_t{1} << 20)) {
+    text += "From x \xE9t\xE9 " + std::string(80, 'a') + "\r\n";
+    body += ">From x \xC3\xA9t\xC3\xA9 " + std::string(80, 'a') + "\n";
+  }
+  EXPECT_TRUE(MboxBodyOf(text, "1") == body + "\n");
+  EXPECT_TRUE(MboxBodyOf("@bBold@b\r\n" + text, "1") == "Bold\n" + body + "\n");
+  const std::string quoted = MboxBodyOf(text + std::string(1000, 'z') + "\r\n", "1");
+  EXPECT_EQ(quoted.find(std::string(77, 'z')), std::string::npos);
+  EXPECT_EQ(quoted.rfind("=46rom x =C3=A9t=C3=A9 aaaa", 0), 0u) << quoted.substr(0, 80);
+}
+
 // The body is the text as the Message Detail shows it: its "@" codes removed, a 0xAC pair a
 // line end.
 TEST_F(CliExportTest, MailBodiesAreTheTextsAsTheProgramShowsThem) {
