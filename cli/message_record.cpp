@@ -122,77 +122,41 @@ std::vector<RecordField> MessageRecord(const search::FoundMessage& message, sear
 
 namespace {
 
-// `text` up to its first zero byte, with whether an "@" or a 0xAC lies before it (`codes`) and
-// whether `run` bytes or more without a LF may lie before it (`longRun`; true may also mean
-// fewer). One pass over the text, sixteen bytes at a time where the processor allows.
-struct TextScan {
-  std::string_view text;
-  bool codes = false;
-  bool longRun = false;
-};
-
-TextScan UpToZeroFindingCodes(std::string_view text, std::size_t run) {
-  TextScan scan;
-  std::size_t at = 0, lineStart = 0;  // at or before the byte after the last LF
-  bool codes = false, longRun = false;
+// `text` up to its first zero byte; `codes` tells whether an "@" or a 0xAC lies before it. One
+// pass over the text, sixteen bytes at a time where the processor allows.
+std::string_view UpToZeroFindingCodes(std::string_view text, bool& codes) {
+  codes = false;
+  std::size_t at = 0;
 #if defined(__SSE2__)
-  // A run of `run` bytes holds at least `quietMost` whole blocks without a LF; counting them keeps
-  // the loop free of branches.
-  const std::size_t quietMost = run > 30 ? (run - 30) / 16 : 0;
-  std::size_t quiet = 0;
-  unsigned found = 0;
   const __m128i zero = _mm_setzero_si128(), code = _mm_set1_epi8('@'), marker = _mm_set1_epi8('\xAC');
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  for (; text.size() - at >= 16; at += 16) {
+  for (; text.size() - at >= 16 && !codes; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
     const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
-    const unsigned codesHere = static_cast<unsigned>(
+    const unsigned found = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, code), _mm_cmpeq_epi8(bytes, marker))));
-    const bool lineFeeds = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)) != 0;
     if (zeros) {
-      scan.codes = (found | (codesHere & ((zeros & (0u - zeros)) - 1))) != 0;
-      scan.longRun = longRun || quiet + 1 >= quietMost;
-      scan.text = text.substr(0, at + static_cast<std::size_t>(__builtin_ctz(zeros)));
-      return scan;
+      codes = (found & ((zeros & (0u - zeros)) - 1)) != 0;
+      return text.substr(0, at + static_cast<std::size_t>(__builtin_ctz(zeros)));
     }
-    found |= codesHere;
-    quiet = lineFeeds ? 0 : quiet + 1;
-    longRun |= quiet >= quietMost;
+    codes = found != 0;
   }
-  codes = found != 0;
-  lineStart = at - 16 * quiet;
+  if (codes) return text::UpToZero(text);
 #endif
-  for (; at < text.size() && text[at] != '\0'; ++at) {
-    codes |= text[at] == '@' || text[at] == '\xAC';
-    if (text[at] == '\n')
-      lineStart = at + 1;
-    else
-      longRun |= at + 1 - lineStart >= run;
-  }
-  scan.text = text.substr(0, at);
-  scan.codes = codes;
-  scan.longRun = longRun;
-  return scan;
+  for (; at < text.size() && text[at] != '\0'; ++at) codes = codes || text[at] == '@' || text[at] == '\xAC';
+  return text.substr(0, at);
 }
 
 }  // namespace
 
-std::string_view ShownText(const search::FoundMessage& message, std::string& prepared, std::size_t run, bool& longRun) {
-  longRun = false;
+std::string_view ShownText(const search::FoundMessage& message, std::string& prepared) {
   if (!message.texts.text.located) return std::string_view();
-  const TextScan scan = UpToZeroFindingCodes(message.texts.text.text, run);
+  bool codes = false;
+  const std::string_view text = UpToZeroFindingCodes(message.texts.text.text, codes);
   // Without an "@" or a 0xAC the preparation only makes line ends CR LF, which the export's
   // conversion makes LF again.
-  longRun = scan.longRun;
-  if (!scan.codes) return scan.text;
-  longRun = true;
-  prepared = viewer::PrepareMessageText(std::string(scan.text)).text;
+  if (!codes) return text;
+  prepared = viewer::PrepareMessageText(std::string(text)).text;
   return prepared;
-}
-
-std::string_view ShownText(const search::FoundMessage& message, std::string& prepared) {
-  bool longRun = false;
-  return ShownText(message, prepared, 0, longRun);
 }
 
 std::string ExportText(std::string_view shownText) {

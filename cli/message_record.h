@@ -47,9 +47,6 @@ std::vector<RecordField> MessageRecord(const search::FoundMessage& message, sear
 // 0xAC 0xAC made a line end; viewer::PrepareMessageText), still in the cabinet's bytes: the
 // text itself when there is nothing to prepare, else `prepared`. Empty when not located.
 std::string_view ShownText(const search::FoundMessage& message, std::string& prepared);
-// The same, and in `longRun` whether it may hold `run` bytes or more without a LF, found in the
-// same pass (true may also mean fewer; false means none).
-std::string_view ShownText(const search::FoundMessage& message, std::string& prepared, std::size_t run, bool& longRun);
 
 // The shown text as an export writes it: Windows-1252 made UTF-8, every CR LF and every lone CR
 // made LF.

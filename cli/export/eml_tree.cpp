@@ -169,9 +169,8 @@ bool EmlTree::Write(const search::FoundMessage& message, const MailHeaderWriter&
   const bool opened = file.Open(directory, name, force_, error);
   if (opened) {
     std::string prepared;
-    bool longRun = false;
-    const std::string_view text = ShownText(message, prepared, kLongLineRun, longRun);
-    if (longRun && NeedsQuotedPrintable(text)) {
+    const std::string_view text = ShownText(message, prepared);
+    if (NeedsQuotedPrintable(text)) {
       headers.Write(message, lineEnd, false, BodyEncoding::QuotedPrintable, file);
       AppendQuotedPrintable(ExportText(text), lineEnd, file);
     } else {

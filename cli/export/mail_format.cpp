@@ -344,10 +344,10 @@ bool IsDomainName(std::string_view domain) {
 
 bool NeedsQuotedPrintable(std::string_view shownText) {
   // A byte of the cabinet's becomes at most 3 bytes of UTF-8, so only a stretch of more than a
-  // third of the limit without a LF can hold a line too long: the text is stepped through from
-  // the last LF of each such stretch, and a stretch without one is measured, its lines split at
-  // CR too.
-  static_assert(kLongLineRun == kLongestLine / 3 + 1);
+  // third of the limit (kLongLineRun bytes) without a LF can hold a line too long: the text is
+  // stepped through from the last LF of each such stretch, and a stretch without one is
+  // measured, its lines split at CR too.
+  constexpr std::size_t kLongLineRun = kLongestLine / 3 + 1;
   const char* const end = shownText.data() + shownText.size();
   for (const char* at = shownText.data(); end - at >= static_cast<std::ptrdiff_t>(kLongLineRun);) {
     const char* lineFeed = at + kLongLineRun;

@@ -78,9 +78,6 @@ bool IsDomainName(std::string_view domain);
 // Whether a body made from `shownText` (the cabinet's text as the program shows it, Windows-1252)
 // has a line of more than 998 bytes once in UTF-8, so that it must be quoted-printable.
 bool NeedsQuotedPrintable(std::string_view shownText);
-// The fewest bytes without a LF that such a line takes (a byte gives at most 3 in UTF-8): a text
-// without so long a run needs no look.
-inline constexpr std::size_t kLongLineRun = 998 / 3 + 1;
 
 // `utf8` (lines ended by LF) as a quoted-printable body (RFC 2045) with `lineEnd` line ends:
 // lines of at most 76 characters, and no line beginning with "F" or ">", so that no line of it
