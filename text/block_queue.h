@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
+
+#include "text/put.h"
 
 namespace text {
 
@@ -16,13 +19,17 @@ class BlockQueue {
   void Add(const char* data, std::size_t size, Blocks&& blocks) {
     // An empty piece's bytes may be no place at all, which memcpy must not be given.
     if (size == 0) return;
+    // Most pieces of a key are short fields that leave the block short: copied without a call.
+    if (pendingSize_ + size < kBlock) {
+      pendingSize_ = static_cast<std::size_t>(Put(std::string_view(data, size), pending_ + pendingSize_) - pending_);
+      return;
+    }
     if (pendingSize_ > 0) {
-      const std::size_t taken = size < kBlock - pendingSize_ ? size : kBlock - pendingSize_;
+      // The piece completes the block in hand.
+      const std::size_t taken = kBlock - pendingSize_;
       std::memcpy(pending_ + pendingSize_, data, taken);
-      pendingSize_ += taken;
       data += taken;
       size -= taken;
-      if (pendingSize_ < kBlock) return;
       blocks(static_cast<const char*>(pending_), std::size_t{1});
       pendingSize_ = 0;
     }
