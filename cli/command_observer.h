@@ -57,6 +57,10 @@ class CommandObserver : public search::SearchObserver {
 
   const ReadProblems& Problems() const { return problems_; }
 
+  // Whether the output is one per folder, so that each folder's messages must all reach it
+  // before the next folder starts: --sort date then orders each folder's on their own.
+  virtual bool OutputPerFolder() const { return false; }
+
  private:
   void StopWhenInterrupted() {
     if (stop_ && console::Interruption() != 0) *stop_ = 1;

@@ -13,12 +13,13 @@ namespace cli {
 // held (so the whole output is in memory until the end) and Deliver hands them to inner's
 // AddFormatted ordered by the date the row shows (search::DateOf); messages of the same date,
 // and those whose date is no day of the calendar (first), keep the order they were found in.
-// Every other callback goes straight to `inner`.
+// Every other callback goes straight to `inner`. With `eachFolder` (an output per folder) each
+// folder's messages are handed on before the next folder starts.
 class DateOrderedObserver : public search::SearchObserver, public search::MessageFormatter {
  public:
-  explicit DateOrderedObserver(search::SearchObserver& inner);
+  DateOrderedObserver(search::SearchObserver& inner, bool eachFolder);
 
-  void FolderStarted(const std::string& displayName) override { inner_.FolderStarted(displayName); }
+  void FolderStarted(const std::string& displayName) override;
   bool EnterDirectory(const std::string& directory) override { return inner_.EnterDirectory(directory); }
   void FileStarted() override { inner_.FileStarted(); }
   void ListFailed(const std::string& directory, const dosfs::ReadFailure& failure) override {
@@ -39,7 +40,8 @@ class DateOrderedObserver : public search::SearchObserver, public search::Messag
   // The date as a key before inner's bytes.
   void Format(const search::FoundMessage& message, std::string& out) const override;
 
-  // Hands the held messages on in date order; false once inner refuses one.
+  // Hands the held messages on in date order, and holds none after; false once inner refuses
+  // one.
   bool Deliver();
 
  private:
@@ -51,6 +53,8 @@ class DateOrderedObserver : public search::SearchObserver, public search::Messag
 
   search::SearchObserver& inner_;
   const search::MessageFormatter& formatter_;
+  const bool eachFolder_;
+  bool refused_ = false;  // inner refused a message: the run stops
   std::vector<Held> held_;
 };
 

@@ -229,7 +229,7 @@ RunResult RunCabinetSearch(const char* command, const TextCodec& codec, const Se
   // they would have been printed), then handed on. An observer that formats nothing (eml
   // files, written one by one) takes them in path order.
   if (parsed.order == SearchArguments::Order::Date && observer.Formatter()) {
-    DateOrderedObserver ordered(observer);
+    DateOrderedObserver ordered(observer, observer.OutputPerFolder());
     outcome = search::RunInParallel(request, threads, stopRequested, ordered);
     ordered.Deliver();
   } else {

@@ -110,6 +110,8 @@ class ExportObserver : public CommandObserver {
   // the parallel run's workers.
   const search::MessageFormatter* Formatter() const override { return Tree() ? nullptr : &formatter_; }
 
+  bool OutputPerFolder() const override { return options_.perFolder; }
+
   bool AddFormatted(const std::string&, std::string_view bytes) override {
     return error_.empty() && Check(single_->Write(bytes)) && Counted();
   }
