@@ -129,29 +129,24 @@ bool EmlTree::Begin(const fs::path& root, std::string& error) {
   return root_.Open(root, error) && (!maildir_ || MakeMaildir(root_, inbox, error));
 }
 
-void EmlTree::FolderStarted() {
-  folder_.reset();
+bool EmlTree::FolderStarted(const std::string& displayName, std::string& error) {
   fileKeys_.clear();
+  folder_ = std::make_unique<ExportDirectory>();
+  std::string base = SafeName(Utf8UpToZero(displayName));
+  if (maildir_) {
+    // Maildir++ names a subfolder ".NAME", its dots the separators of a hierarchy.
+    for (char& c : base) c = c == '.' ? '_' : c;
+    base = "." + base;
+  }
+  const std::string name = UniqueName(base, "", folderKeys_);
+  if (!folder_->OpenChild(root_, name, error)) return false;
+  if (!maildir_) return true;
+  ExportFile marker;  // "maildirfolder": the directory is a subfolder
+  return MakeMaildir(*folder_, messages_, error) && marker.Open(*folder_, "maildirfolder", true, error) &&
+         marker.Commit(error);
 }
 
 bool EmlTree::Write(const search::FoundMessage& message, const MailHeaderWriter& headers, std::string& error) {
-  if (!folder_) {
-    folder_ = std::make_unique<ExportDirectory>();
-    std::string base = SafeName(Utf8UpToZero(message.hit.folderName));
-    if (maildir_) {
-      // Maildir++ names a subfolder ".NAME", its dots the separators of a hierarchy.
-      for (char& c : base) c = c == '.' ? '_' : c;
-      base = "." + base;
-    }
-    const std::string name = UniqueName(base, "", folderKeys_);
-    if (!folder_->OpenChild(root_, name, error)) return false;
-    if (maildir_) {
-      ExportFile marker;  // "maildirfolder": the directory is a subfolder
-      if (!MakeMaildir(*folder_, messages_, error) || !marker.Open(*folder_, "maildirfolder", true, error) ||
-          !marker.Commit(error))
-        return false;
-    }
-  }
   const ExportDirectory& directory = maildir_ ? *messages_ : *folder_;
   std::string name;
   if (maildir_) {

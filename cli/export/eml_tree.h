@@ -43,8 +43,10 @@ class EmlTree {
   // Makes the root directory when missing and opens it; false with `error` set when it cannot.
   bool Begin(const std::filesystem::path& root, std::string& error);
 
-  // The next messages come from another folder.
-  void FolderStarted();
+  // The next messages come from the folder `displayName` (the cabinet's bytes): its directory
+  // is made now, so that a folder with no message to export still gets one, as it gets a
+  // mailbox with --per-folder. False with `error` set when it cannot be made.
+  bool FolderStarted(const std::string& displayName, std::string& error);
 
   // Writes `message` with the header block of `headers`; false with `error` set when it
   // cannot. A folder whose safe name another folder took first (without regard to case) gets
@@ -55,7 +57,7 @@ class EmlTree {
   const bool force_;
   const bool maildir_;
   ExportDirectory root_;
-  std::unique_ptr<ExportDirectory> folder_;    // none until the folder's first message
+  std::unique_ptr<ExportDirectory> folder_;    // of the folder in hand
   std::unique_ptr<ExportDirectory> messages_;  // Maildir: the folder's cur/
   std::unordered_set<std::string> folderKeys_;
   std::unordered_set<std::string> fileKeys_;  // of the folder in hand

@@ -79,7 +79,7 @@ class ExportObserver : public CommandObserver {
         eml_(options.force, options.format == ExportFormat::Maildir) {}
 
   void FolderStarted(const std::string& displayName) override {
-    eml_.FolderStarted();
+    if (Tree() && error_.empty()) eml_.FolderStarted(displayName, error_);
     folderName_ = displayName;
     if (options_.perFolder) StartFolderMailbox();
   }

@@ -156,7 +156,9 @@ TEST_F(CliExportPathsTest, EmlNamesStayApartOnEveryDisk) {
   const CliRun names = testsupport::RunProgram({QUARRIX_PYTHON3, "-c", kCheck, tree});
   EXPECT_EQ(names.exitCode, 0) << names.err;
   EXPECT_EQ(names.out,
-            "3 3 _com\xC2\xB9 | news | news (2)\n"
+            "5 5 _com\xC2\xB9 | basket - in | basket - out | news | news (2)\n"
+            "0 0 \n"
+            "0 0 \n"
             "1 1 m.msg.eml\n"
             "6 6 _lpt\xC2\xB2.eml | caf\xC3\xA9.msg (2).eml | caf\xC3\xA9.msg.eml | caf\xEF\xBF\xBD.msg.eml | mixed "
             "(2).eml | "

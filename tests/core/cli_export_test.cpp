@@ -2,8 +2,10 @@
 // Python's own parsers (mailbox, email, csv, json) by read_export.py.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/core/test_support.h"
@@ -427,6 +429,73 @@ TEST_F(CliExportTest, EmlFilesInOneDirectoryPerFolderWithSafeNames) {
   EXPECT_EQ(testsupport::ReadFile(out + "/Plain/BARE.MSG.eml"), "mine");
   EXPECT_EQ(Export("eml", out, {"--force"}).exitCode, 0);
   EXPECT_NE(testsupport::ReadFile(out + "/Plain/BARE.MSG.eml"), "mine");
+}
+
+// Every folder chosen gets its place in a tree or a mailbox of its own, an empty folder (the
+// baskets here) included, and keeps its own messages whatever the threads and the order: by
+// date, each folder's are ordered on their own.
+TEST_F(CliExportTest, EveryFolderGetsItsPlaceAndKeepsItsOwnMessages) {
+  struct Layout {
+    std::string format;
+    std::vector<std::string> more;
+    std::string prefix, suffix;  // of a folder's entry under --out
+    std::string messages;        // where a folder's messages are under its entry
+  };
+  const std::vector<std::pair<std::string, std::size_t>> folders = {
+      {"Basket - IN", 0}, {"Basket - OUT", 0}, {"Cafés", 1}, {"Plain", 5}};
+  int run = 0;
+  for (const Layout& layout : {Layout{"eml", {}, "", "", ""}, Layout{"maildir", {}, ".", "", "/cur"},
+                               Layout{"mbox", {"--per-folder"}, "", ".mbox", ""}}) {
+    for (const char* threads : {"1", "4"}) {
+      for (const char* order : {"path", "date"}) {
+        const std::string out = scratch_.Path("places" + std::to_string(++run));
+        std::vector<std::string> more = layout.more;
+        more.insert(more.end(), {"--threads", threads, "--sort", order});
+        const CliRun exported = Export(layout.format, out, more);
+        SCOPED_TRACE(layout.format + ", " + threads + " threads, by " + order);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+          const std::string name = entry.path().filename().string();
+          if (name != "cur" && name != "new" && name != "tmp") entries.push_back(name);
+        }
+        std::sort(entries.begin(), entries.end());
+        std::vector<std::string> expected;
+        for (const auto& folder : folders) expected.push_back(layout.prefix + folder.first + layout.suffix);
+        EXPECT_EQ(entries, expected);
+        for (const auto& [folder, count] : folders) {
+          const std::string place = out + "/" + layout.prefix + folder + layout.suffix + layout.messages;
+          std::size_t found = 0;
+          if (layout.format == "mbox") {
+            const std::string mailbox = "\n" + testsupport::ReadFile(place);
+            for (std::size_t at = mailbox.find("\nFrom "); at != std::string::npos;
+                 at = mailbox.find("\nFrom ", at + 1))
+              ++found;
+          } else {
+            std::error_code missing;
+            for (const auto& file : std::filesystem::directory_iterator(place, missing))
+              found += file.is_regular_file();
+            EXPECT_FALSE(missing) << place;
+          }
+          EXPECT_EQ(found, count) << folder;
+          if (layout.format == "maildir") {
+            EXPECT_TRUE(std::filesystem::is_regular_file(out + "/." + folder + "/maildirfolder")) << folder;
+          }
+        }
+        if (layout.format != "mbox") continue;
+        // By date the message with no day of the calendar comes first, then the oldest. (File
+        // names alone: a long path folds the source line before the position.)
+        std::vector<std::string> sources;
+        for (const std::string& line : Lines(testsupport::ReadFile(out + "/Plain.mbox"))) {
+          if (line.rfind("X-Quarrix-Source: ", 0) == 0)
+            sources.push_back(line.substr(line.rfind('/') + 1, line.find(' ', line.rfind('/')) - line.rfind('/') - 1));
+        }
+        const std::vector<std::string> byPath = {"BARE.MSG", "CON", "THREAD.MSG", "THREAD.MSG", "THREAD.MSG"};
+        const std::vector<std::string> byDate = {"CON", "THREAD.MSG", "THREAD.MSG", "THREAD.MSG", "BARE.MSG"};
+        EXPECT_EQ(sources, std::string(order) == "date" ? byDate : byPath);
+      }
+    }
+  }
 }
 
 TEST_F(CliExportTest, CsvAndJsonLinesHoldEveryField) {
