@@ -49,29 +49,29 @@ std::string IsoDate(const cabinet::MessageDate& date) {
   return std::string(text, end);
 }
 
+// Every export writes two of these for each message: the words are copied whole, three bytes
+// at a time, and the numbers taken two digits at a time.
 char* PutMailDate(const cabinet::MessageDate& date, char* out) {
   if (!search::IsCalendarDate(date)) return out;
   const int year = Year(date);
-  out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
-  out = Put(", ", out);
-  out = search::PutDecimal(date.day, 2, '0', out);
+  std::memcpy(out, kWeekdays[Weekday(year, date.month, date.day)].data(), 3);
+  out = search::PutTwoDigits(date.day, Put(", ", out + 3));
   *out++ = ' ';
-  out = Put(kMonths[date.month - 1], out);
-  *out++ = ' ';
-  out = search::PutDecimal(year, 4, '0', out);
-  return Put(" 12:00:00 -0000", out);
+  std::memcpy(out, kMonths[date.month - 1].data(), 3);
+  out[3] = ' ';
+  return Put(" 12:00:00 -0000", search::PutYear(year, out + 4));
 }
 
 char* PutMboxDate(const cabinet::MessageDate& date, char* out) {
   if (!search::IsCalendarDate(date)) return Put("Thu Jan  1 00:00:00 1970", out);
   const int year = Year(date);
-  out = Put(kWeekdays[Weekday(year, date.month, date.day)], out);
-  *out++ = ' ';
-  out = Put(kMonths[date.month - 1], out);
-  *out++ = ' ';
-  out = search::PutDecimal(date.day, 2, ' ', out);
-  out = Put(" 12:00:00 ", out);
-  return search::PutDecimal(year, 4, '0', out);
+  std::memcpy(out, kWeekdays[Weekday(year, date.month, date.day)].data(), 3);
+  out[3] = ' ';
+  std::memcpy(out + 4, kMonths[date.month - 1].data(), 3);
+  out[7] = ' ';
+  search::PutTwoDigits(date.day, out + 8);
+  if (date.day < 10) out[8] = ' ';
+  return search::PutYear(year, Put(" 12:00:00 ", out + 10));
 }
 
 const cabinet::MessageDate* MailDateOf(const search::HitFields& hit) {

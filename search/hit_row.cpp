@@ -10,17 +10,33 @@ namespace {
 // As "%s" would take it from a buffer of `limit` characters: up to the first zero byte.
 std::string_view Shown(std::string_view text, std::size_t limit) { return text::UpToZero(text).substr(0, limit); }
 
+// "00" to "99".
+struct DigitPairs {
+  char of[100][2];
+};
+
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs.of[n][0] = static_cast<char>('0' + n / 10);
+    pairs.of[n][1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}
+
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // FormatDate's text at `out`; returns its end.
 char* PutDate(const cabinet::MessageDate& date, DateOrder order, char* out) {
   const int first = order == DateOrder::European ? date.day : date.month;
   const int second = order == DateOrder::European ? date.month : date.day;
-  out = PutDecimal(first, 2, '0', out);
+  out = PutTwoDigits(first, out);
   *out++ = '/';
-  out = PutDecimal(second, 2, '0', out);
+  out = PutTwoDigits(second, out);
   *out++ = '/';
-  return PutDecimal(date.year + 1970, 1, '0', out);
+  return PutYear(date.year + 1970, out);
 }
 
 // FormatDate's text, appended to `text`.
@@ -52,6 +68,18 @@ char* PutDecimal(int value, int width, char pad, char* out) {
   for (; padding > 0; --padding) *out++ = '0';
   while (count > 0) *out++ = digits[--count];
   return out;
+}
+
+char* PutTwoDigits(int value, char* out) {
+  if (value < 0 || value > 99) return PutDecimal(value, 2, '0', out);
+  std::memcpy(out, kDigitPairs.of[value], 2);
+  return out + 2;
+}
+
+char* PutYear(int year, char* out) {
+  std::memcpy(out, kDigitPairs.of[year / 100], 2);
+  std::memcpy(out + 2, kDigitPairs.of[year % 100], 2);
+  return out + 4;
 }
 
 bool IsCalendarDay(int year, int month, int day) {

@@ -31,6 +31,12 @@ struct HitFields {
 // `width`; returns the end. Rows and exports write a date for every message: printf cost more
 // than the rest of a row.
 char* PutDecimal(int value, int width, char pad, char* out);
+// `value` as "%02d" writes it; returns the end. The day and the month of a date, taken two
+// digits at a time for the 0 to 99 that nearly every date holds.
+char* PutTwoDigits(int value, char* out);
+// A stored date's year (1842 to 2097: its byte counts from 1970) in its four digits; returns
+// the end.
+char* PutYear(int year, char* out);
 
 // "%02d/%02d/%d": day, month, year in the European order; month, day, year in the American.
 std::string FormatDate(const cabinet::MessageDate& date, DateOrder order);

@@ -374,13 +374,30 @@ TEST_F(CliExportTest, AnInternetAddressIsKeptAsItIs) {
 TEST_F(CliExportTest, MailDatesComeFromTheFirstDateThatIsADayFrom1900On) {
   struct Case {
     fixtures::Date sent, received;
-    std::string date, shown;
+    std::string date, shown, separator;  // the separator's date ends the mbox's first line
   };
   for (const Case& test : std::vector<Case>{
-           {{4, 3, 1996}, {31, 2, 1996}, "Date: Mon, 04 Mar 1996 12:00:00 -0000\n", "31/02/1996 (Rcv)"},
-           {{4, 3, 1996}, {5, 3, 1842}, "Date: Mon, 04 Mar 1996 12:00:00 -0000\n", "05/03/1842 (Rcv)"},
-           {{4, 3, 1842}, {}, "", "04/03/1842 (Snd)"},
-           {{4, 3, 1996}, {5, 3, 1997}, "Date: Wed, 05 Mar 1997 12:00:00 -0000\n", "05/03/1997 (Rcv)"},
+           {{4, 3, 1996},
+            {31, 2, 1996},
+            "Date: Mon, 04 Mar 1996 12:00:00 -0000\n",
+            "31/02/1996 (Rcv)",
+            "Mon Mar  4 12:00:00 1996"},
+           {{4, 3, 1996},
+            {5, 3, 1842},
+            "Date: Mon, 04 Mar 1996 12:00:00 -0000\n",
+            "05/03/1842 (Rcv)",
+            "Mon Mar  4 12:00:00 1996"},
+           {{4, 3, 1842}, {}, "", "04/03/1842 (Snd)", "Thu Jan  1 00:00:00 1970"},
+           {{4, 3, 1996},
+            {5, 3, 1997},
+            "Date: Wed, 05 Mar 1997 12:00:00 -0000\n",
+            "05/03/1997 (Rcv)",
+            "Wed Mar  5 12:00:00 1997"},
+           {{25, 12, 1999},
+            {},
+            "Date: Sat, 25 Dec 1999 12:00:00 -0000\n",
+            "25/12/1999 (Snd)",
+            "Sat Dec 25 12:00:00 1999"},
        }) {
     fixtures::Message mail;
     mail.recordType = 5;
@@ -392,6 +409,8 @@ TEST_F(CliExportTest, MailDatesComeFromTheFirstDateThatIsADayFrom1900On) {
     EXPECT_EQ(date == std::string::npos ? "" : mbox.substr(date + 1, mbox.find('\n', date + 1) - date), test.date)
         << test.shown;
     EXPECT_NE(mbox.find("\nX-Quarrix-Date: " + test.shown + "\n"), std::string::npos) << test.shown;
+    const std::string separator = mbox.substr(0, mbox.find('\n'));
+    EXPECT_EQ(separator.substr(separator.size() - test.separator.size()), test.separator) << test.shown;
   }
 }
 

@@ -57,11 +57,8 @@ TEST(HitRowFormat, DatesAsStoredEvenWhenOdd) {
   const struct {
     cabinet::MessageDate date;
     const char* european;
-  } cases[] = {{{1, 12, 0}, "01/12/1970"},
-               {{31, 1, 127}, "31/01/2097"},
-               {{-1, 13, -1}, "-1/13/1969"},
-               {{-128, -9, -128}, "-128/-9/1842"},
-               {{0, 0, 0}, "00/00/1970"}};
+  } cases[] = {{{1, 12, 0}, "01/12/1970"},         {{31, 1, 127}, "31/01/2097"}, {{-1, 13, -1}, "-1/13/1969"},
+               {{-128, -9, -128}, "-128/-9/1842"}, {{0, 0, 0}, "00/00/1970"},    {{99, 100, 1}, "99/100/1971"}};
   for (const auto& c : cases) EXPECT_EQ(search::FormatDate(c.date, DateOrder::European), c.european);
 }
 
