@@ -232,6 +232,17 @@ void HeaderBlock::Text(std::string_view utf8) {
   EncodedWords(utf8);
 }
 
+void HeaderBlock::Text(std::string_view words, std::string_view lastWord) {
+  // A blank between two plain texts that hold no blank at their ends keeps them plain.
+  const bool plain = !words.empty() && !lastWord.empty() && IsPlainText(words) && IsPlainText(lastWord);
+  if (plain && column_ + 2 + words.size() + lastWord.size() <= kFoldedLine)
+    return Piece(words, std::string_view(" "), lastWord);
+  std::string joined(words);
+  joined.append(" ").append(lastWord);
+  if (plain) return PlainWords(joined);
+  Text(joined);
+}
+
 void HeaderBlock::PlainWords(std::string_view plain) {
   // Most values are short and fit on the line as they stand.
   if (column_ + 1 + plain.size() <= kFoldedLine) return Piece(plain);

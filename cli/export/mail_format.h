@@ -34,6 +34,9 @@ class HeaderBlock {
   // in Phrase each control character (C0, DEL) is written as its Unicode control picture
   // (U+2400 to U+241F, U+2421).
   void Text(std::string_view utf8);
+  // Text of `words` and `lastWord` (one word: printable ASCII, no blank) joined by a blank,
+  // written from where they are when the joined text is plain.
+  void Text(std::string_view words, std::string_view lastWord);
   // RFC 2047 encoded-words of `utf8`, whatever it holds.
   void EncodedWords(std::string_view utf8);
   // A display name: atoms, a quoted string when it holds specials, encoded-words when it is not

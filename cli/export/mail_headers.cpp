@@ -200,12 +200,12 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   // "PATH POSITION". A plain path is ASCII, which every system's paths keep as they stand in
   // UTF-8 (the ANSI code pages of Windows included).
   header.Start("X-Quarrix-Source");
-  if (text::AsciiLength(message.hit.path) == message.hit.path.size())
-    source.assign(message.hit.path);
-  else
-    source = console::ValidUtf8(console::PathToUtf8(std::string(message.hit.path)));
-  source.append(" ").append(Decimal(position).View());
-  header.Text(source);
+  std::string_view path = message.hit.path;
+  if (text::AsciiLength(path) != path.size()) {
+    source = console::ValidUtf8(console::PathToUtf8(std::string(path)));
+    path = source;
+  }
+  header.Text(path, Decimal(position).View());
   header.End();
   for (const auto& [made, address, original] :
        {std::tuple{author.made, &author, &texts.authorAddress},
