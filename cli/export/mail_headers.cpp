@@ -73,6 +73,33 @@ struct Decimal {
   std::string_view View() const { return {digits, size}; }
 };
 
+// The lines of a message's Message-IDs, "<KEY.POSITION.quarrix@DOMAIN>", which differ only in
+// their positions. An ID is 46 characters at the least, so no two share a folded line: each
+// after the first has a line of its own, and a line is written in one room as HeaderBlock
+// would fold it.
+struct IdLines {
+  // The line `start` ("NAME: ") with the ID of `first`, then those of `from` up to `to`.
+  void Put(std::string_view start, long first, long from, long to) const {
+    const std::size_t idRoom = idStart.View().size() + sizeof Decimal::digits + idEnd.size();
+    char* at = out.Room(start.size() + idRoom + static_cast<std::size_t>(to - from) * (lineEnd.size() + 1 + idRoom) +
+                        lineEnd.size());
+    at = PutId(first, cli::Put(start, at));
+    for (long position = from; position < to; ++position) {
+      at = cli::Put(lineEnd, at);
+      *at++ = ' ';
+      at = PutId(position, at);
+    }
+    out.Wrote(cli::Put(lineEnd, at));
+  }
+  char* PutId(long position, char* at) const {
+    return cli::Put(idEnd, cli::Put(Decimal(position).View(), cli::Put(idStart.View(), at)));
+  }
+  OutputBuffer& out;
+  std::string_view lineEnd;
+  const IdStart& idStart;
+  std::string_view idEnd;
+};
+
 // The mail address of a stored address: itself when it is one already ("ann@example.com": a
 // dot-atom, "@", a domain name), or a dot-atom at `domain` (most screen names); else a local part
 // made from it (PutLocalPart) in `made`, at `domain`.
@@ -177,22 +204,12 @@ void MailHeaderWriter::Write(const search::FoundMessage& message, std::string_vi
   header.End();
 
   const long position = message.hit.position;
-  // Message-IDs: "<KEY.POSITION.quarrix@DOMAIN>".
   const IdStart idStart = IdStartOf(message);
-  const auto putId = [&header, &idStart, this](long at) { header.Piece(idStart.View(), Decimal(at).View(), idEnd_); };
-  header.Start("Message-ID");
-  putId(position);
-  header.End();
+  const IdLines ids{out, lineEnd, idStart, idEnd_};
+  ids.Put("Message-ID: ", position, position + 1, position + 1);
   if (message.recordType == cabinet::kThreadRecordType && position > 1) {
-    header.Start("In-Reply-To");
-    putId(position - 1);
-    header.End();
-    header.Start("References");
-    putId(1);
-    for (long earlier = position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2; earlier < position;
-         ++earlier)
-      putId(earlier);
-    header.End();
+    ids.Put("In-Reply-To: ", position - 1, position, position);
+    ids.Put("References: ", 1, position - kReferencesKept + 1 > 2 ? position - kReferencesKept + 1 : 2, position);
   }
   header.Start("X-Quarrix-Folder");
   header.Text(Utf8View(text::UpToZero(message.hit.folderName), converted));
