@@ -317,6 +317,32 @@ TEST_F(CliExportTest, AMessageIdIsTheOneEarlierExportsGave) {
 // A subject or a name stands as it is only when it is printable ASCII words joined by single
 // blanks with no "=?" (a name: atoms too, else quoted); otherwise it is encoded-words. The cases
 // put the bytes that decide it at both ends and across the eight-byte steps the look takes.
+// The twelfth message of a thread replies to the eleventh and names the first and the nine
+// before it, each ID on a line of its own.
+TEST_F(CliExportTest, ALongThreadNamesTheFirstMessageAndTheNineBefore) {
+  const std::string index = scratch_.Write("LONG/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
+  fixtures::Message thread;
+  thread.subject = "Long thread";
+  std::vector<fixtures::ThreadMessage> messages(12);
+  for (fixtures::ThreadMessage& message : messages) message.sent = {1, 2, 1995};
+  scratch_.Write("LONG/CAB/ONE/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
+  std::filesystem::create_directories(scratch_.Path("LONG/basket.in"));
+  std::filesystem::create_directories(scratch_.Path("LONG/basket.out"));
+  const std::string out = scratch_.Path("long.mbox");
+  ASSERT_EQ(testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--domain", "x"}).exitCode, 0);
+  const std::string mbox = testsupport::ReadFile(out);
+  const std::size_t last = mbox.find("\nMessage-ID: <");
+  ASSERT_NE(last, std::string::npos);
+  const std::string key = mbox.substr(last + 14, 33);  // the file's key and its dot
+  const auto id = [&key](int position) { return "<" + key + std::to_string(position) + ".quarrix@x>"; };
+  std::string references = "References: " + id(1);
+  for (int position = 3; position <= 11; ++position) references += "\n " + id(position);
+  const std::size_t twelfth = mbox.find("\nMessage-ID: " + id(12) + "\n");
+  ASSERT_NE(twelfth, std::string::npos);
+  EXPECT_EQ(mbox.substr(twelfth + 1, mbox.find("\nX-Quarrix-Folder", twelfth) - twelfth - 1),
+            "Message-ID: " + id(12) + "\nIn-Reply-To: " + id(11) + "\n" + references);
+}
+
 TEST_F(CliExportTest, OnlyPlainSubjectsAndNamesStandAsTheyAre) {
   struct Case {
     std::string subject, authorName;
