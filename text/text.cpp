@@ -1,12 +1,11 @@
 #include "text/text.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "text/eight_bytes.h"
 
 namespace text {
 namespace {
-
-constexpr std::uint64_t kEachByte = 0x0101010101010101ull, kHighBits = 0x80 * kEachByte;
 
 // The length of the run of bytes at the start of `bytes` that are not stops: eight bytes at a
 // time while `HasStop` (exact: nonzero when one of a word's eight bytes is a stop) finds none,
@@ -14,9 +13,8 @@ constexpr std::uint64_t kEachByte = 0x0101010101010101ull, kHighBits = 0x80 * kE
 template <typename HasStop, typename IsStop>
 std::size_t RunLength(std::string_view bytes, HasStop hasStop, IsStop isStop) {
   std::size_t at = 0;
-  for (std::uint64_t word; bytes.size() - at >= 8; at += 8) {
-    std::memcpy(&word, bytes.data() + at, 8);
-    if (hasStop(word)) break;
+  for (; bytes.size() - at >= 8; at += 8) {
+    if (hasStop(Load8(bytes.data() + at))) break;
   }
   while (at < bytes.size() && !isStop(static_cast<unsigned char>(bytes[at]))) ++at;
   return at;
@@ -62,13 +60,7 @@ std::size_t AsciiLength(std::string_view bytes) {
 }
 
 std::size_t PrintableAsciiLength(std::string_view bytes) {
-  // A byte below 0x20 borrows its high bit from the subtraction, 0x7F gains it from the
-  // addition, and the bytes from 0x80 have it; a carry or borrow across bytes starts only at
-  // a byte that is itself a stop.
-  return RunLength(
-      bytes,
-      [](std::uint64_t word) { return (((word - 0x20 * kEachByte) & ~word) | (word + kEachByte) | word) & kHighBits; },
-      [](unsigned char c) { return c < 0x20 || c > 0x7E; });
+  return RunLength(bytes, NotPrintableBytes, [](unsigned char c) { return c < 0x20 || c > 0x7E; });
 }
 
 void AppendBase64(std::string_view bytes, std::string& out) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cabinet/windows1252.h"
+#include "text/eight_bytes.h"
 #include "text/text.h"
 
 namespace cli {
@@ -33,20 +34,11 @@ constexpr AtomCharacters kAtomCharacters = MakeAtomCharacters();
 
 bool IsAtomCharacter(char c) { return kAtomCharacters.is[static_cast<unsigned char>(c)]; }
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
-
-// The high bit of each byte of `word` that equals `byte`, and of no other.
-std::uint64_t BytesEqual(std::uint64_t word, char byte) {
-  const std::uint64_t x = word ^ (static_cast<unsigned char>(byte) * kEachByte);
-  return ~(((x & ~kHighBits) + ~kHighBits) | x | ~kHighBits);
-}
-
-std::uint64_t Load8(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  return word;
-}
+using text::BytesEqual;
+using text::kEachByte;
+using text::kHighBits;
+using text::Load8;
+using text::NotPrintableBytes;
 
 std::uint32_t Load4(const char* bytes) {
   std::uint32_t word;
@@ -70,11 +62,10 @@ std::uint64_t ShortWord(const char* bytes, std::size_t size) {
 }
 
 // Printable ASCII words joined by single blanks, with no "=?" that a reader would take for the
-// start of an encoded-word. Eight bytes at a time, a wrong byte marked by its high bit: one below
-// 0x20 or above 0x7E (a borrow or a carry comes only out of such a byte, so it can mark no other
-// byte unless one came before it), a blank after a blank and a "?" after a "=", the last byte of
-// the word before included. The last word of a longer text is its last eight bytes, which hold
-// the pair across their start.
+// start of an encoded-word. Eight bytes at a time, a wrong byte marked by its high bit: one that
+// is not printable, a blank after a blank and a "?" after a "=", the last byte of the word
+// before included. The last word of a longer text is its last eight bytes, which hold the pair
+// across their start.
 bool IsPlainText(std::string_view text) {
   const std::size_t size = text.size();
   if (size == 0) return true;
@@ -83,7 +74,7 @@ bool IsPlainText(std::string_view text) {
   const auto look = [&](std::uint64_t word) {
     const std::uint64_t blanks = BytesEqual(word, ' ');
     const std::uint64_t equals = BytesEqual(word, '=');
-    wrong |= ((word - 0x20 * kEachByte) & ~word) | word | (word + kEachByte);
+    wrong |= NotPrintableBytes(word);
     wrong |= blanks & (blanks << 8 | blanksBefore >> 56);
     wrong |= BytesEqual(word, '?') & (equals << 8 | equalsBefore >> 56);
     blanksBefore = blanks;

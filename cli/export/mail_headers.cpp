@@ -9,6 +9,7 @@
 #include "cli/export/mail_format.h"
 #include "cli/message_record.h"
 #include "platform/console/console.h"
+#include "text/eight_bytes.h"
 #include "text/text.h"
 
 namespace cli {
@@ -40,7 +41,7 @@ struct IdStart {
 // The 8 hex digits of `value`, most significant first, as the bytes of a little-endian word:
 // each nibble spread to a byte of its own, then made a digit ("a" to "f" are 39 beyond "0" + 10).
 std::uint64_t HexDigits(std::uint32_t value) {
-  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  using text::kEachByte;
   std::uint64_t x = value;
   x = (x | x << 16) & 0x0000FFFF0000FFFF;
   x = (x | x << 8) & 0x00FF00FF00FF00FF;
