@@ -41,11 +41,11 @@ RecordField LocatedField(const char* name, const cabinet::FieldText& field) {
 std::string IsoDate(const cabinet::MessageDate& date) {
   if (!search::IsCalendarDate(date)) return std::string();
   char text[16];
-  char* end = search::PutDecimal(Year(date), 4, '0', text);
+  char* end = search::PutYear(Year(date), text);
   *end++ = '-';
-  end = search::PutDecimal(date.month, 2, '0', end);
+  end = search::PutTwoDigits(date.month, end);
   *end++ = '-';
-  end = search::PutDecimal(date.day, 2, '0', end);
+  end = search::PutTwoDigits(date.day, end);
   return std::string(text, end);
 }
 
