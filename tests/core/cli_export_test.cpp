@@ -109,10 +109,16 @@ class CliExportTest : public testing::Test {
 
   // The mbox export of a cabinet under `root` of one message, `mail`.
   std::string MboxOf(const fixtures::Message& mail, const std::string& threads = "1",
-                     std::string root = std::string()) {
+                     const std::string& root = std::string()) {
+    return MboxOfFile(fixtures::MessageFileBytes(mail), threads, root);
+  }
+
+  // The mbox export of a cabinet under `root` of one message file, `fileBytes`.
+  std::string MboxOfFile(const std::string& fileBytes, const std::string& threads = "1",
+                         std::string root = std::string()) {
     if (root.empty()) root = "BODY" + std::to_string(++bodies_);
     const std::string index = scratch_.Write(root + "/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
-    scratch_.Write(root + "/CAB/ONE/M.MSG", fixtures::MessageFileBytes(mail));
+    scratch_.Write(root + "/CAB/ONE/M.MSG", fileBytes);
     std::filesystem::create_directories(scratch_.Path(root + "/basket.in"));
     std::filesystem::create_directories(scratch_.Path(root + "/basket.out"));
     const std::string out = scratch_.Path("body" + std::to_string(++bodies_) + ".mbox");
@@ -320,21 +326,15 @@ TEST_F(CliExportTest, AMessageIdIsTheOneEarlierExportsGave) {
 // The twelfth message of a thread replies to the eleventh and names the first and the nine
 // before it, each ID on a line of its own.
 TEST_F(CliExportTest, ALongThreadNamesTheFirstMessageAndTheNineBefore) {
-  const std::string index = scratch_.Write("LONG/CAB/cabinet.dat", fixtures::CabinetIndexBytes({{"ONE", "One"}}));
   fixtures::Message thread;
   thread.subject = "Long thread";
   std::vector<fixtures::ThreadMessage> messages(12);
   for (fixtures::ThreadMessage& message : messages) message.sent = {1, 2, 1995};
-  scratch_.Write("LONG/CAB/ONE/THREAD.MSG", fixtures::ThreadFileBytes(thread, messages));
-  std::filesystem::create_directories(scratch_.Path("LONG/basket.in"));
-  std::filesystem::create_directories(scratch_.Path("LONG/basket.out"));
-  const std::string out = scratch_.Path("long.mbox");
-  ASSERT_EQ(testsupport::RunQuarrix({"export", index, "--format", "mbox", "--out", out, "--domain", "x"}).exitCode, 0);
-  const std::string mbox = testsupport::ReadFile(out);
-  const std::size_t last = mbox.find("\nMessage-ID: <");
-  ASSERT_NE(last, std::string::npos);
-  const std::string key = mbox.substr(last + 14, 33);  // the file's key and its dot
-  const auto id = [&key](int position) { return "<" + key + std::to_string(position) + ".quarrix@x>"; };
+  const std::string mbox = MboxOfFile(fixtures::ThreadFileBytes(thread, messages));
+  const std::size_t first = mbox.find("\nMessage-ID: <");
+  ASSERT_NE(first, std::string::npos);
+  const std::string key = mbox.substr(first + 14, 33);  // the file's key and its dot
+  const auto id = [&key](int position) { return "<" + key + std::to_string(position) + ".quarrix@invalid>"; };
   std::string references = "References: " + id(1);
   for (int position = 3; position <= 11; ++position) references += "\n " + id(position);
   const std::size_t twelfth = mbox.find("\nMessage-ID: " + id(12) + "\n");
